@@ -1,0 +1,299 @@
+#pragma once
+// The scene tree: named objects with a transform and components, and the hooks components receive.
+#include "engine/core/reflect.h"
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
+
+#include <glm/glm.hpp>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace engine {
+
+class Component;
+class Engine;
+class Object;
+class Scene;
+struct TypeInfo;
+
+// Where an object sits relative to its parent. The floor is the x-y plane, y up; z only orders
+// drawing (smaller is nearer). `yaw` turns about the vertical axis: 180 mirrors a figure left-right.
+struct Transform {
+    glm::vec3 localPosition{0, 0, 0};
+    float localRotation = 0; // degrees, counter-clockwise about z
+    float localYaw = 0;      // degrees about the vertical axis
+    glm::vec3 localScale{1, 1, 1};
+};
+
+// 2D affine placement of an object in the world (or on a canvas), plus its accumulated z.
+struct WorldPlacement {
+    glm::mat3 matrix{1.0f};
+    float z = 0;
+    glm::vec2 Apply(glm::vec2 p) const { return glm::vec2(matrix * glm::vec3(p, 1)); }
+};
+
+// Base of every behaviour on an object.
+class Component : public Tracked {
+public:
+    using Self = Component;
+    using Base = Component;
+    virtual ~Component();
+
+    Object& GetObject() const { return *object_; }
+    Object* object() const { return object_; }
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    // Enabled, and its object active in the tree.
+    bool IsActiveAndEnabled() const;
+    virtual const TypeInfo& Type() const = 0;
+    std::string Describe() const override;
+
+    // Hooks. Awake once when first active in the tree; OnEnable and OnDisable each time it becomes
+    // active and enabled or stops being so; Start once before its first Update.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void OnTriggerEnter(Object& other) {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool paused) {}
+    virtual void OnApplicationQuit() {}
+
+    // Starts a timed routine owned by this component; it stops when the object is hidden.
+    RoutineId StartRoutine(Routine routine);
+    // Starts an asynchronous coroutine; it goes on while hidden and is dropped with this component.
+    template <class T>
+    RoutineId StartAsync(Async<T> task);
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines();
+
+    // Shorthands on the owning object.
+    template <class T>
+    T* GetComponent() const;
+    Transform& transform() const;
+
+    static const TypeInfo& StaticType();
+    template <class Visitor>
+    void VisitFields(Visitor&) {}
+    template <class Visitor>
+    static void VisitOperations(Visitor&) {}
+
+private:
+    friend class Object;
+    friend class Engine;
+    Object* object_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false; // OnEnable ran and no OnDisable since
+    bool destroyQueued_ = false;
+    bool inUpdateList_ = false;
+    bool inFixedList_ = false;
+    bool startQueued_ = false;
+};
+
+// Describes one component class: its name, how to make one, its fields and operations.
+struct TypeInfo {
+    std::string name;
+    const TypeInfo* base = nullptr;
+    std::function<std::unique_ptr<Component>()> create;
+    // Copies the declared fields of `from` into `to` (same type); refs go through `remap`.
+    std::function<void(Component& from, Component& to, const std::function<Tracked*(Tracked*)>& remap)> copyFields;
+    bool hasUpdate = false;
+    bool hasFixedUpdate = false;
+    bool IsA(const TypeInfo& other) const {
+        for (auto* t = this; t; t = t->base)
+            if (t == &other) return true;
+        return false;
+    }
+    template <class T>
+    static TypeInfo Make(const char* name);
+};
+
+#define COMPONENT(Cls, BaseCls)                                                                            \
+public:                                                                                                      \
+    using Self = Cls;                                                                                        \
+    using Base = BaseCls;                                                                                   \
+    static const ::engine::TypeInfo& StaticType() {                                                          \
+        static const ::engine::TypeInfo info = ::engine::TypeInfo::Make<Cls>(#Cls);                        \
+        return info;                                                                                         \
+    }                                                                                                        \
+    const ::engine::TypeInfo& Type() const override { return StaticType(); }                                 \
+                                                                                                             \
+private:
+
+class Object : public Tracked {
+public:
+    explicit Object(std::string name = "Object");
+    ~Object() override;
+
+    std::string name;
+    std::string tag;
+    Transform transform;
+
+    // --- tree
+    Object* parent() const { return parent_; }
+    const std::vector<std::unique_ptr<Object>>& children() const { return children_; }
+    Object* Child(std::string_view childName) const;
+    // Follows a path of child names separated by '/'.
+    Object* Find(std::string_view path) const;
+    Object* AddChild(std::string childName);
+    // Moves this object under `newParent` (nullptr: to the root of its scene), keeping its local transform.
+    void SetParent(Object* newParent);
+    int SiblingIndex() const;
+    void SetSiblingIndex(int index);
+    Scene* scene() const { return scene_; }
+    std::string Path() const;
+    std::string Describe() const override { return Path(); }
+
+    // --- activity
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+    bool IsTemplate() const;
+
+    // --- components
+    template <class T>
+    T* AddComponent() {
+        return static_cast<T*>(AddComponent(T::StaticType()));
+    }
+    Component* AddComponent(const TypeInfo& type);
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (!c->destroyQueued_ && c->Type().IsA(T::StaticType())) return static_cast<T*>(c.get());
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (!c->destroyQueued_ && c->Type().IsA(T::StaticType())) out.push_back(static_cast<T*>(c.get()));
+        return out;
+    }
+    // Depth first, this object included; inactive objects too when `includeInactive`.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const {
+        for (auto* o = this; o; o = o->parent_)
+            if (auto* c = o->GetComponent<T>()) return c;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // --- placement
+    WorldPlacement World() const;
+    glm::vec3 Position() const; // world position; z summed down the tree
+    void SetPosition(glm::vec3 world);
+    bool destroyQueued() const { return destroyQueued_; }
+
+private:
+    friend class Engine;
+    friend class Component;
+    friend class Scene;
+    void SetSceneRecursive(Scene* s);
+    void RefreshActive(bool parentActive);
+
+    Object* parent_ = nullptr;
+    Scene* scene_ = nullptr;
+    std::vector<std::unique_ptr<Object>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool destroyQueued_ = false;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return object_->GetComponent<T>();
+}
+
+template <class T>
+T* Object::GetComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (auto* c = GetComponent<T>()) return c;
+    for (auto& ch : children_)
+        if (auto* c = ch->GetComponentInChildren<T>(includeInactive)) return c;
+    return nullptr;
+}
+
+template <class T>
+void Object::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (auto* c : GetComponents<T>()) out.push_back(c);
+    for (auto& ch : children_) ch->GetComponentsInChildren<T>(out, includeInactive);
+}
+
+// Field copying for TypeInfo::Make: visits the same declared fields of two objects in step.
+namespace detail {
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {};
+template <class F>
+concept RefList = requires { typename F::value_type; } && IsRef<typename F::value_type>::value;
+
+struct FieldCopier {
+    const std::function<Tracked*(Tracked*)>& remap;
+    std::vector<void*> sources;
+    size_t index = 0;
+    bool collecting = true;
+
+    template <class F>
+    void operator()(const char*, F& field) {
+        if (collecting) {
+            sources.push_back(&field);
+            return;
+        }
+        Copy(*static_cast<F*>(sources[index++]), field);
+    }
+    template <class F>
+    void Copy(const F& from, F& to) {
+        if constexpr (IsRef<F>::value) {
+            using Target = std::remove_pointer_t<decltype(from.Get())>;
+            to = F(static_cast<Target*>(remap(from.Get())));
+        } else if constexpr (RefList<F>) {
+            to.clear();
+            for (auto& r : from) {
+                using Target = std::remove_pointer_t<decltype(r.Get())>;
+                to.push_back(typename F::value_type(static_cast<Target*>(remap(r.Get()))));
+            }
+        } else {
+            to = from;
+        }
+    }
+};
+} // namespace detail
+
+template <class T>
+TypeInfo TypeInfo::Make(const char* name) {
+    TypeInfo info;
+    info.name = name;
+    info.base = &T::Base::StaticType();
+    if constexpr (!std::is_abstract_v<T>) info.create = [] { return std::unique_ptr<Component>(new T()); };
+    info.copyFields = [](Component& from, Component& to, const std::function<Tracked*(Tracked*)>& remap) {
+        detail::FieldCopier copier{remap, {}, 0, true};
+        static_cast<T&>(from).VisitFields(copier);
+        copier.collecting = false;
+        static_cast<T&>(to).VisitFields(copier);
+    };
+    // A member pointer to an inherited hook names the base class; an override names T.
+    info.hasUpdate = !std::is_same_v<decltype(&T::Update), decltype(&Component::Update)>;
+    info.hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), decltype(&Component::FixedUpdate)>;
+    if (info.base) {
+        info.hasUpdate |= info.base->hasUpdate;
+        info.hasFixedUpdate |= info.base->hasFixedUpdate;
+    }
+    return info;
+}
+
+} // namespace engine

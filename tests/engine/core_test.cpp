@@ -1,0 +1,343 @@
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> gLog;
+
+class Probe : public Component {
+    COMPONENT(Probe, Component)
+public:
+    std::string label = "p";
+    bool hideInAwake = false;
+    FIELDS(label, hideInAwake)
+    void Awake() override {
+        gLog.push_back(label + ".Awake");
+        if (hideInAwake) GetObject().SetActive(false);
+    }
+    void OnEnable() override { gLog.push_back(label + ".OnEnable"); }
+    void Start() override { gLog.push_back(label + ".Start"); }
+    void Update() override { gLog.push_back(label + ".Update"); }
+    void OnDisable() override { gLog.push_back(label + ".OnDisable"); }
+    void OnDestroy() override { gLog.push_back(label + ".OnDestroy"); }
+};
+
+class Quiet : public Component {
+    COMPONENT(Quiet, Component)
+};
+
+struct EngineTest : ::testing::Test {
+    Engine engine{Engine::Config{}};
+    Scene* scene = nullptr;
+    void SetUp() override {
+        gLog.clear();
+        ResetErrorCounts();
+        engine.RegisterScene("Test", [](Scene&) {});
+        scene = engine.LoadScene("Test");
+    }
+    void Frames(int n, double dt = 1.0 / 60) {
+        for (int i = 0; i < n; ++i) engine.Frame(dt);
+    }
+    Probe* MakeProbe(Object* o, std::string label) {
+        auto* p = o->AddComponent<Probe>();
+        p->label = std::move(label);
+        return p;
+    }
+};
+
+// A scene's objects are built before any hook; hooks then run parents first, and every Awake and
+// OnEnable of the scene comes before any Start.
+TEST_F(EngineTest, HooksRunInSceneOrderParentsFirst) {
+    engine.RegisterScene("Order", [](Scene& s) {
+        auto* a = s.CreateRoot("A");
+        a->AddComponent<Probe>()->label = "a";
+        auto* b = a->AddChild("B");
+        b->AddComponent<Probe>()->label = "b";
+        s.CreateRoot("C")->AddComponent<Probe>()->label = "c";
+    });
+    gLog.clear();
+    engine.LoadScene("Order");
+    Frames(1);
+    std::vector<std::string> want = {"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "c.Awake", "c.OnEnable",
+                                     "a.Start", "b.Start",    "c.Start", "a.Update",   "b.Update", "c.Update"};
+    EXPECT_EQ(gLog, want);
+}
+
+TEST_F(EngineTest, ObjectHiddenInAwakeGetsNoFurtherHookUntilShown) {
+    auto* root = scene->CreateRoot("R");
+    root->SetActive(false);
+    auto* p = MakeProbe(root, "p");
+    p->hideInAwake = true;
+    MakeProbe(root, "q");
+    root->SetActive(true);
+    Frames(2);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"p.Awake"}));
+    gLog.clear();
+    p->hideInAwake = false;
+    root->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"p.OnEnable", "q.Awake", "q.OnEnable", "p.Start", "q.Start",
+                                              "p.Update", "q.Update"}));
+}
+
+TEST_F(EngineTest, CopyOfTemplateWakesBeforeReturningAndStartsLater) {
+    auto* tmpl = engine.templates().CreateRoot("Guest");
+    auto* p = MakeProbe(tmpl, "t");
+    auto* child = tmpl->AddChild("Hat");
+    child->AddComponent<Quiet>();
+    EXPECT_TRUE(gLog.empty()); // templates are inert
+    Object* copy = engine.Instantiate(*tmpl, nullptr, [](Object& o) { o.GetComponent<Probe>()->label = "c"; });
+    EXPECT_EQ(gLog, (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
+    Frames(1);
+    EXPECT_EQ(gLog.back(), "c.Update");
+    EXPECT_EQ(p->label, "t"); // the template is untouched
+    EXPECT_NE(copy->Child("Hat"), nullptr);
+}
+
+struct Linker : Component {
+    COMPONENT(Linker, Component)
+public:
+    Ref<Object> target;
+    std::vector<Ref<Component>> others;
+    FIELDS(target, others)
+};
+
+TEST_F(EngineTest, CopyRemapsReferencesInsideTheTemplate) {
+    auto* tmpl = engine.templates().CreateRoot("T");
+    auto* inner = tmpl->AddChild("Inner");
+    auto* q = inner->AddComponent<Quiet>();
+    ASSERT_NE(q, nullptr);
+    auto* outside = scene->CreateRoot("Outside");
+    auto* l = tmpl->AddComponent<Linker>();
+    l->target = inner;
+    l->others = {Ref<Component>(q), Ref<Component>(outside->AddComponent<Quiet>())};
+    Object* copy = engine.Instantiate(*tmpl);
+    auto* cl = copy->GetComponent<Linker>();
+    EXPECT_EQ(cl->target.Get(), copy->Child("Inner"));
+    EXPECT_EQ(cl->others[0].Get(), copy->Child("Inner")->GetComponent<Quiet>());
+    EXPECT_EQ(cl->others[1].Get(), outside->GetComponent<Quiet>());
+}
+
+TEST_F(EngineTest, WeakRefsGoEmptyAfterEndOfFrameDestructionAndReportWhenFollowed) {
+    auto* o = scene->CreateRoot("Doomed");
+    auto* p = MakeProbe(o, "d");
+    Ref<Object> ro(o);
+    Ref<Probe> rp(p);
+    engine.Destroy(o);
+    EXPECT_TRUE(ro); // still there until the frame ends
+    Frames(1);
+    EXPECT_FALSE(ro);
+    EXPECT_TRUE(rp == nullptr);
+    EXPECT_THROW((void)rp->label, ScriptError);
+    // A reused slot does not revive an old reference.
+    auto* fresh = scene->CreateRoot("Fresh");
+    EXPECT_FALSE(ro);
+    EXPECT_NE(ro.Get(), fresh);
+    EXPECT_EQ(gLog.back(), "d.OnDestroy");
+}
+
+struct Bad : Component {
+    COMPONENT(Bad, Component)
+public:
+    Ref<Object> nothing;
+    void Update() override { nothing->name = "x"; }
+};
+
+TEST_F(EngineTest, FailureInHookIsLoggedWithPathAndEndsOnlyThatHook) {
+    auto* o = scene->CreateRoot("Parent")->AddChild("Broken");
+    o->AddComponent<Bad>();
+    MakeProbe(o, "after");
+    std::string logged;
+    SetLogSink([&](LogLevel l, const std::string& m) {
+        if (l == LogLevel::Error) logged = m;
+    });
+    Frames(1);
+    SetLogSink({});
+    EXPECT_NE(logged.find("Parent/Broken"), std::string::npos);
+    EXPECT_EQ(UnexpectedErrorCount(), 1);
+    EXPECT_EQ(gLog.back(), "after.Update");
+}
+
+// --- routines
+
+struct Runner : Component {
+    COMPONENT(Runner, Component)
+public:
+    std::vector<std::string> trace;
+    bool cleaned = false;
+};
+
+Routine Ticker(Runner* self, double every, Clock clock, int times) {
+    for (int i = 0; i < times; ++i) {
+        co_await Seconds(every, clock);
+        self->trace.push_back("tick");
+    }
+}
+
+Routine Guarded(Ref<Runner> self) {
+    struct Cleanup {
+        Ref<Runner> r;
+        ~Cleanup() {
+            if (r) r->cleaned = true;
+        }
+    } cleanup{self};
+    for (;;) co_await NextFrame();
+}
+
+TEST_F(EngineTest, RoutineStopsWhenObjectHiddenAndCleansUp) {
+    auto* r = scene->CreateRoot("R")->AddComponent<Runner>();
+    r->StartRoutine(Guarded(r));
+    r->StartRoutine(Ticker(r, 0.05, Clock::Real, 100));
+    Frames(10);
+    EXPECT_FALSE(r->trace.empty());
+    size_t before = r->trace.size();
+    r->GetObject().SetActive(false);
+    Frames(1);
+    EXPECT_TRUE(r->cleaned);
+    r->GetObject().SetActive(true);
+    Frames(20);
+    EXPECT_EQ(r->trace.size(), before); // a hidden routine does not come back
+    EXPECT_EQ(engine.scheduler().Count(), 0u);
+}
+
+TEST_F(EngineTest, GameWaitsStandStillAtTimeScaleZeroRealWaitsRun) {
+    auto* r = scene->CreateRoot("R")->AddComponent<Runner>();
+    engine.time().timeScale = 0;
+    r->StartRoutine(Ticker(r, 0.1, Clock::Game, 1));
+    Frames(60);
+    EXPECT_TRUE(r->trace.empty());
+    r->StartRoutine(Ticker(r, 0.1, Clock::Real, 1));
+    Frames(10);
+    EXPECT_EQ(r->trace.size(), 1u);
+    engine.time().timeScale = 1;
+    Frames(10);
+    EXPECT_EQ(r->trace.size(), 2u);
+}
+
+Routine Child(Runner* self, std::string name) {
+    struct Mark {
+        Runner* r;
+        std::string n;
+        ~Mark() { r->trace.push_back("end " + n); }
+    } mark{self, name};
+    co_await NextFrame();
+    self->trace.push_back(name + " ran");
+    co_await GameSeconds(100);
+}
+
+Routine Parent(Runner* self) {
+    struct Mark {
+        Runner* r;
+        ~Mark() { r->trace.push_back("end parent"); }
+    } mark{self};
+    co_await Child(self, "child");
+    self->trace.push_back("parent resumed");
+}
+
+TEST_F(EngineTest, StoppingANestedRoutineStopsTheChildFirst) {
+    auto* r = scene->CreateRoot("R")->AddComponent<Runner>();
+    auto id = r->StartRoutine(Parent(r));
+    Frames(3);
+    r->StopRoutine(id);
+    Frames(1);
+    EXPECT_EQ(r->trace, (std::vector<std::string>{"child ran", "end child", "end parent"}));
+}
+
+Routine SelfStopper(Runner* self) {
+    self->trace.push_back("before");
+    self->StopAllRoutines();
+    self->trace.push_back("still runs to its wait");
+    co_await NextFrame();
+    self->trace.push_back("never");
+}
+
+Routine SelfDestroyer(Runner* self) {
+    co_await NextFrame();
+    Engine::Get().Destroy(&self->GetObject());
+    gLog.push_back("after destroy");
+    co_await NextFrame();
+    gLog.push_back("never");
+}
+
+TEST_F(EngineTest, RoutineThatStopsOrDestroysItselfEndsAtItsNextWait) {
+    auto* r = scene->CreateRoot("R")->AddComponent<Runner>();
+    r->StartRoutine(SelfStopper(r));
+    Frames(3);
+    EXPECT_EQ(r->trace, (std::vector<std::string>{"before", "still runs to its wait"}));
+    r->StartRoutine(SelfDestroyer(r));
+    Ref<Runner> ref(r);
+    Frames(3);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"after destroy"}));
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(engine.scheduler().Count(), 0u);
+}
+
+Async<int> Fetch(Future<int> f) {
+    int v = co_await f;
+    co_return v * 2;
+}
+
+Async<> UseFetch(Runner* self, Future<int> f) {
+    int v = co_await Fetch(f);
+    self->trace.push_back("got " + std::to_string(v));
+}
+
+TEST_F(EngineTest, AsyncGoesOnWhileHiddenAndIsDroppedWithItsOwner) {
+    auto* r = scene->CreateRoot("R")->AddComponent<Runner>();
+    Completer<int> c;
+    r->StartAsync(UseFetch(r, c.GetFuture()));
+    r->GetObject().SetActive(false);
+    Frames(2);
+    c.Complete(21);
+    Frames(2);
+    EXPECT_EQ(r->trace, (std::vector<std::string>{"got 42"}));
+
+    Completer<int> never;
+    r->StartAsync(UseFetch(r, never.GetFuture()));
+    EXPECT_EQ(engine.scheduler().Count(), 1u);
+    engine.Destroy(&r->GetObject());
+    Frames(1);
+    EXPECT_EQ(engine.scheduler().Count(), 0u);
+    never.Complete(1); // nothing left to resume
+    Frames(1);
+}
+
+TEST_F(EngineTest, SameSeedAndStepsGiveTheSameRun) {
+    auto run = [] {
+        Engine e(Engine::Config{.seed = 7});
+        std::vector<int> out;
+        for (int i = 0; i < 50; ++i) {
+            e.Frame(1.0 / 60);
+            out.push_back(e.random().Range(0, 1000));
+        }
+        return out;
+    };
+    auto a = run();
+    auto b = run();
+    EXPECT_EQ(a, b);
+}
+
+TEST(CalendarTest, DatesAndDayOfYear) {
+    struct Case {
+        LocalDate date;
+        int dayOfYear;
+    } cases[] = {
+        {{2000, 1, 1}, 1}, {{2024, 12, 31}, 366}, {{2026, 3, 2, 10}, 61}, {{2100, 3, 1}, 60},
+    };
+    for (auto& c : cases) {
+        double s = Calendar::SecondsOf(c.date);
+        LocalDate back = Calendar::DateOf(s);
+        EXPECT_EQ(back.year, c.date.year);
+        EXPECT_EQ(back.month, c.date.month);
+        EXPECT_EQ(back.day, c.date.day);
+        EXPECT_EQ(back.hour, c.date.hour);
+        EXPECT_EQ(back.dayOfYear, c.dayOfYear);
+    }
+    EXPECT_EQ(Calendar::DateOf(0).dayOfWeek, 6);
+}
+
+} // namespace
