@@ -275,6 +275,7 @@ void Engine::Frame(double realDelta) {
     ProcessDestroyQueue();
     RunPhase(Phase::Destroy);
     RunPhase(Phase::Draw);
+    input_.EndFrame();
 }
 
 void Engine::ApplicationPause(bool paused) {

@@ -3,6 +3,8 @@
 #include "engine/core/clock.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/input/input.h"
+#include "engine/render/device.h"
 
 #include <deque>
 #include <functional>
@@ -96,6 +98,11 @@ public:
     Calendar& calendar() { return calendar_; }
     Random& random() { return random_; }
     Scheduler& scheduler() { return scheduler_; }
+    // Filled by the platform before each frame.
+    Input& input() { return input_; }
+    // The screen; none in tests that draw nothing.
+    GraphicsDevice* device() const { return device_; }
+    void SetDevice(GraphicsDevice* device) { device_ = device; }
 
     // --- the frame
     // Runs one frame of `realDelta` seconds: every phase in order.
@@ -186,6 +193,8 @@ private:
     Calendar calendar_;
     Random random_;
     Scheduler scheduler_;
+    Input input_;
+    GraphicsDevice* device_ = nullptr;
     std::map<Phase, std::vector<std::function<void()>>> phases_;
     std::vector<std::unique_ptr<Scene>> scenes_;
     std::unique_ptr<Scene> persistent_;

@@ -1,0 +1,93 @@
+#pragma once
+// What the engine asks of the screen: textures, and lists of textured triangles in screen pixels.
+// platform/ supplies one for a window and one that draws into memory (tests, playtest).
+#include "engine/render/color.h"
+
+#include <glm/glm.hpp>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct TextureHandle {
+    uint32_t id = 0; // 0: none (draws as plain colour)
+    explicit operator bool() const { return id != 0; }
+    bool operator==(const TextureHandle&) const = default;
+};
+
+struct Vertex {
+    glm::vec2 position; // screen pixels, y down, origin top-left
+    glm::vec2 uv;
+    uint32_t color;     // 0xRRGGBBAA, straight alpha
+};
+
+enum class BlendMode : uint8_t { Alpha, Additive };
+
+struct ClipRect {
+    int x = 0, y = 0, w = 0, h = 0; // screen pixels
+    bool enabled = false;
+    bool operator==(const ClipRect&) const = default;
+};
+
+// One run of triangles sharing texture, blend and clip. A batch breaks only when draw state does.
+struct DrawCommand {
+    TextureHandle texture;
+    BlendMode blend = BlendMode::Alpha;
+    ClipRect clip;
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
+};
+
+class DrawList {
+public:
+    void Clear();
+    void SetTexture(TextureHandle t) { texture_ = t; }
+    void SetBlend(BlendMode b) { blend_ = b; }
+    void PushClip(ClipRect clip); // intersects with the current clip
+    void PopClip();
+    // A quad from four corners (clockwise from top-left) and its uv rectangle (u0, v0, u1, v1).
+    void AddQuad(const glm::vec2 corners[4], glm::vec4 uv, uint32_t color);
+    void AddQuad(const glm::vec2 corners[4], const glm::vec2 uvs[4], uint32_t color);
+    // Triangles with their own vertices; indices are relative to `vertices`.
+    void AddTriangles(const Vertex* vertices, size_t vertexCount, const uint32_t* indices, size_t indexCount);
+
+    const std::vector<Vertex>& vertices() const { return vertices_; }
+    const std::vector<uint32_t>& indices() const { return indices_; }
+    const std::vector<DrawCommand>& commands() const { return commands_; }
+
+private:
+    DrawCommand& Current();
+    std::vector<Vertex> vertices_;
+    std::vector<uint32_t> indices_;
+    std::vector<DrawCommand> commands_;
+    std::vector<ClipRect> clips_;
+    TextureHandle texture_;
+    BlendMode blend_ = BlendMode::Alpha;
+};
+
+// A bitmap in memory: straight RGBA, rows top to bottom.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+class GraphicsDevice {
+public:
+    virtual ~GraphicsDevice() = default;
+    // Output size in pixels.
+    virtual glm::ivec2 Size() const = 0;
+    virtual TextureHandle CreateTexture(const Image& image, bool smooth = true) = 0;
+    virtual void UpdateTexture(TextureHandle texture, int x, int y, const Image& image) = 0;
+    virtual void DestroyTexture(TextureHandle texture) = 0;
+    // Reads a PNG file into an image; false with `error` set when it can't.
+    virtual bool LoadImage(const std::string& path, Image& out, std::string& error) = 0;
+    virtual void Clear(Color color) = 0;
+    virtual void Submit(const DrawList& list) = 0;
+    virtual void Present() = 0;
+    // The last presented frame, for screenshots.
+    virtual bool ReadPixels(Image& out) = 0;
+    virtual int DrawCallsLastFrame() const = 0;
+};
+
+} // namespace engine

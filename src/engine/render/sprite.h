@@ -1,0 +1,40 @@
+#pragma once
+// Sprites baked from SVG into atlas pages (see tools/bake). A sprite's size is in 1x art pixels.
+#include "engine/render/device.h"
+
+#include <glm/glm.hpp>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct Sprite {
+    std::string id;            // "sheet/name"
+    TextureHandle texture;
+    glm::vec4 uv{0, 0, 1, 1};  // u0 v0 u1 v1 on the page
+    glm::vec2 size{0, 0};      // 1x pixels
+    glm::vec2 pivot{0.5f, 0.5f}; // 0..1 from the top-left
+    glm::vec4 slice{0, 0, 0, 0}; // nine-slice insets l t r b, 1x pixels; all zero: none
+    bool HasSlice() const { return slice.x > 0 || slice.y > 0 || slice.z > 0 || slice.w > 0; }
+};
+
+class SpriteLibrary {
+public:
+    // Loads every sheet found under `bakedAssets`/atlas at the given scale (1 or 2); errors name the file.
+    bool Load(GraphicsDevice& device, const std::string& bakedAssets, int scale, std::string& error);
+    // nullptr for an unknown id.
+    const Sprite* Find(const std::string& id) const;
+    bool Has(const std::string& id) const { return Find(id) != nullptr; }
+    std::vector<std::string> Ids() const;
+    // A 1x1 white texture for plain colour quads.
+    const Sprite& White() const { return white_; }
+    void Clear(GraphicsDevice& device);
+
+private:
+    std::map<std::string, Sprite> sprites_;
+    std::vector<TextureHandle> pages_;
+    Sprite white_;
+};
+
+} // namespace engine
