@@ -4,6 +4,7 @@
 // world, in tree order.
 #include "engine/core/engine.h"
 #include "engine/render/device.h"
+#include "engine/render/sprite.h"
 
 #include <functional>
 
