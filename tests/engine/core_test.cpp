@@ -17,7 +17,8 @@ public:
     FIELDS(label, hideInAwake)
     void Awake() override {
         gLog.push_back(label + ".Awake");
-        if (hideInAwake) GetObject().SetActive(false);
+        if (hideInAwake)
+            GetObject().SetActive(false);
     }
     void OnEnable() override { gLog.push_back(label + ".OnEnable"); }
     void Start() override { gLog.push_back(label + ".Start"); }
@@ -40,7 +41,8 @@ struct EngineTest : ::testing::Test {
         scene = engine.LoadScene("Test");
     }
     void Frames(int n, double dt = 1.0 / 60) {
-        for (int i = 0; i < n; ++i) engine.Frame(dt);
+        for (int i = 0; i < n; ++i)
+            engine.Frame(dt);
     }
     Probe* MakeProbe(Object* o, std::string label) {
         auto* p = o->AddComponent<Probe>();
@@ -62,8 +64,9 @@ TEST_F(EngineTest, HooksRunInSceneOrderParentsFirst) {
     gLog.clear();
     engine.LoadScene("Order");
     Frames(1);
-    std::vector<std::string> want = {"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "c.Awake", "c.OnEnable",
-                                     "a.Start", "b.Start",    "c.Start", "a.Update",   "b.Update", "c.Update"};
+    std::vector<std::string> want = {"a.Awake", "a.OnEnable", "b.Awake",  "b.OnEnable",
+                                     "c.Awake", "c.OnEnable", "a.Start",  "b.Start",
+                                     "c.Start", "a.Update",   "b.Update", "c.Update"};
     EXPECT_EQ(gLog, want);
 }
 
@@ -90,7 +93,8 @@ TEST_F(EngineTest, CopyOfTemplateWakesBeforeReturningAndStartsLater) {
     auto* child = tmpl->AddChild("Hat");
     child->AddComponent<Quiet>();
     EXPECT_TRUE(gLog.empty()); // templates are inert
-    Object* copy = engine.Instantiate(*tmpl, nullptr, [](Object& o) { o.GetComponent<Probe>()->label = "c"; });
+    Object* copy =
+        engine.Instantiate(*tmpl, nullptr, [](Object& o) { o.GetComponent<Probe>()->label = "c"; });
     EXPECT_EQ(gLog, (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
     Frames(1);
     EXPECT_EQ(gLog.back(), "c.Update");
@@ -153,7 +157,8 @@ TEST_F(EngineTest, FailureInHookIsLoggedWithPathAndEndsOnlyThatHook) {
     MakeProbe(o, "after");
     std::string logged;
     SetLogSink([&](LogLevel l, const std::string& m) {
-        if (l == LogLevel::Error) logged = m;
+        if (l == LogLevel::Error)
+            logged = m;
     });
     Frames(1);
     SetLogSink({});
@@ -182,10 +187,12 @@ Routine Guarded(Ref<Runner> self) {
     struct Cleanup {
         Ref<Runner> r;
         ~Cleanup() {
-            if (r) r->cleaned = true;
+            if (r)
+                r->cleaned = true;
         }
     } cleanup{self};
-    for (;;) co_await NextFrame();
+    for (;;)
+        co_await NextFrame();
 }
 
 TEST_F(EngineTest, RoutineStopsWhenObjectHiddenAndCleansUp) {
@@ -326,7 +333,10 @@ TEST(CalendarTest, DatesAndDayOfYear) {
         LocalDate date;
         int dayOfYear;
     } cases[] = {
-        {{2000, 1, 1}, 1}, {{2024, 12, 31}, 366}, {{2026, 3, 2, 10}, 61}, {{2100, 3, 1}, 60},
+        {{2000, 1, 1}, 1},
+        {{2024, 12, 31}, 366},
+        {{2026, 3, 2, 10}, 61},
+        {{2100, 3, 1}, 60},
     };
     for (auto& c : cases) {
         double s = Calendar::SecondsOf(c.date);

@@ -30,7 +30,9 @@ void CivilFromDays(int64_t z, int& y, int& m, int& d) {
 const int64_t kEpoch2000 = DaysFromCivil(2000, 1, 1);
 } // namespace
 
-bool Calendar::IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool Calendar::IsLeapYear(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 LocalDate Calendar::DateOf(double seconds) {
     const double whole = std::floor(seconds);
@@ -47,7 +49,8 @@ LocalDate Calendar::DateOf(double seconds) {
 }
 
 double Calendar::SecondsOf(const LocalDate& d) {
-    const int64_t days = DaysFromCivil(d.year, static_cast<unsigned>(d.month), static_cast<unsigned>(d.day)) - kEpoch2000;
+    const int64_t days =
+        DaysFromCivil(d.year, static_cast<unsigned>(d.month), static_cast<unsigned>(d.day)) - kEpoch2000;
     return static_cast<double>(days) * 86400.0 + d.hour * 3600.0 + d.minute * 60.0 + d.second;
 }
 
@@ -73,10 +76,13 @@ uint32_t Random::NextU32() {
     return static_cast<uint32_t>(result >> 32);
 }
 
-double Random::Value() { return NextU32() / 4294967296.0; }
+double Random::Value() {
+    return NextU32() / 4294967296.0;
+}
 
 int Random::Range(int min, int max) {
-    if (max <= min) return min;
+    if (max <= min)
+        return min;
     const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(max) - min);
     return static_cast<int>(min + static_cast<int64_t>((NextU32() * span) >> 32));
 }

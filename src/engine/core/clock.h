@@ -19,8 +19,8 @@ struct Time {
 struct LocalDate {
     int year = 2000, month = 1, day = 1; // month 1..12
     int hour = 0, minute = 0, second = 0;
-    int dayOfYear = 1;                   // 1..366
-    int dayOfWeek = 6;                   // 0 = Sunday; 2000-01-01 was a Saturday
+    int dayOfYear = 1; // 1..366
+    int dayOfWeek = 6; // 0 = Sunday; 2000-01-01 was a Saturday
 };
 
 // The local wall clock as the game sees it: seconds since 2000-01-01 00:00 local time. It is handed

@@ -27,7 +27,8 @@ void MarkSuspended(PromiseBase& p) {
     p.wait.suspendSerial = gPhaseSerial;
 }
 double NowOn(Clock clock) {
-    if (!Engine::Exists()) return 0;
+    if (!Engine::Exists())
+        return 0;
     auto& t = Engine::Get().time();
     return clock == Clock::Game ? t.time : t.unscaledTime;
 }
@@ -36,7 +37,8 @@ double NowOn(Clock clock) {
 // --- Scheduler
 
 RoutineId Scheduler::Start(Component& owner, Routine routine) {
-    if (!routine) return {};
+    if (!routine)
+        return {};
     auto& p = routine.Promise();
     return Adopt(owner, routine.Release(), p, true);
 }
@@ -55,31 +57,37 @@ RoutineId Scheduler::Adopt(Component& owner, std::coroutine_handle<> h, detail::
 
 void Scheduler::Stop(RoutineId id) {
     for (auto& e : entries_)
-        if (e.id == id.value) e.stopped = true;
+        if (e.id == id.value)
+            e.stopped = true;
 }
 
 void Scheduler::StopAll(Component& owner, bool timedOnly) {
     for (auto& e : entries_)
-        if (e.owner.Get() == &owner && (!timedOnly || e.timed)) e.stopped = true;
+        if (e.owner.Get() == &owner && (!timedOnly || e.timed))
+            e.stopped = true;
 }
 
 bool Scheduler::IsRunning(RoutineId id) const {
     for (auto& e : entries_)
-        if (e.id == id.value) return !e.stopped;
+        if (e.id == id.value)
+            return !e.stopped;
     return false;
 }
 
 size_t Scheduler::Count() const {
     size_t n = 0;
-    for (auto& e : entries_) n += e.stopped ? 0 : 1;
+    for (auto& e : entries_)
+        n += e.stopped ? 0 : 1;
     return n;
 }
 
 bool Scheduler::Ready(const detail::PromiseBase& leaf, uint64_t frame, bool endOfFrame) const {
     using K = detail::WaitState::Kind;
     const auto& w = leaf.wait;
-    if (w.kind == K::EndOfFrame) return endOfFrame && w.suspendSerial < gPhaseSerial;
-    if (endOfFrame || w.suspendFrame >= frame) return false;
+    if (w.kind == K::EndOfFrame)
+        return endOfFrame && w.suspendSerial < gPhaseSerial;
+    if (endOfFrame || w.suspendFrame >= frame)
+        return false;
     switch (w.kind) {
     case K::None:
     case K::Frame: return true;
@@ -98,7 +106,8 @@ void Scheduler::Resume(size_t index) {
     e.running = false;
     if (e.promise->done) {
         if (e.promise->error)
-            LogErrorF("routine of {}: {}", e.owner ? e.owner->Describe() : std::string("(gone)"), ErrorText(e.promise->error));
+            LogErrorF("routine of {}: {}", e.owner ? e.owner->Describe() : std::string("(gone)"),
+                      ErrorText(e.promise->error));
         e.stopped = true;
     }
 }
@@ -107,7 +116,8 @@ void Scheduler::Step(uint64_t frame) {
     const size_t n = entries_.size();
     for (size_t i = 0; i < n; ++i) {
         auto& e = entries_[i];
-        if (e.stopped || e.running) continue;
+        if (e.stopped || e.running)
+            continue;
         if (!e.owner) {
             e.stopped = true;
             continue;
@@ -120,7 +130,8 @@ void Scheduler::Step(uint64_t frame) {
             LogErrorF("routine of {}: wait condition failed: {}", e.owner->Describe(), ex.what());
             e.stopped = true;
         }
-        if (ready) Resume(i);
+        if (ready)
+            Resume(i);
     }
     Sweep();
 }
@@ -129,8 +140,10 @@ void Scheduler::StepEndOfFrame(uint64_t frame) {
     const size_t n = entries_.size();
     for (size_t i = 0; i < n; ++i) {
         auto& e = entries_[i];
-        if (e.stopped || e.running || !e.owner) continue;
-        if (Ready(e.promise->Leaf(), frame, true)) Resume(i);
+        if (e.stopped || e.running || !e.owner)
+            continue;
+        if (Ready(e.promise->Leaf(), frame, true))
+            Resume(i);
     }
     Sweep();
 }
@@ -146,9 +159,11 @@ void Scheduler::Sweep() {
                 ++it;
             }
         }
-        if (dead.empty()) return;
+        if (dead.empty())
+            return;
         // Destroying a frame destroys the child it awaits first, so clean-up runs innermost first.
-        for (auto h : dead) h.destroy();
+        for (auto h : dead)
+            h.destroy();
     }
 }
 
@@ -167,19 +182,26 @@ Engine::Engine(Config config) : config_(config), random_(config.seed) {
 Engine::~Engine() {
     tearingDown_ = true;
     auto destroyAll = [this](Scene& s) {
-        while (!s.roots_.empty()) DestroyNow(*s.roots_.back());
+        while (!s.roots_.empty())
+            DestroyNow(*s.roots_.back());
     };
-    for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it) destroyAll(**it);
+    for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it)
+        destroyAll(**it);
     destroyAll(*persistent_);
     destroyAll(*templates_);
     scheduler_.Sweep();
     scenes_.clear();
-    for (auto& f : shutdown_) f();
+    for (auto& f : shutdown_)
+        f();
     gCurrent = nullptr;
 }
 
-Engine& Engine::Get() { return *gCurrent; }
-bool Engine::Exists() { return gCurrent != nullptr; }
+Engine& Engine::Get() {
+    return *gCurrent;
+}
+bool Engine::Exists() {
+    return gCurrent != nullptr;
+}
 
 void Engine::Guard(const Tracked* where, const char* what, const std::function<void()>& work) {
     try {
@@ -191,7 +213,9 @@ void Engine::Guard(const Tracked* where, const char* what, const std::function<v
     }
 }
 
-void Engine::OnPhase(Phase phase, std::function<void()> step) { phases_[phase].push_back(std::move(step)); }
+void Engine::OnPhase(Phase phase, std::function<void()> step) {
+    phases_[phase].push_back(std::move(step));
+}
 
 void Engine::Post(std::function<void()> work) {
     std::lock_guard lock(postMutex_);
@@ -201,12 +225,15 @@ void Engine::Post(std::function<void()> work) {
 void Engine::RunPhase(Phase phase) {
     ++gPhaseSerial;
     auto it = phases_.find(phase);
-    if (it == phases_.end()) return;
-    for (size_t i = 0; i < it->second.size(); ++i) Guard(nullptr, "frame step", it->second[i]);
+    if (it == phases_.end())
+        return;
+    for (size_t i = 0; i < it->second.size(); ++i)
+        Guard(nullptr, "frame step", it->second[i]);
 }
 
 void Engine::Frame(double realDelta) {
-    if (realDelta < 0) realDelta = 0;
+    if (realDelta < 0)
+        realDelta = 0;
     const double dt = std::min(realDelta, time_.maximumDeltaTime);
     time_.unscaledDeltaTime = realDelta;
     time_.unscaledTime += realDelta;
@@ -223,18 +250,22 @@ void Engine::Frame(double realDelta) {
         std::lock_guard lock(postMutex_);
         posted.swap(posted_);
     }
-    for (auto& w : posted) Guard(nullptr, "platform work", w);
+    for (auto& w : posted)
+        Guard(nullptr, "platform work", w);
     auto ops = std::move(sceneOps_);
     sceneOps_.clear();
     for (auto& op : ops) {
         if (op.load) {
             LoadScene(op.name);
         } else if (auto* s = FindScene(op.name)) {
-            while (!s->roots_.empty()) DestroyNow(*s->roots_.back());
+            while (!s->roots_.empty())
+                DestroyNow(*s->roots_.back());
             auto it = std::find_if(scenes_.begin(), scenes_.end(), [s](auto& p) { return p.get() == s; });
-            if (active_ == s) active_ = nullptr;
+            if (active_ == s)
+                active_ = nullptr;
             scenes_.erase(it);
-            if (!active_ && !scenes_.empty()) active_ = scenes_.front().get();
+            if (!active_ && !scenes_.empty())
+                active_ = scenes_.front().get();
         }
         op.done.Complete();
     }
@@ -255,7 +286,8 @@ void Engine::Frame(double realDelta) {
         RunUpdates(true);
         RunPhase(Phase::Fixed);
     }
-    if (steps == kMaxFixedStepsPerFrame) fixedAccumulator_ = 0;
+    if (steps == kMaxFixedStepsPerFrame)
+        fixedAccumulator_ = 0;
     time_.deltaTime = frameDelta;
 
     ++gPhaseSerial;
@@ -281,7 +313,8 @@ void Engine::Frame(double realDelta) {
 void Engine::ApplicationPause(bool paused) {
     for (auto* s : SearchOrder()) {
         std::vector<Component*> all;
-        for (auto& r : s->roots()) r->GetComponentsInChildren<Component>(all, false);
+        for (auto& r : s->roots())
+            r->GetComponentsInChildren<Component>(all, false);
         for (auto* c : all) {
             Ref<Component> keep(c);
             if (keep && keep->IsActiveAndEnabled())
@@ -295,10 +328,12 @@ void Engine::ApplicationQuit() {
     quitRequested_ = true;
     for (auto* s : SearchOrder()) {
         std::vector<Component*> all;
-        for (auto& r : s->roots()) r->GetComponentsInChildren<Component>(all, false);
+        for (auto& r : s->roots())
+            r->GetComponentsInChildren<Component>(all, false);
         for (auto* c : all) {
             Ref<Component> keep(c);
-            if (keep && keep->IsActiveAndEnabled()) Guard(c, "OnApplicationQuit", [&] { keep->OnApplicationQuit(); });
+            if (keep && keep->IsActiveAndEnabled())
+                Guard(c, "OnApplicationQuit", [&] { keep->OnApplicationQuit(); });
         }
     }
 }
@@ -311,16 +346,19 @@ void Engine::Wake(Component& c) {
         c.awoken_ = true;
         Guard(&c, "Awake", [&] { c.Awake(); });
     }
-    if (keep && keep->enabled_ && !keep->destroyQueued_ && keep->object_->activeInHierarchy_ && !keep->enabledCalled_)
+    if (keep && keep->enabled_ && !keep->destroyQueued_ && keep->object_->activeInHierarchy_ &&
+        !keep->enabledCalled_)
         EnableComponent(*keep);
 }
 
 void Engine::EnableComponent(Component& c) {
-    if (c.enabledCalled_) return;
+    if (c.enabledCalled_)
+        return;
     c.enabledCalled_ = true;
     Ref<Component> keep(&c);
     Guard(&c, "OnEnable", [&] { c.OnEnable(); });
-    if (!keep || !keep->enabledCalled_) return;
+    if (!keep || !keep->enabledCalled_)
+        return;
     const auto& type = c.Type();
     if (type.hasUpdate && !c.inUpdateList_) {
         c.inUpdateList_ = true;
@@ -337,32 +375,40 @@ void Engine::EnableComponent(Component& c) {
 }
 
 void Engine::DisableComponent(Component& c) {
-    if (!c.enabledCalled_) return;
+    if (!c.enabledCalled_)
+        return;
     c.enabledCalled_ = false;
     Guard(&c, "OnDisable", [&] { c.OnDisable(); });
 }
 
 void Engine::Activate(Object& o) {
-    if (o.activeInHierarchy_) return;
+    if (o.activeInHierarchy_)
+        return;
     o.activeInHierarchy_ = true;
     Ref<Object> keep(&o);
     for (size_t i = 0; i < o.components_.size(); ++i) {
         Component& c = *o.components_[i];
-        if (c.destroyQueued_) continue;
+        if (c.destroyQueued_)
+            continue;
         Wake(c);
         // An object that hides itself in Awake or OnEnable gets no further hook until shown.
-        if (!keep || !o.activeInHierarchy_) return;
+        if (!keep || !o.activeInHierarchy_)
+            return;
     }
     std::vector<Ref<Object>> kids;
-    for (auto& ch : o.children_) kids.emplace_back(ch.get());
+    for (auto& ch : o.children_)
+        kids.emplace_back(ch.get());
     for (auto& k : kids) {
-        if (!keep || !o.activeInHierarchy_) return;
-        if (k && k->activeSelf_ && !k->activeInHierarchy_ && k->parent_ == &o) Activate(*k);
+        if (!keep || !o.activeInHierarchy_)
+            return;
+        if (k && k->activeSelf_ && !k->activeInHierarchy_ && k->parent_ == &o)
+            Activate(*k);
     }
 }
 
 void Engine::Deactivate(Object& o) {
-    if (!o.activeInHierarchy_) return;
+    if (!o.activeInHierarchy_)
+        return;
     o.activeInHierarchy_ = false;
     for (size_t i = 0; i < o.components_.size(); ++i) {
         Component& c = *o.components_[i];
@@ -370,16 +416,19 @@ void Engine::Deactivate(Object& o) {
         scheduler_.StopAll(c, true);
     }
     std::vector<Ref<Object>> kids;
-    for (auto& ch : o.children_) kids.emplace_back(ch.get());
+    for (auto& ch : o.children_)
+        kids.emplace_back(ch.get());
     for (auto& k : kids)
-        if (k && k->parent_ == &o) Deactivate(*k);
+        if (k && k->parent_ == &o)
+            Deactivate(*k);
 }
 
 void Engine::RunPendingStarts() {
     // Starts queued by other Starts run in the same pass.
     for (size_t i = 0; i < pendingStart_.size(); ++i) {
         Ref<Component> c = pendingStart_[i];
-        if (!c || c->started_) continue;
+        if (!c || c->started_)
+            continue;
         if (!c->IsActiveAndEnabled()) {
             c->startQueued_ = false; // queued again when next enabled
             continue;
@@ -401,15 +450,21 @@ void Engine::RunUpdates(bool fixed) {
             compact = true;
             continue;
         }
-        if (!c->started_) continue;
-        if (fixed) Guard(c.Get(), "FixedUpdate", [&] { c->FixedUpdate(); });
-        else Guard(c.Get(), "Update", [&] { c->Update(); });
+        if (!c->started_)
+            continue;
+        if (fixed)
+            Guard(c.Get(), "FixedUpdate", [&] { c->FixedUpdate(); });
+        else
+            Guard(c.Get(), "Update", [&] { c->Update(); });
     }
-    if (!compact) return;
+    if (!compact)
+        return;
     std::erase_if(list, [fixed](const Ref<Component>& r) {
         Component* c = r.Get();
-        if (c && c->IsActiveAndEnabled() && c->enabledCalled_) return false;
-        if (c) (fixed ? c->inFixedList_ : c->inUpdateList_) = false;
+        if (c && c->IsActiveAndEnabled() && c->enabledCalled_)
+            return false;
+        if (c)
+            (fixed ? c->inFixedList_ : c->inUpdateList_) = false;
         return true;
     });
 }
@@ -417,13 +472,15 @@ void Engine::RunUpdates(bool fixed) {
 // --- destruction
 
 void Engine::Destroy(Object* object) {
-    if (!object || object->destroyQueued_) return;
+    if (!object || object->destroyQueued_)
+        return;
     object->destroyQueued_ = true;
     destroyObjects_.emplace_back(object);
 }
 
 void Engine::Destroy(Component* component) {
-    if (!component || component->destroyQueued_) return;
+    if (!component || component->destroyQueued_)
+        return;
     component->destroyQueued_ = true;
     destroyComponents_.emplace_back(component);
 }
@@ -434,9 +491,11 @@ void Engine::TearDown(Object& o) {
     o.GetComponentsInChildren<Component>(all, true);
     for (auto* c : all) {
         Ref<Component> keep(c);
-        if (keep && keep->awoken_) Guard(c, "OnDestroy", [&] { keep->OnDestroy(); });
+        if (keep && keep->awoken_)
+            Guard(c, "OnDestroy", [&] { keep->OnDestroy(); });
     }
-    for (auto* c : all) scheduler_.StopAll(*c, false);
+    for (auto* c : all)
+        scheduler_.StopAll(*c, false);
     scheduler_.Sweep();
 }
 
@@ -444,10 +503,12 @@ void Engine::DestroyNow(Object& o) {
     Ref<Object> keep(&o);
     o.destroyQueued_ = true;
     TearDown(o);
-    if (!keep) return;
+    if (!keep)
+        return;
     auto& list = o.parent_ ? o.parent_->children_ : o.scene_->roots_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &o; });
-    if (it == list.end()) return;
+    if (it == list.end())
+        return;
     auto owned = std::move(*it);
     list.erase(it);
     owned.reset();
@@ -459,26 +520,34 @@ void Engine::ProcessDestroyQueue() {
         destroyComponents_.clear();
         for (auto& r : comps) {
             Component* c = r.Get();
-            if (!c) continue;
+            if (!c)
+                continue;
             DisableComponent(*c);
-            if (c->awoken_) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
+            if (c->awoken_)
+                Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
             scheduler_.StopAll(*c, false);
             scheduler_.Sweep();
-            if (!r) continue;
+            if (!r)
+                continue;
             auto& list = c->object_->components_;
             std::erase_if(list, [c](auto& p) { return p.get() == c; });
         }
         auto objs = std::move(destroyObjects_);
         destroyObjects_.clear();
         for (auto& r : objs)
-            if (auto* o = r.Get()) DestroyNow(*o);
+            if (auto* o = r.Get())
+                DestroyNow(*o);
     }
 }
 
 // --- scenes
 
-void Engine::RegisterScene(const std::string& name, SceneBuilder builder) { sources_[name] = std::move(builder); }
-bool Engine::HasSceneSource(const std::string& name) const { return sources_.count(name) > 0; }
+void Engine::RegisterScene(const std::string& name, SceneBuilder builder) {
+    sources_[name] = std::move(builder);
+}
+bool Engine::HasSceneSource(const std::string& name) const {
+    return sources_.count(name) > 0;
+}
 
 Scene* Engine::LoadScene(const std::string& name) {
     auto src = sources_.find(name);
@@ -490,11 +559,14 @@ Scene* Engine::LoadScene(const std::string& name) {
     Scene* s = scenes_.back().get();
     Guard(nullptr, ("building scene " + name).c_str(), [&] { src->second(*s); });
     s->loaded_ = true;
-    if (!active_) active_ = s;
+    if (!active_)
+        active_ = s;
     std::vector<Ref<Object>> roots;
-    for (auto& r : s->roots_) roots.emplace_back(r.get());
+    for (auto& r : s->roots_)
+        roots.emplace_back(r.get());
     for (auto& r : roots)
-        if (r && r->activeSelf_ && r->scene_ == s) Activate(*r);
+        if (r && r->activeSelf_ && r->scene_ == s)
+            Activate(*r);
     return s;
 }
 
@@ -514,23 +586,28 @@ Operation Engine::UnloadSceneAsync(const std::string& name) {
 
 Scene* Engine::FindScene(const std::string& name) const {
     for (auto& s : scenes_)
-        if (s->name() == name) return s.get();
+        if (s->name() == name)
+            return s.get();
     return nullptr;
 }
 
 bool Engine::SetActiveScene(Scene* scene) {
-    if (!scene || !scene->loaded_ || scene->templates_) return false;
+    if (!scene || !scene->loaded_ || scene->templates_)
+        return false;
     active_ = scene;
     return true;
 }
 
 void Engine::DontDestroyOnLoad(Object& object) {
     Object* root = &object;
-    if (root->parent_) root->SetParent(nullptr);
-    if (root->scene_ == persistent_.get()) return;
+    if (root->parent_)
+        root->SetParent(nullptr);
+    if (root->scene_ == persistent_.get())
+        return;
     auto& from = root->scene_->roots_;
     auto it = std::find_if(from.begin(), from.end(), [root](auto& p) { return p.get() == root; });
-    if (it == from.end()) return;
+    if (it == from.end())
+        return;
     auto owned = std::move(*it);
     from.erase(it);
     persistent_->roots_.push_back(std::move(owned));
@@ -540,28 +617,34 @@ void Engine::DontDestroyOnLoad(Object& object) {
 std::vector<Scene*> Engine::SearchOrder() const {
     std::vector<Scene*> out;
     for (auto& s : scenes_)
-        if (s->loaded_) out.push_back(s.get());
+        if (s->loaded_)
+            out.push_back(s.get());
     out.push_back(persistent_.get());
     return out;
 }
 
 Object* Engine::FindObject(std::string_view name) const {
     std::function<Object*(Object&)> walk = [&](Object& o) -> Object* {
-        if (!o.activeInHierarchy_) return nullptr;
-        if (o.name == name && !o.destroyQueued_) return &o;
+        if (!o.activeInHierarchy_)
+            return nullptr;
+        if (o.name == name && !o.destroyQueued_)
+            return &o;
         for (auto& c : o.children_)
-            if (auto* f = walk(*c)) return f;
+            if (auto* f = walk(*c))
+                return f;
         return nullptr;
     };
     for (auto* s : SearchOrder())
         for (auto& r : s->roots())
-            if (auto* f = walk(*r)) return f;
+            if (auto* f = walk(*r))
+                return f;
     return nullptr;
 }
 
 // --- copies
 
-Object* Engine::CloneTree(const Object& original, Object* parent, Scene* scene, std::map<Tracked*, Tracked*>& map) {
+Object* Engine::CloneTree(const Object& original, Object* parent, Scene* scene,
+                          std::map<Tracked*, Tracked*>& map) {
     auto copy = std::make_unique<Object>(original.name);
     Object* raw = copy.get();
     raw->tag = original.tag;
@@ -571,21 +654,26 @@ Object* Engine::CloneTree(const Object& original, Object* parent, Scene* scene, 
     raw->scene_ = scene;
     map[const_cast<Object*>(&original)] = raw;
     for (auto& c : original.components_) {
-        if (c->destroyQueued_) continue;
+        if (c->destroyQueued_)
+            continue;
         auto nc = c->Type().create();
         nc->object_ = raw;
         nc->enabled_ = c->enabled_;
         map[c.get()] = nc.get();
         raw->components_.push_back(std::move(nc));
     }
-    if (parent) parent->children_.push_back(std::move(copy));
-    else scene->roots_.push_back(std::move(copy));
+    if (parent)
+        parent->children_.push_back(std::move(copy));
+    else
+        scene->roots_.push_back(std::move(copy));
     for (auto& ch : original.children_)
-        if (!ch->destroyQueued_) CloneTree(*ch, raw, scene, map);
+        if (!ch->destroyQueued_)
+            CloneTree(*ch, raw, scene, map);
     return raw;
 }
 
-Object* Engine::Instantiate(const Object& original, Object* parent, const std::function<void(Object&)>& beforeEnable) {
+Object* Engine::Instantiate(const Object& original, Object* parent,
+                            const std::function<void(Object&)>& beforeEnable) {
     Scene* scene = parent ? parent->scene_ : active_;
     if (!scene) {
         LogErrorF("cannot copy {}: no scene is loaded", original.Path());
@@ -602,10 +690,13 @@ Object* Engine::Instantiate(const Object& original, Object* parent, const std::f
     };
     for (auto& [from, to] : map) {
         auto* fc = dynamic_cast<Component*>(from);
-        if (fc) fc->Type().copyFields(*fc, *static_cast<Component*>(to), remap);
+        if (fc)
+            fc->Type().copyFields(*fc, *static_cast<Component*>(to), remap);
     }
-    if (beforeEnable) Guard(copy, "setting up a copy", [&] { beforeEnable(*copy); });
-    if (wasActive) copy->SetActive(true);
+    if (beforeEnable)
+        Guard(copy, "setting up a copy", [&] { beforeEnable(*copy); });
+    if (wasActive)
+        copy->SetActive(true);
     return copy;
 }
 

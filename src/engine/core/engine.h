@@ -40,7 +40,19 @@ private:
 };
 
 // The order of a frame. Systems (input, tweens, animation, navigation, drawing) hook into their phase.
-enum class Phase { Input, PlatformWork, Start, Fixed, Update, Routines, Animation, Navigation, EndOfFrame, Destroy, Draw };
+enum class Phase {
+    Input,
+    PlatformWork,
+    Start,
+    Fixed,
+    Update,
+    Routines,
+    Animation,
+    Navigation,
+    EndOfFrame,
+    Destroy,
+    Draw
+};
 
 // Steps routines and asyncs, in the order they were started.
 class Scheduler {
@@ -48,7 +60,8 @@ public:
     RoutineId Start(Component& owner, Routine routine);
     template <class T>
     RoutineId Start(Component& owner, Async<T> task) {
-        if (!task) return {};
+        if (!task)
+            return {};
         auto& p = task.Promise();
         return Adopt(owner, task.Release(), p, false);
     }
@@ -57,9 +70,9 @@ public:
     bool IsRunning(RoutineId id) const;
     size_t Count() const;
 
-    void Step(uint64_t frame);        // time, frame, predicate and future waits
+    void Step(uint64_t frame); // time, frame, predicate and future waits
     void StepEndOfFrame(uint64_t frame);
-    void Sweep();                     // destroys what was stopped
+    void Sweep(); // destroys what was stopped
 
 private:
     struct Entry {
@@ -151,14 +164,16 @@ public:
     T* FindObjectOfType(bool includeInactive = false) const {
         for (auto* s : SearchOrder())
             for (auto& r : s->roots())
-                if (auto* c = r->GetComponentInChildren<T>(includeInactive)) return c;
+                if (auto* c = r->GetComponentInChildren<T>(includeInactive))
+                    return c;
         return nullptr;
     }
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (auto* s : SearchOrder())
-            for (auto& r : s->roots()) r->GetComponentsInChildren<T>(out, includeInactive);
+            for (auto& r : s->roots())
+                r->GetComponentsInChildren<T>(out, includeInactive);
         return out;
     }
     // First active object with this name, in scene order.
@@ -186,7 +201,8 @@ private:
     void DestroyNow(Object& object);
     void TearDown(Object& object); // OnDisable, OnDestroy, routines, recursively
     void RunPhase(Phase phase);
-    Object* CloneTree(const Object& original, Object* parent, Scene* scene, std::map<Tracked*, Tracked*>& map);
+    Object* CloneTree(const Object& original, Object* parent, Scene* scene,
+                      std::map<Tracked*, Tracked*>& map);
 
     Config config_;
     Time time_;
@@ -226,6 +242,8 @@ RoutineId Component::StartAsync(Async<T> task) {
 }
 
 // Shorthands for components.
-inline Time& GameTime() { return Engine::Get().time(); }
+inline Time& GameTime() {
+    return Engine::Get().time();
+}
 
 } // namespace engine

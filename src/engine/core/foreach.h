@@ -8,5 +8,6 @@
 #define BW_EXPAND1(...) __VA_ARGS__
 #define BW_PARENS ()
 #define BW_FOR_EACH(macro, ...) __VA_OPT__(BW_EXPAND(BW_FOR_EACH_HELPER(macro, __VA_ARGS__)))
-#define BW_FOR_EACH_HELPER(macro, a1, ...) macro(a1) __VA_OPT__(BW_FOR_EACH_AGAIN BW_PARENS(macro, __VA_ARGS__))
+#define BW_FOR_EACH_HELPER(macro, a1, ...)                                                                   \
+    macro(a1) __VA_OPT__(BW_FOR_EACH_AGAIN BW_PARENS(macro, __VA_ARGS__))
 #define BW_FOR_EACH_AGAIN() BW_FOR_EACH_HELPER

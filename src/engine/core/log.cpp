@@ -21,8 +21,10 @@ void Log(LogLevel level, const std::string& message) {
     if (level == LogLevel::Error) {
         bool allowed = false;
         for (auto& a : s.allowed)
-            if (message.find(a) != std::string::npos) allowed = true;
-        if (!allowed) ++s.unexpected;
+            if (message.find(a) != std::string::npos)
+                allowed = true;
+        if (!allowed)
+            ++s.unexpected;
     }
     switch (level) {
     case LogLevel::Debug: spdlog::debug("{}", message); break;
@@ -30,15 +32,22 @@ void Log(LogLevel level, const std::string& message) {
     case LogLevel::Warning: spdlog::warn("{}", message); break;
     case LogLevel::Error: spdlog::error("{}", message); break;
     }
-    if (s.sink) s.sink(level, message);
+    if (s.sink)
+        s.sink(level, message);
 }
 
-void AllowError(const std::string& fragment) { State().allowed.push_back(fragment); }
-int UnexpectedErrorCount() { return State().unexpected; }
+void AllowError(const std::string& fragment) {
+    State().allowed.push_back(fragment);
+}
+int UnexpectedErrorCount() {
+    return State().unexpected;
+}
 void ResetErrorCounts() {
     State().unexpected = 0;
     State().allowed.clear();
 }
-void SetLogSink(std::function<void(LogLevel, const std::string&)> sink) { State().sink = std::move(sink); }
+void SetLogSink(std::function<void(LogLevel, const std::string&)> sink) {
+    State().sink = std::move(sink);
+}
 
 } // namespace engine

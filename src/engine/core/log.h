@@ -10,16 +10,28 @@ namespace engine {
 enum class LogLevel { Debug, Info, Warning, Error };
 
 void Log(LogLevel level, const std::string& message);
-inline void LogInfo(const std::string& m) { Log(LogLevel::Info, m); }
-inline void LogWarning(const std::string& m) { Log(LogLevel::Warning, m); }
-inline void LogError(const std::string& m) { Log(LogLevel::Error, m); }
+inline void LogInfo(const std::string& m) {
+    Log(LogLevel::Info, m);
+}
+inline void LogWarning(const std::string& m) {
+    Log(LogLevel::Warning, m);
+}
+inline void LogError(const std::string& m) {
+    Log(LogLevel::Error, m);
+}
 
 template <class... A>
-void LogInfoF(fmt::format_string<A...> f, A&&... a) { LogInfo(fmt::format(f, std::forward<A>(a)...)); }
+void LogInfoF(fmt::format_string<A...> f, A&&... a) {
+    LogInfo(fmt::format(f, std::forward<A>(a)...));
+}
 template <class... A>
-void LogWarningF(fmt::format_string<A...> f, A&&... a) { LogWarning(fmt::format(f, std::forward<A>(a)...)); }
+void LogWarningF(fmt::format_string<A...> f, A&&... a) {
+    LogWarning(fmt::format(f, std::forward<A>(a)...));
+}
 template <class... A>
-void LogErrorF(fmt::format_string<A...> f, A&&... a) { LogError(fmt::format(f, std::forward<A>(a)...)); }
+void LogErrorF(fmt::format_string<A...> f, A&&... a) {
+    LogError(fmt::format(f, std::forward<A>(a)...));
+}
 
 // Errors that a test or script said to expect (any error whose text contains one of these) are not
 // counted as unexpected.

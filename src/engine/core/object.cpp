@@ -29,23 +29,35 @@ bool Component::IsActiveAndEnabled() const {
 }
 
 void Component::SetEnabled(bool on) {
-    if (enabled_ == on) return;
+    if (enabled_ == on)
+        return;
     enabled_ = on;
-    if (!object_ || !object_->activeInHierarchy_ || !Engine::Exists()) return;
+    if (!object_ || !object_->activeInHierarchy_ || !Engine::Exists())
+        return;
     auto& e = Engine::Get();
     if (on) {
-        if (!awoken_) e.Wake(*this);
-        else e.EnableComponent(*this);
+        if (!awoken_)
+            e.Wake(*this);
+        else
+            e.EnableComponent(*this);
     } else {
         e.DisableComponent(*this);
     }
 }
 
-Transform& Component::transform() const { return object_->transform; }
+Transform& Component::transform() const {
+    return object_->transform;
+}
 
-RoutineId Component::StartRoutine(Routine routine) { return Engine::Get().scheduler().Start(*this, std::move(routine)); }
-void Component::StopRoutine(RoutineId id) { Engine::Get().scheduler().Stop(id); }
-void Component::StopAllRoutines() { Engine::Get().scheduler().StopAll(*this, false); }
+RoutineId Component::StartRoutine(Routine routine) {
+    return Engine::Get().scheduler().Start(*this, std::move(routine));
+}
+void Component::StopRoutine(RoutineId id) {
+    Engine::Get().scheduler().Stop(id);
+}
+void Component::StopAllRoutines() {
+    Engine::Get().scheduler().StopAll(*this, false);
+}
 
 // --- Object
 
@@ -58,7 +70,8 @@ Object::~Object() {
 
 Object* Object::Child(std::string_view childName) const {
     for (auto& c : children_)
-        if (c->name == childName && !c->destroyQueued_) return c.get();
+        if (c->name == childName && !c->destroyQueued_)
+            return c.get();
     return nullptr;
 }
 
@@ -68,7 +81,8 @@ Object* Object::Find(std::string_view path) const {
         auto slash = path.find('/');
         auto part = path.substr(0, slash);
         cur = part.empty() ? cur : cur->Child(part);
-        if (slash == std::string_view::npos) break;
+        if (slash == std::string_view::npos)
+            break;
         path.remove_prefix(slash + 1);
     }
     return const_cast<Object*>(cur);
@@ -80,21 +94,27 @@ Object* Object::AddChild(std::string childName) {
     raw->parent_ = this;
     raw->scene_ = scene_;
     children_.push_back(std::move(child));
-    if (activeInHierarchy_ && Engine::Exists()) Engine::Get().Activate(*raw);
+    if (activeInHierarchy_ && Engine::Exists())
+        Engine::Get().Activate(*raw);
     return raw;
 }
 
-bool Object::IsTemplate() const { return scene_ && scene_->isTemplateLibrary(); }
+bool Object::IsTemplate() const {
+    return scene_ && scene_->isTemplateLibrary();
+}
 
 void Object::SetSceneRecursive(Scene* s) {
     scene_ = s;
-    for (auto& c : children_) c->SetSceneRecursive(s);
+    for (auto& c : children_)
+        c->SetSceneRecursive(s);
 }
 
 void Object::SetParent(Object* newParent) {
-    if (newParent == parent_ && (newParent || scene_)) return;
+    if (newParent == parent_ && (newParent || scene_))
+        return;
     for (auto* p = newParent; p; p = p->parent_)
-        if (p == this) return; // never under itself
+        if (p == this)
+            return; // never under itself
     std::unique_ptr<Object> self;
     auto& from = parent_ ? parent_->children_ : scene_->roots_;
     for (auto it = from.begin(); it != from.end(); ++it)
@@ -103,31 +123,39 @@ void Object::SetParent(Object* newParent) {
             from.erase(it);
             break;
         }
-    if (!self) return;
+    if (!self)
+        return;
     const bool wasActive = activeInHierarchy_;
     Scene* target = newParent ? newParent->scene_ : scene_;
     parent_ = newParent;
-    if (newParent) newParent->children_.push_back(std::move(self));
-    else target->roots_.push_back(std::move(self));
+    if (newParent)
+        newParent->children_.push_back(std::move(self));
+    else
+        target->roots_.push_back(std::move(self));
     SetSceneRecursive(target);
-    const bool nowActive = activeSelf_ && (parent_ ? parent_->activeInHierarchy_ : (scene_ && scene_->loaded_ && !scene_->templates_));
+    const bool nowActive = activeSelf_ && (parent_ ? parent_->activeInHierarchy_
+                                                   : (scene_ && scene_->loaded_ && !scene_->templates_));
     if (Engine::Exists() && wasActive != nowActive) {
-        if (nowActive) Engine::Get().Activate(*this);
-        else Engine::Get().Deactivate(*this);
+        if (nowActive)
+            Engine::Get().Activate(*this);
+        else
+            Engine::Get().Deactivate(*this);
     }
 }
 
 int Object::SiblingIndex() const {
     auto& list = parent_ ? parent_->children_ : scene_->roots_;
     for (size_t i = 0; i < list.size(); ++i)
-        if (list[i].get() == this) return static_cast<int>(i);
+        if (list[i].get() == this)
+            return static_cast<int>(i);
     return -1;
 }
 
 void Object::SetSiblingIndex(int index) {
     auto& list = parent_ ? parent_->children_ : scene_->roots_;
     int from = SiblingIndex();
-    if (from < 0) return;
+    if (from < 0)
+        return;
     index = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
     auto self = std::move(list[from]);
     list.erase(list.begin() + from);
@@ -136,18 +164,24 @@ void Object::SetSiblingIndex(int index) {
 
 std::string Object::Path() const {
     std::string p = name;
-    for (auto* o = parent_; o; o = o->parent_) p = o->name + "/" + p;
+    for (auto* o = parent_; o; o = o->parent_)
+        p = o->name + "/" + p;
     return p;
 }
 
 void Object::SetActive(bool active) {
-    if (activeSelf_ == active) return;
+    if (activeSelf_ == active)
+        return;
     activeSelf_ = active;
-    const bool parentActive = parent_ ? parent_->activeInHierarchy_ : (scene_ && scene_->loaded_ && !scene_->templates_);
+    const bool parentActive =
+        parent_ ? parent_->activeInHierarchy_ : (scene_ && scene_->loaded_ && !scene_->templates_);
     const bool now = active && parentActive;
-    if (now == activeInHierarchy_ || !Engine::Exists()) return;
-    if (now) Engine::Get().Activate(*this);
-    else Engine::Get().Deactivate(*this);
+    if (now == activeInHierarchy_ || !Engine::Exists())
+        return;
+    if (now)
+        Engine::Get().Activate(*this);
+    else
+        Engine::Get().Deactivate(*this);
 }
 
 Component* Object::AddComponent(const TypeInfo& type) {
@@ -159,7 +193,8 @@ Component* Object::AddComponent(const TypeInfo& type) {
     Component* raw = c.get();
     raw->object_ = this;
     components_.push_back(std::move(c));
-    if (activeInHierarchy_ && Engine::Exists()) Engine::Get().Wake(*raw);
+    if (activeInHierarchy_ && Engine::Exists())
+        Engine::Get().Wake(*raw);
     return raw;
 }
 
@@ -194,27 +229,32 @@ void Object::SetPosition(glm::vec3 world) {
 // --- Scene
 
 Scene::Scene(std::string n, bool isTemplateLibrary) : name_(std::move(n)), templates_(isTemplateLibrary) {}
-Scene::~Scene() { roots_.clear(); }
+Scene::~Scene() {
+    roots_.clear();
+}
 
 Object* Scene::CreateRoot(std::string objectName) {
     auto o = std::make_unique<Object>(std::move(objectName));
     Object* raw = o.get();
     raw->scene_ = this;
     roots_.push_back(std::move(o));
-    if (loaded_ && !templates_ && Engine::Exists()) Engine::Get().Activate(*raw);
+    if (loaded_ && !templates_ && Engine::Exists())
+        Engine::Get().Activate(*raw);
     return raw;
 }
 
 Object* Scene::FindRoot(std::string_view rootName) const {
     for (auto& r : roots_)
-        if (r->name == rootName && !r->destroyQueued()) return r.get();
+        if (r->name == rootName && !r->destroyQueued())
+            return r.get();
     return nullptr;
 }
 
 Object* Scene::Find(std::string_view path) const {
     auto slash = path.find('/');
     Object* root = FindRoot(path.substr(0, slash));
-    if (!root || slash == std::string_view::npos) return root;
+    if (!root || slash == std::string_view::npos)
+        return root;
     return root->Find(path.substr(slash + 1));
 }
 

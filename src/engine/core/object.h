@@ -1,11 +1,11 @@
 #pragma once
 // The scene tree: named objects with a transform and components, and the hooks components receive.
-#include "engine/core/reflect.h"
 #include "engine/core/ref.h"
+#include "engine/core/reflect.h"
 #include "engine/core/routine.h"
 
-#include <glm/glm.hpp>
 #include <functional>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -98,33 +98,66 @@ private:
     bool startQueued_ = false;
 };
 
+// A call that a scene file binds to an event: a target component, an operation it lists in
+// OPERATIONS, and an optional fixed argument.
+struct PersistentCall {
+    Ref<Component> target;
+    std::string operation;
+    std::string argument;
+    bool hasArgument = false; // false: the event's own value is passed, if the operation takes one
+};
+
+template <class... Args>
+class Signal;
+
+// An operation a scene can bind: no argument or one of int, float, bool, string.
+struct OperationInfo {
+    std::string name;
+    int arity = 0;
+    std::string argumentType; // "", "int", "float", "bool", "string"
+    std::function<bool(Component&, const std::string* argument, std::string& error)> invoke;
+};
+
 // Describes one component class: its name, how to make one, its fields and operations.
 struct TypeInfo {
     std::string name;
     const TypeInfo* base = nullptr;
     std::function<std::unique_ptr<Component>()> create;
     // Copies the declared fields of `from` into `to` (same type); refs go through `remap`.
-    std::function<void(Component& from, Component& to, const std::function<Tracked*(Tracked*)>& remap)> copyFields;
+    std::function<void(Component& from, Component& to, const std::function<Tracked*(Tracked*)>& remap)>
+        copyFields;
+    std::vector<OperationInfo> operations;
     bool hasUpdate = false;
     bool hasFixedUpdate = false;
+    // Searches this class, then its bases.
+    const OperationInfo* FindOperation(std::string_view op) const {
+        for (auto* t = this; t; t = t->base)
+            for (auto& o : t->operations)
+                if (o.name == op)
+                    return &o;
+        return nullptr;
+    }
     bool IsA(const TypeInfo& other) const {
         for (auto* t = this; t; t = t->base)
-            if (t == &other) return true;
+            if (t == &other)
+                return true;
         return false;
     }
     template <class T>
     static TypeInfo Make(const char* name);
 };
 
-#define COMPONENT(Cls, BaseCls)                                                                            \
+#define COMPONENT(Cls, BaseCls)                                                                              \
 public:                                                                                                      \
     using Self = Cls;                                                                                        \
-    using Base = BaseCls;                                                                                   \
+    using Base = BaseCls;                                                                                    \
     static const ::engine::TypeInfo& StaticType() {                                                          \
-        static const ::engine::TypeInfo info = ::engine::TypeInfo::Make<Cls>(#Cls);                        \
+        static const ::engine::TypeInfo info = ::engine::TypeInfo::Make<Cls>(#Cls);                          \
         return info;                                                                                         \
     }                                                                                                        \
-    const ::engine::TypeInfo& Type() const override { return StaticType(); }                                 \
+    const ::engine::TypeInfo& Type() const override {                                                        \
+        return StaticType();                                                                                 \
+    }                                                                                                        \
                                                                                                              \
 private:
 
@@ -167,14 +200,16 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (!c->destroyQueued_ && c->Type().IsA(T::StaticType())) return static_cast<T*>(c.get());
+            if (!c->destroyQueued_ && c->Type().IsA(T::StaticType()))
+                return static_cast<T*>(c.get());
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (!c->destroyQueued_ && c->Type().IsA(T::StaticType())) out.push_back(static_cast<T*>(c.get()));
+            if (!c->destroyQueued_ && c->Type().IsA(T::StaticType()))
+                out.push_back(static_cast<T*>(c.get()));
         return out;
     }
     // Depth first, this object included; inactive objects too when `includeInactive`.
@@ -185,7 +220,8 @@ public:
     template <class T>
     T* GetComponentInParent() const {
         for (auto* o = this; o; o = o->parent_)
-            if (auto* c = o->GetComponent<T>()) return c;
+            if (auto* c = o->GetComponent<T>())
+                return c;
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -219,18 +255,24 @@ T* Component::GetComponent() const {
 
 template <class T>
 T* Object::GetComponentInChildren(bool includeInactive) const {
-    if (!includeInactive && !activeInHierarchy_) return nullptr;
-    if (auto* c = GetComponent<T>()) return c;
+    if (!includeInactive && !activeInHierarchy_)
+        return nullptr;
+    if (auto* c = GetComponent<T>())
+        return c;
     for (auto& ch : children_)
-        if (auto* c = ch->GetComponentInChildren<T>(includeInactive)) return c;
+        if (auto* c = ch->GetComponentInChildren<T>(includeInactive))
+            return c;
     return nullptr;
 }
 
 template <class T>
 void Object::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
-    if (!includeInactive && !activeInHierarchy_) return;
-    for (auto* c : GetComponents<T>()) out.push_back(c);
-    for (auto& ch : children_) ch->GetComponentsInChildren<T>(out, includeInactive);
+    if (!includeInactive && !activeInHierarchy_)
+        return;
+    for (auto* c : GetComponents<T>())
+        out.push_back(c);
+    for (auto& ch : children_)
+        ch->GetComponentsInChildren<T>(out, includeInactive);
 }
 
 // Field copying for TypeInfo::Make: visits the same declared fields of two objects in step.
@@ -241,6 +283,62 @@ template <class T>
 struct IsRef<Ref<T>> : std::true_type {};
 template <class F>
 concept RefList = requires { typename F::value_type; } && IsRef<typename F::value_type>::value;
+template <class T>
+struct IsSignal : std::false_type {};
+template <class... A>
+struct IsSignal<Signal<A...>> : std::true_type {};
+
+bool ParseOperationArgument(const std::string& text, int& out);
+bool ParseOperationArgument(const std::string& text, float& out);
+bool ParseOperationArgument(const std::string& text, bool& out);
+inline bool ParseOperationArgument(const std::string& text, std::string& out) {
+    out = text;
+    return true;
+}
+template <class A>
+constexpr const char* ArgumentTypeName() {
+    if constexpr (std::is_same_v<A, int>)
+        return "int";
+    else if constexpr (std::is_same_v<A, float>)
+        return "float";
+    else if constexpr (std::is_same_v<A, bool>)
+        return "bool";
+    else
+        return "string";
+}
+
+template <class T>
+struct OperationCollector {
+    std::vector<OperationInfo>& out;
+    template <class C, class R>
+    void operator()(const char* name, R (C::*f)()) {
+        out.push_back({name, 0, "", [f](Component& c, const std::string*, std::string&) {
+                           (static_cast<T&>(c).*f)();
+                           return true;
+                       }});
+    }
+    template <class C, class R, class A>
+    void operator()(const char* name, R (C::*f)(A)) {
+        using Arg = std::remove_cvref_t<A>;
+        static_assert(std::is_same_v<Arg, int> || std::is_same_v<Arg, float> || std::is_same_v<Arg, bool> ||
+                          std::is_same_v<Arg, std::string>,
+                      "a bindable operation takes nothing, or one int, float, bool or string");
+        out.push_back({name, 1, ArgumentTypeName<Arg>(),
+                       [f, name](Component& c, const std::string* text, std::string& error) {
+                           Arg value{};
+                           if (!text) {
+                               error = std::string(name) + " needs an argument";
+                               return false;
+                           }
+                           if (!ParseOperationArgument(*text, value)) {
+                               error = "\"" + *text + "\" is not a valid " + ArgumentTypeName<Arg>();
+                               return false;
+                           }
+                           (static_cast<T&>(c).*f)(value);
+                           return true;
+                       }});
+    }
+};
 
 struct FieldCopier {
     const std::function<Tracked*(Tracked*)>& remap;
@@ -258,7 +356,11 @@ struct FieldCopier {
     }
     template <class F>
     void Copy(const F& from, F& to) {
-        if constexpr (IsRef<F>::value) {
+        if constexpr (IsSignal<F>::value) {
+            to.persistent = from.persistent;
+            for (auto& call : to.persistent)
+                call.target = static_cast<Component*>(remap(call.target.Get()));
+        } else if constexpr (IsRef<F>::value) {
             using Target = std::remove_pointer_t<decltype(from.Get())>;
             to = F(static_cast<Target*>(remap(from.Get())));
         } else if constexpr (RefList<F>) {
@@ -279,13 +381,24 @@ TypeInfo TypeInfo::Make(const char* name) {
     TypeInfo info;
     info.name = name;
     info.base = &T::Base::StaticType();
-    if constexpr (!std::is_abstract_v<T>) info.create = [] { return std::unique_ptr<Component>(new T()); };
+    if constexpr (!std::is_abstract_v<T>)
+        info.create = [] { return std::unique_ptr<Component>(new T()); };
     info.copyFields = [](Component& from, Component& to, const std::function<Tracked*(Tracked*)>& remap) {
         detail::FieldCopier copier{remap, {}, 0, true};
         static_cast<T&>(from).VisitFields(copier);
         copier.collecting = false;
         static_cast<T&>(to).VisitFields(copier);
     };
+    {
+        // Only the class's own operations; bases are searched through `base`.
+        std::vector<OperationInfo> all;
+        detail::OperationCollector<T> collector{all};
+        T::VisitOperations(collector);
+        std::vector<OperationInfo> inherited;
+        detail::OperationCollector<T> baseCollector{inherited};
+        T::Base::VisitOperations(baseCollector);
+        info.operations.assign(all.begin() + static_cast<std::ptrdiff_t>(inherited.size()), all.end());
+    }
     // A member pointer to an inherited hook names the base class; an override names T.
     info.hasUpdate = !std::is_same_v<decltype(&T::Update), decltype(&Component::Update)>;
     info.hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), decltype(&Component::FixedUpdate)>;

@@ -2,8 +2,8 @@
 
 #include "engine/core/log.h"
 
-#include <cxxabi.h>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <memory>
 #include <vector>
 
@@ -41,13 +41,15 @@ Tracked::~Tracked() {
     auto& s = t.slots[slot_];
     s.target = nullptr;
     ++s.generation;
-    if (s.generation == 0) s.generation = 1; // 0 means "never set"
+    if (s.generation == 0)
+        s.generation = 1; // 0 means "never set"
     t.free.push_back(slot_);
 }
 
 Tracked* ResolveTracked(uint32_t slot, uint32_t generation) {
     auto& t = TheTable();
-    if (slot >= t.slots.size()) return nullptr;
+    if (slot >= t.slots.size())
+        return nullptr;
     auto& s = t.slots[slot];
     return s.generation == generation ? s.target : nullptr;
 }
@@ -56,7 +58,8 @@ void ThrowEmptyRef(const char* typeName) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(typeName, nullptr, nullptr, &status),
                                                      std::free);
-    throw ScriptError(std::string("followed an empty reference to ") + (status == 0 ? demangled.get() : typeName));
+    throw ScriptError(std::string("followed an empty reference to ") +
+                      (status == 0 ? demangled.get() : typeName));
 }
 
 } // namespace engine

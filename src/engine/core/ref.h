@@ -45,7 +45,8 @@ public:
     Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
     T* Get() const {
-        if (generation_ == 0) return nullptr;
+        if (generation_ == 0)
+            return nullptr;
         // Tracked is a non-virtual base of every target, so the static cast is exact.
         return static_cast<T*>(ResolveTracked(slot_, generation_));
     }
@@ -60,7 +61,8 @@ public:
 private:
     T* Checked() const {
         T* p = Get();
-        if (!p) ThrowEmptyRef(typeid(T).name());
+        if (!p)
+            ThrowEmptyRef(typeid(T).name());
         return p;
     }
     uint32_t slot_ = 0;

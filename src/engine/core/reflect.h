@@ -39,31 +39,31 @@ public:                                                                         
 
 // A plain record whose JSON keys are its field names, written in this order.
 //   struct Item { int id; std::string name; RECORD(Item, id, name) };
-#define RECORD(Cls, ...)                                                                                    \
+#define RECORD(Cls, ...)                                                                                     \
 public:                                                                                                      \
-    using Self = Cls;                                                                                       \
+    using Self = Cls;                                                                                        \
     template <class Visitor>                                                                                 \
     void VisitFields(Visitor& visitor) {                                                                     \
         BW_FOR_EACH(BW_VISIT_FIELD, __VA_ARGS__)                                                             \
     }                                                                                                        \
     template <class Visitor>                                                                                 \
     void VisitFields(Visitor& visitor) const {                                                               \
-        const_cast<Cls*>(this)->VisitFields(visitor);                                                       \
+        const_cast<Cls*>(this)->VisitFields(visitor);                                                        \
     }                                                                                                        \
     static constexpr bool isRecord = true;
 
 // A record that extends another; the base's keys come first.
-#define DERIVED_RECORD(Cls, BaseCls, ...)                                                                  \
+#define DERIVED_RECORD(Cls, BaseCls, ...)                                                                    \
 public:                                                                                                      \
-    using Self = Cls;                                                                                       \
+    using Self = Cls;                                                                                        \
     template <class Visitor>                                                                                 \
     void VisitFields(Visitor& visitor) {                                                                     \
-        BaseCls::VisitFields(visitor);                                                                      \
+        BaseCls::VisitFields(visitor);                                                                       \
         BW_FOR_EACH(BW_VISIT_FIELD, __VA_ARGS__)                                                             \
     }                                                                                                        \
     template <class Visitor>                                                                                 \
     void VisitFields(Visitor& visitor) const {                                                               \
-        const_cast<Cls*>(this)->VisitFields(visitor);                                                       \
+        const_cast<Cls*>(this)->VisitFields(visitor);                                                        \
     }                                                                                                        \
     static constexpr bool isRecord = true;
 
@@ -78,7 +78,8 @@ concept NamedEnum = requires { EnumNames<E>::names; };
 template <NamedEnum E>
 std::string_view EnumName(E value) {
     for (auto& [v, n] : EnumNames<E>::names)
-        if (v == value) return n;
+        if (v == value)
+            return n;
     return {};
 }
 

@@ -46,7 +46,9 @@ public:
     float Progress() const { return state_ ? (state_->ready ? 1.0f : state_->progress) : 0.0f; }
     template <class U = T>
         requires(!std::is_void_v<U>)
-    const U& Value() const { return *state_->value; }
+    const U& Value() const {
+        return *state_->value;
+    }
     const std::shared_ptr<FutureState<T>>& State() const { return state_; }
 
 private:
@@ -68,7 +70,9 @@ public:
     }
     void Complete()
         requires std::is_void_v<T>
-    { state_->ready = true; }
+    {
+        state_->ready = true;
+    }
 
 private:
     std::shared_ptr<FutureState<T>> state_;
@@ -119,7 +123,8 @@ struct PromiseBase {
     void unhandled_exception() noexcept { error = std::current_exception(); }
     PromiseBase& Leaf() {
         auto* p = this;
-        while (p->child) p = p->child;
+        while (p->child)
+            p = p->child;
         return *p;
     }
 };
@@ -142,7 +147,8 @@ struct OwnedHandle {
     }
     ~OwnedHandle() { Reset(); }
     void Reset() {
-        if (h) std::exchange(h, {}).destroy();
+        if (h)
+            std::exchange(h, {}).destroy();
     }
     std::coroutine_handle<P> Release() { return std::exchange(h, {}); }
 };
@@ -184,7 +190,8 @@ public:
     bool Done() const { return !handle_.h || handle_.h.promise().done; }
     promise_type& Promise() { return handle_.h.promise(); }
     void TakeResult() {
-        if (handle_.h && handle_.h.promise().error) std::rethrow_exception(handle_.h.promise().error);
+        if (handle_.h && handle_.h.promise().error)
+            std::rethrow_exception(handle_.h.promise().error);
     }
     detail::ChildAwaiter<Routine> operator co_await() && { return {std::move(*this)}; }
     std::coroutine_handle<promise_type> Release() { return handle_.Release(); }
@@ -215,7 +222,8 @@ public:
     promise_type& Promise() { return handle_.h.promise(); }
     T TakeResult() {
         auto& p = handle_.h.promise();
-        if (p.error) std::rethrow_exception(p.error);
+        if (p.error)
+            std::rethrow_exception(p.error);
         return std::move(*p.value);
     }
     detail::ChildAwaiter<Async> operator co_await() && { return {std::move(*this)}; }
@@ -242,7 +250,8 @@ public:
     bool Done() const { return !handle_.h || handle_.h.promise().done; }
     promise_type& Promise() { return handle_.h.promise(); }
     void TakeResult() {
-        if (handle_.h && handle_.h.promise().error) std::rethrow_exception(handle_.h.promise().error);
+        if (handle_.h && handle_.h.promise().error)
+            std::rethrow_exception(handle_.h.promise().error);
     }
     detail::ChildAwaiter<Async> operator co_await() && { return {std::move(*this)}; }
     std::coroutine_handle<promise_type> Release() { return handle_.Release(); }
@@ -321,7 +330,8 @@ struct FutureAwaiter {
         detail::MarkSuspended(h.promise());
     }
     decltype(auto) await_resume() const {
-        if constexpr (!std::is_void_v<T>) return future.Value();
+        if constexpr (!std::is_void_v<T>)
+            return future.Value();
     }
 };
 template <class T>

@@ -4,7 +4,8 @@ namespace engine {
 
 void Input::Push(const PointerEvent& e) {
     pointers_.push_back(e);
-    if (e.pointerId != 0) return;
+    if (e.pointerId != 0)
+        return;
     position_ = e.position;
     if (e.kind == PointerEvent::Kind::Down) {
         held_ = true;

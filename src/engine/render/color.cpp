@@ -6,19 +6,24 @@
 namespace engine {
 namespace {
 int Hex(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 } // namespace
 
 bool Color::Parse(std::string_view t, Color& out) {
-    if (t.empty() || t[0] != '#') return false;
+    if (t.empty() || t[0] != '#')
+        return false;
     t.remove_prefix(1);
     int v[8] = {};
     for (size_t i = 0; i < t.size() && i < 8; ++i)
-        if ((v[i] = Hex(t[i])) < 0) return false;
+        if ((v[i] = Hex(t[i])) < 0)
+            return false;
     auto pair = [&](int i) { return (v[i] * 16 + v[i + 1]) / 255.0f; };
     switch (t.size()) {
     case 3: out = {v[0] * 17 / 255.0f, v[1] * 17 / 255.0f, v[2] * 17 / 255.0f, 1}; return true;

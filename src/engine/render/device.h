@@ -3,8 +3,8 @@
 // platform/ supplies one for a window and one that draws into memory (tests, playtest).
 #include "engine/render/color.h"
 
-#include <glm/glm.hpp>
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
 
@@ -19,7 +19,7 @@ struct TextureHandle {
 struct Vertex {
     glm::vec2 position; // screen pixels, y down, origin top-left
     glm::vec2 uv;
-    uint32_t color;     // 0xRRGGBBAA, straight alpha
+    uint32_t color; // 0xRRGGBBAA, straight alpha
 };
 
 enum class BlendMode : uint8_t { Alpha, Additive };

@@ -25,7 +25,8 @@ void DrawList::PushClip(ClipRect clip) {
 }
 
 void DrawList::PopClip() {
-    if (!clips_.empty()) clips_.pop_back();
+    if (!clips_.empty())
+        clips_.pop_back();
 }
 
 DrawCommand& DrawList::Current() {
@@ -45,8 +46,10 @@ void DrawList::AddQuad(const glm::vec2 c[4], glm::vec4 uv, uint32_t color) {
 void DrawList::AddQuad(const glm::vec2 c[4], const glm::vec2 uvs[4], uint32_t color) {
     auto& cmd = Current();
     const uint32_t base = static_cast<uint32_t>(vertices_.size());
-    for (int i = 0; i < 4; ++i) vertices_.push_back({c[i], uvs[i], color});
-    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(base + i);
+    for (int i = 0; i < 4; ++i)
+        vertices_.push_back({c[i], uvs[i], color});
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+        indices_.push_back(base + i);
     cmd.indexCount += 6;
 }
 
@@ -54,7 +57,8 @@ void DrawList::AddTriangles(const Vertex* v, size_t vertexCount, const uint32_t*
     auto& cmd = Current();
     const uint32_t base = static_cast<uint32_t>(vertices_.size());
     vertices_.insert(vertices_.end(), v, v + vertexCount);
-    for (size_t i = 0; i < indexCount; ++i) indices_.push_back(base + idx[i]);
+    for (size_t i = 0; i < indexCount; ++i)
+        indices_.push_back(base + idx[i]);
     cmd.indexCount += static_cast<uint32_t>(indexCount);
 }
 

@@ -17,7 +17,7 @@ struct RenderContext {
     glm::mat3 worldToScreen{1.0f}; // world units (y up) to screen pixels (y down)
     float pixelsPerUnit = 100;     // screen pixels per world unit at the current zoom
     glm::ivec2 screen{0, 0};
-    int spriteScale = 1;           // which baked scale is loaded
+    int spriteScale = 1; // which baked scale is loaded
 };
 
 // Base of everything drawn in the world.

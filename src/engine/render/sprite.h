@@ -10,10 +10,10 @@
 namespace engine {
 
 struct Sprite {
-    std::string id;            // "sheet/name"
+    std::string id; // "sheet/name"
     TextureHandle texture;
-    glm::vec4 uv{0, 0, 1, 1};  // u0 v0 u1 v1 on the page
-    glm::vec2 size{0, 0};      // 1x pixels
+    glm::vec4 uv{0, 0, 1, 1};    // u0 v0 u1 v1 on the page
+    glm::vec2 size{0, 0};        // 1x pixels
     glm::vec2 pivot{0.5f, 0.5f}; // 0..1 from the top-left
     glm::vec4 slice{0, 0, 0, 0}; // nine-slice insets l t r b, 1x pixels; all zero: none
     bool HasSlice() const { return slice.x > 0 || slice.y > 0 || slice.z > 0 || slice.w > 0; }

@@ -13,7 +13,7 @@ namespace engine {
 class FontRasterizer {
 public:
     struct Glyph {
-        Image image;           // white glyph, alpha coverage
+        Image image;            // white glyph, alpha coverage
         glm::vec2 offset{0, 0}; // from the pen position on the baseline to the image's top-left, y down
         float advance = 0;
     };
@@ -30,9 +30,9 @@ public:
 };
 
 struct TextStyle {
-    float size = 36;            // canvas pixels
+    float size = 36; // canvas pixels
     Color color = Color::White();
-    float outline = 0;          // canvas pixels; 0: none
+    float outline = 0; // canvas pixels; 0: none
     Color outlineColor{0.29f, 0.17f, 0.31f, 1};
 };
 
