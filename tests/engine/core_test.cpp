@@ -351,3 +351,25 @@ TEST(CalendarTest, DatesAndDayOfYear) {
 }
 
 } // namespace
+
+#include "engine/core/single_instance.h"
+
+namespace {
+struct Director : SingleInstance<Director> {
+    COMPONENT(Director, SingleInstance<Director>)
+public:
+    bool registered = false;
+    void Awake() override { registered = RegisterInstance(); }
+};
+
+TEST_F(EngineTest, SingleInstanceKeepsTheFirstAndForgetsItWhenDestroyedOrWithTheEngine) {
+    auto* a = scene->CreateRoot("A")->AddComponent<Director>();
+    auto* b = scene->CreateRoot("B")->AddComponent<Director>();
+    EXPECT_TRUE(a->registered);
+    EXPECT_FALSE(b->registered);
+    EXPECT_EQ(Director::Instance(), a);
+    engine.Destroy(&a->GetObject());
+    Frames(1);
+    EXPECT_EQ(Director::Instance(), nullptr);
+}
+} // namespace
