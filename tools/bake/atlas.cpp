@@ -120,16 +120,15 @@ Sprite LoadSprite(const fs::path& file, const std::string& sheet, const pugi::xm
             Fail(file, std::string("data-slice \"") + a.value() + "\" is wider or taller than the sprite");
     }
 
-    // The palette goes first so that a sheet's own styles override it.
+    // A sprite's own styles and definitions win over the palette's: CSS rules that come later win, so
+    // the palette's <style> goes first; librsvg takes the first element with an id, so its <defs> go last.
     const pugi::xml_node paletteRoot = palette.document_element();
-    pugi::xml_node before = root.first_child();
+    const pugi::xml_node first = root.first_child();
     for (const pugi::xml_node& n : paletteRoot.children()) {
         const std::string name = n.name();
-        if (name != "style" && name != "defs")
-            continue;
-        if (before)
-            root.insert_copy_before(n, before);
-        else
+        if (name == "style" && first)
+            root.insert_copy_before(n, first);
+        else if (name == "style" || name == "defs")
             root.append_copy(n);
     }
     std::ostringstream out;
