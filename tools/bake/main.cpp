@@ -14,8 +14,17 @@ namespace fs = std::filesystem;
 
 // librsvg, GLib and fontconfig keep caches for the life of the process; they are not leaks of ours.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libglib-2.0\nleak:libgobject-2.0\nleak:libgio-2.0\nleak:libfontconfig\nleak:librsvg-2\n"
-           "leak:libpango\nleak:libcairo\nleak:libpixman\n";
+    return "leak:libglib-2.0\n"
+           "leak:libgobject-2.0\n"
+           "leak:libgio-2.0\n"
+           "leak:libfontconfig\n"
+           "leak:libfreetype\n"
+           "leak:libharfbuzz\n"
+           "leak:libpango\n"
+           "leak:libcairo\n"
+           "leak:libpixman\n"
+           "leak:libgdk_pixbuf\n"
+           "leak:librsvg-2\n";
 }
 extern "C" const char* __lsan_default_options() {
     return "print_suppressions=0";
