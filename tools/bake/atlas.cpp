@@ -11,6 +11,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -219,7 +220,8 @@ void RemoveStalePages(const fs::path& outDir, const std::string& sheet, size_t p
             if (!name.starts_with(prefix) || !name.ends_with(".png"))
                 continue;
             const std::string number = name.substr(prefix.size(), name.size() - prefix.size() - 4);
-            if (number.empty() || !std::all_of(number.begin(), number.end(), ::isdigit))
+            if (number.empty() ||
+                !std::all_of(number.begin(), number.end(), [](unsigned char c) { return std::isdigit(c); }))
                 continue;
             if (std::stoul(number) >= pageCount)
                 fs::remove(entry.path());
