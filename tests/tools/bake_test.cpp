@@ -149,14 +149,17 @@ TEST(FoldTail, AddsWhatRingsPastTheEndBackOntoTheStart) {
         EXPECT_EQ(bake::FoldTail(c.in, c.channels, c.frames), c.out);
 }
 
-TEST(NormalisePeak, PutsTheLoudestSampleAtTheLevel) {
-    std::vector<float> s{0.1f, -0.4f, 0.2f};
-    ASSERT_TRUE(bake::NormalisePeak(s, -1));
-    const float peak = std::pow(10.0f, -1 / 20.0f);
-    EXPECT_NEAR(s[1], -peak, 1e-6);
-    EXPECT_NEAR(s[0], peak / 4, 1e-6);
+TEST(LimitPeak, LowersOnlyWhatIsTooLoud) {
+    const float ceiling = std::pow(10.0f, -1 / 20.0f);
+    std::vector<float> loud{0.1f, -1.4f, 0.2f};
+    ASSERT_TRUE(bake::LimitPeak(loud, -1));
+    EXPECT_NEAR(loud[1], -ceiling, 1e-6);
+    EXPECT_NEAR(loud[0], 0.1f * ceiling / 1.4f, 1e-6);
+    std::vector<float> quiet{0.1f, -0.4f};
+    ASSERT_TRUE(bake::LimitPeak(quiet, -1));
+    EXPECT_EQ(quiet[1], -0.4f);
     std::vector<float> silence(8, 0.0f);
-    EXPECT_FALSE(bake::NormalisePeak(silence, -1));
+    EXPECT_FALSE(bake::LimitPeak(silence, -1));
 }
 
 // ---- Packing ----
@@ -343,7 +346,7 @@ TEST_F(BakeRun, FailuresNameTheFileAndExitNonZero) {
     EXPECT_FALSE(fs::exists(out / "broken.json"));
 }
 
-TEST_F(BakeRun, MusicLastsExactlyItsBarsAtTheMusicLevel) {
+TEST_F(BakeRun, MusicLastsExactlyItsBarsBelowTheCeiling) {
     const fs::path file = out / ("two_bars" + kSoundExt);
     const auto r = Bake({"music", "--soundfont", BRELLOW_SOUNDFONT, "--out", file.string(),
                          (kFixtures / "sound/two_bars.abc").string()});
@@ -351,7 +354,8 @@ TEST_F(BakeRun, MusicLastsExactlyItsBarsAtTheMusicLevel) {
     const Sound s = Decode(file, out.path());
     EXPECT_EQ(s.channels, 2);
     EXPECT_NEAR(s.Seconds(), 8 * 60.0 / 90, 0.003); // two bars of four beats at 90 a minute
-    EXPECT_NEAR(s.PeakDb(), bake::kMusicPeakDb, kPeakToleranceDb);
+    EXPECT_LT(s.PeakDb(), bake::kMusicPeakDb + kPeakToleranceDb);
+    EXPECT_GT(s.PeakDb(), -30) << "rendered at the common synth gain, not silent";
 }
 
 TEST_F(BakeRun, EffectsMixTheirLayersAtTheEffectLevel) {

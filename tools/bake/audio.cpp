@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -67,14 +68,16 @@ std::vector<float> ReadRawFloats(const fs::path& file) {
 
 // Encodes `input` (sox arguments naming the input) into `out` with its peak at `peakDb` dBFS. Vorbis
 // may overshoot that by a few tenths of a dB once decoded, which stays clear of clipping.
-void Encode(const std::vector<std::string>& input, const fs::path& source, const fs::path& out, double peakDb,
-            const TempDir& work) {
+void Encode(const std::vector<std::string>& input, const fs::path& source, const fs::path& out,
+            std::optional<double> peakDb, const TempDir& work) {
     const fs::path encoded = work / ("encoded" + out.extension().string());
     std::vector<std::string> args{"sox"};
     args.insert(args.end(), input.begin(), input.end());
     for (auto& a : OutputEncoding(out))
         args.push_back(a);
-    args.insert(args.end(), {encoded.string(), "gain", "-n", Format(peakDb)});
+    args.push_back(encoded.string());
+    if (peakDb)
+        args.insert(args.end(), {"gain", "-n", Format(*peakDb)});
     Relay(RunChecked(args, source).output, source, {"WARN"});
     InstallFile(encoded, out);
 }
@@ -94,15 +97,16 @@ std::vector<float> FoldTail(const std::vector<float>& samples, int channels, siz
     return out;
 }
 
-bool NormalisePeak(std::vector<float>& samples, double peakDb) {
+bool LimitPeak(std::vector<float>& samples, double peakDb) {
     float peak = 0;
     for (float s : samples)
         peak = std::max(peak, std::abs(s));
     if (peak == 0)
         return false;
-    const float gain = static_cast<float>(std::pow(10.0, peakDb / 20.0) / peak);
-    for (float& s : samples)
-        s *= gain;
+    const float limit = static_cast<float>(std::pow(10.0, peakDb / 20.0));
+    if (peak > limit)
+        for (float& s : samples)
+            s *= limit / peak;
     return true;
 }
 
@@ -111,10 +115,12 @@ void BakeMusic(const fs::path& abc, const fs::path& soundfont, const fs::path& o
     TempDir work;
     const fs::path midi = work / "music.mid";
     const RunResult converted = RunChecked({"abc2midi", abc.string(), "-o", midi.string()}, abc);
-    // abc2midi reports errors in its output and still exits with 0.
+    // abc2midi reports problems in its output and still exits with 0. A warning means a bar or voice
+    // of the wrong length, which breaks the loop, so it fails the bake too.
     Relay(converted.output, abc, {"Warning", "Error"});
-    if (converted.output.find("Error") != std::string::npos || !fs::exists(midi))
-        throw Error(abc.string() + ": abc2midi could not convert it");
+    if (converted.output.find("Error") != std::string::npos ||
+        converted.output.find("Warning") != std::string::npos || !fs::exists(midi))
+        throw Error(abc.string() + ": abc2midi could not convert it cleanly");
 
     const std::string midiBytes = ReadFile(midi);
     double seconds = 0;
@@ -129,12 +135,14 @@ void BakeMusic(const fs::path& abc, const fs::path& soundfont, const fs::path& o
         throw Error(abc.string() + ": the tune has no notes");
 
     const fs::path rendered = work / "rendered.raw";
-    RunChecked({"fluidsynth", "-n", "-i", "-q", "-F", rendered.string(), "-T", "raw", "-O", "float", "-E",
-                "little", "-r", std::to_string(kSampleRate), soundfont.string(), midi.string()},
+    // One fixed gain for every tune: the tunes are balanced against each other by loudness, which
+    // levelling each one to its own peak would undo.
+    RunChecked({"fluidsynth", "-n", "-i", "-q", "-g", Format(kMusicSynthGain), "-F", rendered.string(), "-T",
+                "raw", "-O", "float", "-E", "little", "-r", std::to_string(kSampleRate), soundfont.string(),
+                midi.string()},
                abc);
     std::vector<float> loop = FoldTail(ReadRawFloats(rendered), kMusicChannels, frames);
-    // Levelled here already so that sox reads the float samples without clipping them.
-    if (!NormalisePeak(loop, kMusicPeakDb))
+    if (!LimitPeak(loop, kMusicPeakDb))
         throw Error(abc.string() + ": fluidsynth rendered silence");
 
     const fs::path folded = work / "folded.raw";
@@ -142,7 +150,7 @@ void BakeMusic(const fs::path& abc, const fs::path& soundfont, const fs::path& o
                         std::string(reinterpret_cast<const char*>(loop.data()), loop.size() * sizeof(float)));
     std::vector<std::string> input = RawFloat(kMusicChannels);
     input.push_back(folded.string());
-    Encode(input, abc, out, kMusicPeakDb, work);
+    Encode(input, abc, out, std::nullopt, work);
 }
 
 void BakeEffect(const fs::path& recipe, const fs::path& out) {

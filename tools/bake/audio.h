@@ -7,7 +7,8 @@
 namespace bake {
 
 constexpr int kSampleRate = 44100;
-constexpr double kMusicPeakDb = -1;
+constexpr double kMusicPeakDb = -1; // a ceiling: tunes quieter than this keep their level
+constexpr double kMusicSynthGain = 0.7;
 constexpr double kEffectPeakDb = -3;
 
 // ABC -> abc2midi -> fluidsynth with `soundfont` -> `out` (.ogg or .wav), exactly as long as the
@@ -23,7 +24,7 @@ void BakeEffect(const std::filesystem::path& recipe, const std::filesystem::path
 // (wrapping as often as needed). Shorter input is padded with silence.
 std::vector<float> FoldTail(const std::vector<float>& samples, int channels, size_t frames);
 
-// Scales the samples so the loudest one sits at `peakDb` dBFS. Returns false for silence.
-bool NormalisePeak(std::vector<float>& samples, double peakDb);
+// Lowers the samples so that their peak is at most `peakDb` dBFS; false for silence.
+bool LimitPeak(std::vector<float>& samples, double peakDb);
 
 } // namespace bake
