@@ -21,14 +21,14 @@ struct GameOptions {
     std::filesystem::path dataDir;   // empty: the player's data folder
     std::filesystem::path assetsDir; // baked assets; empty: ../assets beside the program
     uint64_t seed = 1;
-    std::optional<double> clock;     // local seconds since 2000-01-01 at start; empty: the system's
-    int fps = 60;                    // the fixed step of a headless run
-    int width = 1280, height = 720;  // window (or offscreen picture) size
-    std::string server;              // empty: the built-in local server
+    std::optional<double> clock;    // local seconds since 2000-01-01 at start; empty: the system's
+    int fps = 60;                   // the fixed step of a headless run
+    int width = 1280, height = 720; // window (or offscreen picture) size
+    std::string server;             // empty: the built-in local server
     bool offline = false;
     std::string deviceId;
     std::string language;
-    bool headless = false;           // offscreen drawing, recording sound and links, fixed step
+    bool headless = false; // offscreen drawing, recording sound and links, fixed step
     std::string firstScene = "Boot";
 };
 
