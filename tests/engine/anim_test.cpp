@@ -4,6 +4,8 @@
 #include "engine/anim/skeleton_renderer.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/scene/scene_library.h"
+#include "engine/scene/type_registry.h"
 #include "engine/tween/ease.h"
 
 #include <cmath>
@@ -466,6 +468,57 @@ TEST_F(AnimTest, AnimatorStatesFlagsAndLengths) {
     EXPECT_FALSE(animator->GetBool("mood"));
     AllowError("no animation state \"Fly\"");
     EXPECT_FALSE(animator->Play("Fly"));
+}
+
+// Fields and flags set before the object wakes, the animator listed before its skeleton.
+TEST_F(AnimTest, AnimatorSetUpBeforeItsSkeletonWakes) {
+    Object* o = scene->CreateRoot("Porter");
+    o->SetActive(false);
+    auto* animator = o->AddComponent<Animator>();
+    animator->defaultState = "Wave";
+    auto* s = o->AddComponent<SkeletonAnimation>();
+    s->skeleton = "arm";
+    animator->SetBool("Reach", true);
+    o->SetActive(true);
+    ASSERT_NE(s->CurrentClip(0), nullptr);
+    EXPECT_EQ(s->CurrentClip(0)->name, "Wave");
+    ASSERT_NE(s->CurrentClip(1), nullptr);
+    EXPECT_EQ(s->CurrentClip(1)->name, "Reach");
+}
+
+// A figure written in a scene file: skeleton fields, animator states and transitions as child records,
+// and a completion event bound to an operation.
+TEST_F(AnimTest, FigureFromASceneFile) {
+    TypeRegistry types;
+    RegisterEngineComponents(types);
+    SceneLibrary library(types);
+    library.AddScene("assets/scenes/Lobby.xml", R"xml(<scene name="Lobby">
+  <object name="Guest" position="2 1">
+    <SkeletonAnimation skeleton="arm" skin="kid" timeScale="2" onComplete="Twin/SkeletonAnimation.Play"/>
+    <Animator defaultState="Hello">
+      <states name="Hello" clip="Nod" loop="false" next="Wave"/>
+      <states name="Away" clip=""/>
+      <transitions trigger="leave" to="Away"/>
+    </Animator>
+  </object>
+  <object name="Twin"><SkeletonAnimation skeleton="arm"/></object>
+</scene>)xml");
+    ASSERT_TRUE(library.Install(engine));
+    Scene* lobby = engine.LoadScene("Lobby");
+    ASSERT_NE(lobby, nullptr);
+    auto* s = lobby->Find("Guest")->GetComponent<SkeletonAnimation>();
+    auto* animator = lobby->Find("Guest")->GetComponent<Animator>();
+    auto* twin = lobby->Find("Twin")->GetComponent<SkeletonAnimation>();
+    EXPECT_EQ(Drawn(*s, "face"), "s/face_kid");
+    EXPECT_EQ(animator->currentState(), "Hello");
+    EXPECT_FLOAT_EQ(animator->CurrentStateLength(), 0.25f) << "Nod at twice the pace";
+    Frames(4);
+    EXPECT_EQ(animator->currentState(), "Wave");
+    ASSERT_NE(twin->CurrentClip(), nullptr);
+    EXPECT_EQ(twin->CurrentClip()->name, "Nod") << "the bound call played the clip that ended";
+    animator->SetTrigger("leave");
+    Frames(1);
+    EXPECT_EQ(animator->currentState(), "Away");
 }
 
 TEST_F(AnimTest, AnimatorMovesChildObjectsWithoutASkeleton) {

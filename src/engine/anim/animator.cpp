@@ -43,33 +43,39 @@ void Animator::SetClips(std::shared_ptr<const ClipSet> clipSet) {
 
 const Clip* Animator::FindClip(const std::string& name) const {
     if (auto* s = skeleton())
-        return s->data() ? s->data()->FindClip(name) : nullptr;
+        return s->Load() ? s->data()->FindClip(name) : nullptr; // it may not be awake yet
     return clipSet_ ? clipSet_->Find(name) : nullptr;
 }
 
 void Animator::AddState(const std::string& name, const std::string& clip, bool loop,
                         const std::string& next) {
-    states_[name] = State{clip, loop, next};
+    for (auto& s : states)
+        if (s.name == name) {
+            s = AnimatorState{name, clip, loop, next};
+            return;
+        }
+    states.push_back(AnimatorState{name, clip, loop, next});
 }
 
 void Animator::AddTransition(const std::string& trigger, const std::string& to, const std::string& from) {
-    transitions_.push_back({trigger, to, from});
+    transitions.push_back(AnimatorTransition{trigger, to, from});
 }
 
-bool Animator::Lookup(const std::string& state, State& out) const {
-    if (auto it = states_.find(state); it != states_.end()) {
-        out = it->second;
-        return true;
-    }
+bool Animator::Lookup(const std::string& state, AnimatorState& out) const {
+    for (auto& s : states)
+        if (s.name == state) {
+            out = s;
+            return true;
+        }
     if (const Clip* c = FindClip(state)) {
-        out = State{state, c->loop, ""};
+        out = AnimatorState{state, state, c->loop, ""};
         return true;
     }
     return false;
 }
 
 bool Animator::HasState(const std::string& state) const {
-    State s;
+    AnimatorState s;
     return Lookup(state, s);
 }
 
@@ -78,7 +84,7 @@ bool Animator::Play(const std::string& state) {
 }
 
 bool Animator::Play(const std::string& state, bool restart) {
-    State s;
+    AnimatorState s;
     if (!Lookup(state, s)) {
         LogErrorF("{}: no animation state \"{}\"", GetObject().Path(), state);
         return false;
@@ -109,7 +115,7 @@ bool Animator::Play(const std::string& state, bool restart) {
 }
 
 float Animator::StateLength(const std::string& state) const {
-    State s;
+    AnimatorState s;
     if (!Lookup(state, s) || s.clip.empty())
         return 0;
     const Clip* clip = FindClip(s.clip);
@@ -193,7 +199,7 @@ void Animator::UpdateLayer(const std::string& name, bool on) {
 void Animator::Step(float dt) {
     const float scale = skeleton() ? skeleton()->timeScale : 1.0f;
     stateTime_ += dt * scale;
-    for (auto& t : transitions_) {
+    for (auto& t : transitions) {
         if (!triggers_.count(t.trigger) || (!t.from.empty() && t.from != current_))
             continue;
         triggers_.erase(t.trigger);
@@ -217,10 +223,10 @@ void Animator::Step(float dt) {
 void Animator::ClipCompleted(int track, const Clip& clip) {
     if (track != 0)
         return;
-    auto it = states_.find(current_);
-    if (it == states_.end() || it->second.loop || it->second.next.empty() || it->second.clip != clip.name)
+    AnimatorState s;
+    if (!Lookup(current_, s) || s.loop || s.next.empty() || s.clip != clip.name)
         return;
-    Play(it->second.next, true);
+    Play(s.next, true);
 }
 
 Animator::Target* Animator::TargetFor(const std::string& path) {

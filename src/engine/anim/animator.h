@@ -4,7 +4,7 @@
 // "Door/Panel"; "." is the object itself), its rot, x and y offsetting the child's rest rotation and
 // position (in art pixels) and sx, sy scaling it; a slot track's alpha tints the child's Renderer.
 //
-// Every clip is a state of the same name, looping as the clip says; AddState adds others (a clip under
+// Every clip is a state of the same name, looping as the clip says; `states` adds others (a clip under
 // another name, a state with no clip, a state that moves on when its clip ends). A bool parameter named
 // like a clip ("LeftHand", "RightHand") plays that clip as a layer over the body while it is true.
 #include "engine/anim/clip_player.h"
@@ -20,22 +20,41 @@ namespace engine {
 
 class SkeletonAnimation;
 
+// A state: its clip ("" for none: the rest pose), whether it loops, and the state that follows when a
+// non-looping clip ends ("" stays on the last frame).
+struct AnimatorState {
+    std::string name;
+    std::string clip;
+    bool loop = true;
+    std::string next;
+    RECORD(AnimatorState, name, clip, loop, next)
+};
+
+// When `trigger` is set while in state `from` ("" any state), `to` plays at the next step.
+struct AnimatorTransition {
+    std::string trigger;
+    std::string to;
+    std::string from;
+    RECORD(AnimatorTransition, trigger, to, from)
+};
+
 class Animator : public Component {
     COMPONENT(Animator, Component)
 public:
     std::string clips;            // a clip set in the AnimationLibrary, for objects without a skeleton
     std::string defaultState;     // played at Awake when set
     bool useUnscaledTime = false; // real time; also set on the driven skeleton
-    FIELDS(clips, defaultState, useUnscaledTime)
+    std::vector<AnimatorState> states;
+    std::vector<AnimatorTransition> transitions;
+    FIELDS(clips, defaultState, useUnscaledTime, states, transitions)
 
     // Scene operations.
     bool Play(const std::string& state);
     void SetTrigger(const std::string& name);
     OPERATIONS(Play, SetTrigger)
 
-    // `clip` "" is a state with no clip: the rest pose. When a non-looping clip ends, `next` plays.
+    // Adds to (or replaces in) `states` and `transitions`.
     void AddState(const std::string& name, const std::string& clip, bool loop, const std::string& next = "");
-    // When `trigger` is set while in `from` ("" any state), plays `to` at the next step.
     void AddTransition(const std::string& trigger, const std::string& to, const std::string& from = "");
     // Plays a state from its start; playing the current state again goes on where it is unless
     // `restart`. False (logged) for an unknown state.
@@ -73,21 +92,13 @@ public:
     void OnDisable() override;
 
 private:
-    struct State {
-        std::string clip;
-        bool loop = true;
-        std::string next;
-    };
-    struct Transition {
-        std::string trigger, to, from;
-    };
     struct Target {
         Ref<Object> object;
         Transform rest;
         float restAlpha = 1;
     };
     const Clip* FindClip(const std::string& name) const;
-    bool Lookup(const std::string& state, State& out) const;
+    bool Lookup(const std::string& state, AnimatorState& out) const;
     void UpdateLayer(const std::string& name, bool on);
     void PoseTargets();
     Target* TargetFor(const std::string& path);
@@ -95,8 +106,6 @@ private:
     using Value = std::variant<bool, int, float>;
     std::map<std::string, Value> parameters_;
     std::map<std::string, bool> triggers_;
-    std::map<std::string, State> states_;
-    std::vector<Transition> transitions_;
     std::vector<std::string> layers_; // clip names in layer order; layer i plays on track i + 1
     std::string current_;
     float stateTime_ = 0;
