@@ -1,3 +1,5 @@
+#include "engine/anim/animator.h"
+#include "engine/anim/skeleton_animation.h"
 #include "engine/nav/navigation.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/type_registry.h"
@@ -10,6 +12,8 @@ void RegisterEngineComponents(TypeRegistry& types) {
     types.Add<NavSurface>();
     types.Add<NavObstacle>();
     types.Add<NavAgent>();
+    types.Add<SkeletonAnimation>();
+    types.Add<Animator>();
 }
 
 } // namespace engine
