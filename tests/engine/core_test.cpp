@@ -102,12 +102,19 @@ TEST_F(EngineTest, CopyOfTemplateWakesBeforeReturningAndStartsLater) {
     EXPECT_NE(copy->Child("Hat"), nullptr);
 }
 
+struct Seat {
+    Ref<Object> at;
+    RECORD(Seat, at)
+};
+
 struct Linker : Component {
     COMPONENT(Linker, Component)
 public:
     Ref<Object> target;
     std::vector<Ref<Component>> others;
-    FIELDS(target, others)
+    Seat seat;
+    std::vector<Seat> seats;
+    FIELDS(target, others, seat, seats)
 };
 
 TEST_F(EngineTest, CopyRemapsReferencesInsideTheTemplate) {
@@ -119,11 +126,30 @@ TEST_F(EngineTest, CopyRemapsReferencesInsideTheTemplate) {
     auto* l = tmpl->AddComponent<Linker>();
     l->target = inner;
     l->others = {Ref<Component>(q), Ref<Component>(outside->AddComponent<Quiet>())};
+    l->seat.at = inner;
+    l->seats = {Seat{inner}, Seat{outside}};
     Object* copy = engine.Instantiate(*tmpl);
     auto* cl = copy->GetComponent<Linker>();
     EXPECT_EQ(cl->target.Get(), copy->Child("Inner"));
     EXPECT_EQ(cl->others[0].Get(), copy->Child("Inner")->GetComponent<Quiet>());
     EXPECT_EQ(cl->others[1].Get(), outside->GetComponent<Quiet>());
+    // Refs inside records are remapped too.
+    EXPECT_EQ(cl->seat.at.Get(), copy->Child("Inner"));
+    ASSERT_EQ(cl->seats.size(), 2u);
+    EXPECT_EQ(cl->seats[0].at.Get(), copy->Child("Inner"));
+    EXPECT_EQ(cl->seats[1].at.Get(), outside);
+}
+
+TEST_F(EngineTest, SceneWhoseBuilderFailsIsNotLoaded) {
+    engine.RegisterScene("Broken", [](Scene& s) {
+        s.CreateRoot("Half")->AddComponent<Probe>();
+        throw ScriptError("no such floor");
+    });
+    AllowError("no such floor");
+    EXPECT_EQ(engine.LoadScene("Broken"), nullptr);
+    EXPECT_EQ(engine.FindScene("Broken"), nullptr);
+    EXPECT_TRUE(gLog.empty()); // nothing in it woke
+    EXPECT_EQ(UnexpectedErrorCount(), 0);
 }
 
 TEST_F(EngineTest, WeakRefsGoEmptyAfterEndOfFrameDestructionAndReportWhenFollowed) {
@@ -350,4 +376,26 @@ TEST(CalendarTest, DatesAndDayOfYear) {
     EXPECT_EQ(Calendar::DateOf(0).dayOfWeek, 6);
 }
 
+} // namespace
+
+#include "engine/core/single_instance.h"
+
+namespace {
+struct Director : SingleInstance<Director> {
+    COMPONENT(Director, SingleInstance<Director>)
+public:
+    bool registered = false;
+    void Awake() override { registered = RegisterInstance(); }
+};
+
+TEST_F(EngineTest, SingleInstanceKeepsTheFirstAndForgetsItWhenDestroyedOrWithTheEngine) {
+    auto* a = scene->CreateRoot("A")->AddComponent<Director>();
+    auto* b = scene->CreateRoot("B")->AddComponent<Director>();
+    EXPECT_TRUE(a->registered);
+    EXPECT_FALSE(b->registered);
+    EXPECT_EQ(Director::Instance(), a);
+    engine.Destroy(&a->GetObject());
+    Frames(1);
+    EXPECT_EQ(Director::Instance(), nullptr);
+}
 } // namespace

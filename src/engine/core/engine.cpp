@@ -557,7 +557,16 @@ Scene* Engine::LoadScene(const std::string& name) {
     }
     scenes_.push_back(std::make_unique<Scene>(name));
     Scene* s = scenes_.back().get();
-    Guard(nullptr, ("building scene " + name).c_str(), [&] { src->second(*s); });
+    bool built = false;
+    Guard(nullptr, ("building scene " + name).c_str(), [&] {
+        src->second(*s);
+        built = true;
+    });
+    if (!built) {
+        // A scene that fails to build is not loaded at all; nothing in it has woken.
+        std::erase_if(scenes_, [s](auto& p) { return p.get() == s; });
+        return nullptr;
+    }
     s->loaded_ = true;
     if (!active_)
         active_ = s;

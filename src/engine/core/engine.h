@@ -138,7 +138,8 @@ public:
     bool HasSceneSource(const std::string& name) const;
     // Creates the scene's objects on the next frame; the operation is done once they are awake.
     Operation LoadSceneAsync(const std::string& name);
-    // Builds and wakes a scene now (tests and start-up).
+    // Builds and wakes a scene now (tests and start-up). nullptr if its builder throws: the failure is
+    // logged and the scene is not loaded.
     Scene* LoadScene(const std::string& name);
     Operation UnloadSceneAsync(const std::string& name);
     Scene* FindScene(const std::string& name) const;

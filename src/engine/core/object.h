@@ -283,6 +283,10 @@ template <class T>
 struct IsRef<Ref<T>> : std::true_type {};
 template <class F>
 concept RefList = requires { typename F::value_type; } && IsRef<typename F::value_type>::value;
+template <class F>
+concept IsRecord = requires { F::isRecord; };
+template <class F>
+concept RecordList = requires { typename F::value_type; } && IsRecord<typename F::value_type>;
 template <class T>
 struct IsSignal : std::false_type {};
 template <class... A>
@@ -369,9 +373,24 @@ struct FieldCopier {
                 using Target = std::remove_pointer_t<decltype(r.Get())>;
                 to.push_back(typename F::value_type(static_cast<Target*>(remap(r.Get()))));
             }
+        } else if constexpr (IsRecord<F>) {
+            to = from;
+            CopyRecord(from, to);
+        } else if constexpr (RecordList<F>) {
+            to = from;
+            for (size_t i = 0; i < to.size(); ++i)
+                CopyRecord(from[i], to[i]);
         } else {
             to = from;
         }
+    }
+    // Records may hold refs and events of their own.
+    template <class R>
+    void CopyRecord(const R& from, R& to) {
+        FieldCopier nested{remap, {}, 0, true};
+        from.VisitFields(nested);
+        nested.collecting = false;
+        to.VisitFields(nested);
     }
 };
 } // namespace detail

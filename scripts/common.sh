@@ -1,0 +1,37 @@
+# Sourced by scripts/build, scripts/run and scripts/test.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$ROOT"
+
+# Builds use every core, up to 8. BRELLOW_JOBS overrides.
+JOBS=${BRELLOW_JOBS:-$(nproc)}
+if ((JOBS > 8)); then JOBS=8; fi
+
+export CCACHE_DIR=${CCACHE_DIR:-$ROOT/.cache/ccache}
+
+# Installs whatever scripts/packages.txt lists and dpkg does not have yet.
+install_packages() {
+    local wanted missing=()
+    wanted=$(sed 's/#.*//' "$ROOT/scripts/packages.txt" | tr -s ' \t' '\n\n' | sed '/^$/d')
+    local installed
+    installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' $wanted 2>/dev/null |
+        awk '$2 == "installed" { print $1 }' || true)
+    for p in $wanted; do
+        if ! grep -qx "$p" <<<"$installed"; then missing+=("$p"); fi
+    done
+    if ((${#missing[@]} == 0)); then return; fi
+
+    echo "Installing missing packages: ${missing[*]}"
+    local sudo=()
+    if (($(id -u) != 0)); then sudo=(sudo); fi
+    "${sudo[@]}" apt-get update -q
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+}
+
+# Configures (when needed) and builds one preset.
+build_preset() {
+    local preset=$1
+    cmake --preset "$preset"
+    cmake --build --preset "$preset" -j "$JOBS"
+}

@@ -1,0 +1,197 @@
+#pragma once
+// JSON for plain records declared with RECORD: keys are the field names, written in field order.
+// Reading is forgiving the way the game's tables need: a missing key keeps the field's default; a
+// key of the wrong type is an error that names the field.
+#include "engine/core/reflect.h"
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace engine {
+
+using Json = nlohmann::ordered_json;
+
+template <class T>
+concept Record = requires { T::isRecord; };
+
+template <class T>
+Json ToJson(const T& value);
+template <class T>
+bool FromJson(const Json& json, T& out, std::string& error);
+
+namespace detail {
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+struct JsonWriter {
+    Json& out;
+    template <class F>
+    void operator()(const char* name, const F& field) {
+        out[name] = ToJson(field);
+    }
+};
+
+struct JsonReader {
+    const Json& in;
+    std::string& error;
+    bool ok = true;
+    template <class F>
+    void operator()(const char* name, F& field) {
+        if (!ok)
+            return;
+        auto it = in.find(name);
+        if (it == in.end() || it->is_null())
+            return;
+        std::string inner;
+        if (!FromJson(*it, field, inner)) {
+            const bool joined = inner.empty() || inner[0] == '[' || inner[0] == ':';
+            error = std::string(name) + (joined ? "" : ".") + inner;
+            ok = false;
+        }
+    }
+};
+
+} // namespace detail
+
+template <class T>
+Json ToJson(const T& value) {
+    if constexpr (Record<T>) {
+        Json j = Json::object();
+        detail::JsonWriter w{j};
+        value.VisitFields(w);
+        return j;
+    } else if constexpr (detail::IsVector<T>::value) {
+        Json j = Json::array();
+        for (const auto& v : value)
+            j.push_back(ToJson(v));
+        return j;
+    } else if constexpr (detail::IsOptional<T>::value) {
+        return value ? ToJson(*value) : Json();
+    } else if constexpr (std::is_enum_v<T>) {
+        return static_cast<std::underlying_type_t<T>>(value);
+    } else {
+        return Json(value);
+    }
+}
+
+template <class T>
+bool FromJson(const Json& j, T& out, std::string& error) {
+    if constexpr (Record<T>) {
+        if (!j.is_object()) {
+            error = ": expected an object";
+            return false;
+        }
+        detail::JsonReader r{j, error};
+        out.VisitFields(r);
+        return r.ok;
+    } else if constexpr (detail::IsVector<T>::value) {
+        if (!j.is_array()) {
+            error = ": expected an array";
+            return false;
+        }
+        T result;
+        for (size_t i = 0; i < j.size(); ++i) {
+            typename T::value_type v{};
+            std::string inner;
+            if (!FromJson(j[i], v, inner)) {
+                const bool joined = inner.empty() || inner[0] == '[' || inner[0] == ':';
+                error = "[" + std::to_string(i) + "]" + (joined ? "" : ".") + inner;
+                return false;
+            }
+            result.push_back(std::move(v));
+        }
+        out = std::move(result);
+        return true;
+    } else if constexpr (detail::IsOptional<T>::value) {
+        typename T::value_type v{};
+        if (!FromJson(j, v, error))
+            return false;
+        out = std::move(v);
+        return true;
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (!j.is_boolean()) {
+            error = ": expected true or false";
+            return false;
+        }
+        out = j.get<bool>();
+        return true;
+    } else if constexpr (std::is_enum_v<T>) {
+        if (!j.is_number_integer()) {
+            error = ": expected a whole number";
+            return false;
+        }
+        out = static_cast<T>(j.get<std::underlying_type_t<T>>());
+        return true;
+    } else if constexpr (std::is_integral_v<T>) {
+        // Whole numbers only; a float with no fraction (3.0) is accepted as tables sometimes hold them.
+        if (j.is_number_integer()) {
+            out = j.get<T>();
+            return true;
+        }
+        if (j.is_number_float() &&
+            j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
+            out = static_cast<T>(j.get<double>());
+            return true;
+        }
+        error = ": expected a whole number";
+        return false;
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (!j.is_number()) {
+            error = ": expected a number";
+            return false;
+        }
+        out = j.get<T>();
+        return true;
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        if (!j.is_string()) {
+            error = ": expected text";
+            return false;
+        }
+        out = j.get<std::string>();
+        return true;
+    } else {
+        try {
+            out = j.get<T>();
+            return true;
+        } catch (const std::exception& e) {
+            error = std::string(": ") + e.what();
+            return false;
+        }
+    }
+}
+
+// Parses text into a record; on failure `error` says where ("items[2].price: expected a number").
+template <class T>
+bool ParseJson(const std::string& text, T& out, std::string& error) {
+    Json j = Json::parse(text, nullptr, false);
+    if (j.is_discarded()) {
+        error = "not valid JSON";
+        return false;
+    }
+    T result{};
+    if (!FromJson(j, result, error)) {
+        if (!error.empty() && (error[0] == ':'))
+            error = "the document" + error;
+        return false;
+    }
+    out = std::move(result);
+    return true;
+}
+
+template <class T>
+std::string WriteJson(const T& value, int indent = -1) {
+    return ToJson(value).dump(indent);
+}
+
+} // namespace engine

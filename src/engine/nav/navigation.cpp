@@ -1,0 +1,331 @@
+#include "engine/nav/navigation.h"
+
+#include "engine/core/log.h"
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+namespace {
+// Recast is y-up in 3D; the floor's (x, y) is Recast's (x, z) at height 0.
+constexpr float kHeight = 0;
+constexpr int kMaxPolys = 256;
+constexpr int kMaxCorners = 64;
+
+NavSurface*& CurrentSurface() {
+    static NavSurface* s = nullptr;
+    return s;
+}
+
+template <class T, void (*Free)(T*)>
+struct Owned {
+    T* p;
+    ~Owned() {
+        if (p)
+            Free(p);
+    }
+};
+} // namespace
+
+NavMesh::NavMesh() = default;
+NavMesh::~NavMesh() {
+    dtFreeNavMeshQuery(query_);
+    dtFreeNavMesh(mesh_);
+}
+
+bool NavMesh::Build(const NavBuildInput& in, std::string& error) {
+    dtFreeNavMeshQuery(query_);
+    dtFreeNavMesh(mesh_);
+    query_ = nullptr;
+    mesh_ = nullptr;
+    rcContext ctx(false);
+    const float cs = in.cellSize, ch = 0.05f;
+    const float pad = in.agentRadius + cs * 2;
+    float bmin[3] = {in.min.x - pad, kHeight - 1, in.min.y - pad};
+    float bmax[3] = {in.max.x + pad, kHeight + 1, in.max.y + pad};
+    int w = 0, h = 0;
+    rcCalcGridSize(bmin, bmax, cs, &w, &h);
+
+    Owned<rcHeightfield, rcFreeHeightField> hf{rcAllocHeightfield()};
+    if (!hf.p || !rcCreateHeightfield(&ctx, *hf.p, w, h, bmin, bmax, cs, ch)) {
+        error = "floor too large to map";
+        return false;
+    }
+    const float verts[] = {in.min.x, kHeight, in.min.y, in.max.x, kHeight, in.min.y,
+                           in.max.x, kHeight, in.max.y, in.min.x, kHeight, in.max.y};
+    const int tris[] = {0, 2, 1, 0, 3, 2};
+    const unsigned char areas[] = {RC_WALKABLE_AREA, RC_WALKABLE_AREA};
+    if (!rcRasterizeTriangles(&ctx, verts, 4, tris, areas, 2, *hf.p)) {
+        error = "could not map the floor";
+        return false;
+    }
+    Owned<rcCompactHeightfield, rcFreeCompactHeightfield> chf{rcAllocCompactHeightfield()};
+    const int walkableHeight = 4, walkableClimb = 1;
+    if (!chf.p || !rcBuildCompactHeightfield(&ctx, walkableHeight, walkableClimb, *hf.p, *chf.p)) {
+        error = "could not map the floor";
+        return false;
+    }
+    for (auto& poly : in.obstacles) {
+        if (poly.size() < 3)
+            continue;
+        std::vector<float> pv;
+        for (auto& p : poly)
+            pv.insert(pv.end(), {p.x, kHeight, p.y});
+        rcMarkConvexPolyArea(&ctx, pv.data(), static_cast<int>(poly.size()), kHeight - 1, kHeight + 1,
+                             RC_NULL_AREA, *chf.p);
+    }
+    const int radiusCells = static_cast<int>(std::ceil(in.agentRadius / cs));
+    if (!rcErodeWalkableArea(&ctx, radiusCells, *chf.p) || !rcBuildDistanceField(&ctx, *chf.p) ||
+        !rcBuildRegions(&ctx, *chf.p, 0, 8, 20)) {
+        error = "could not divide the floor";
+        return false;
+    }
+    Owned<rcContourSet, rcFreeContourSet> cset{rcAllocContourSet()};
+    if (!cset.p || !rcBuildContours(&ctx, *chf.p, 1.3f, 12, *cset.p)) {
+        error = "could not outline the floor";
+        return false;
+    }
+    Owned<rcPolyMesh, rcFreePolyMesh> pmesh{rcAllocPolyMesh()};
+    if (!pmesh.p || !rcBuildPolyMesh(&ctx, *cset.p, 6, *pmesh.p)) {
+        error = "could not build the floor's polygons";
+        return false;
+    }
+    Owned<rcPolyMeshDetail, rcFreePolyMeshDetail> dmesh{rcAllocPolyMeshDetail()};
+    if (!dmesh.p || !rcBuildPolyMeshDetail(&ctx, *pmesh.p, *chf.p, cs * 6, ch, *dmesh.p)) {
+        error = "could not build the floor's detail";
+        return false;
+    }
+    for (int i = 0; i < pmesh.p->npolys; ++i)
+        pmesh.p->flags[i] = 1;
+
+    dtNavMeshCreateParams params;
+    std::memset(&params, 0, sizeof(params));
+    params.verts = pmesh.p->verts;
+    params.vertCount = pmesh.p->nverts;
+    params.polys = pmesh.p->polys;
+    params.polyAreas = pmesh.p->areas;
+    params.polyFlags = pmesh.p->flags;
+    params.polyCount = pmesh.p->npolys;
+    params.nvp = pmesh.p->nvp;
+    params.detailMeshes = dmesh.p->meshes;
+    params.detailVerts = dmesh.p->verts;
+    params.detailVertsCount = dmesh.p->nverts;
+    params.detailTris = dmesh.p->tris;
+    params.detailTriCount = dmesh.p->ntris;
+    params.walkableHeight = walkableHeight * ch;
+    params.walkableRadius = in.agentRadius;
+    params.walkableClimb = walkableClimb * ch;
+    rcVcopy(params.bmin, pmesh.p->bmin);
+    rcVcopy(params.bmax, pmesh.p->bmax);
+    params.cs = cs;
+    params.ch = ch;
+    params.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int size = 0;
+    if (pmesh.p->npolys == 0 || !dtCreateNavMeshData(&params, &data, &size)) {
+        error = "the floor has no walkable area";
+        return false;
+    }
+    mesh_ = dtAllocNavMesh();
+    if (dtStatusFailed(mesh_->init(data, size, DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        dtFreeNavMesh(mesh_);
+        mesh_ = nullptr;
+        error = "could not load the floor's mesh";
+        return false;
+    }
+    query_ = dtAllocNavMeshQuery();
+    if (dtStatusFailed(query_->init(mesh_, 2048))) {
+        error = "could not query the floor's mesh";
+        return false;
+    }
+    return true;
+}
+
+std::optional<glm::vec2> NavMesh::SamplePosition(glm::vec2 p, float radius) const {
+    if (!query_)
+        return std::nullopt;
+    dtQueryFilter filter;
+    const float center[3] = {p.x, kHeight, p.y};
+    const float ext[3] = {radius, 1, radius};
+    dtPolyRef ref = 0;
+    float nearest[3];
+    if (dtStatusFailed(query_->findNearestPoly(center, ext, &filter, &ref, nearest)) || !ref)
+        return std::nullopt;
+    glm::vec2 out(nearest[0], nearest[2]);
+    if (glm::distance(out, p) > radius)
+        return std::nullopt;
+    return out;
+}
+
+bool NavMesh::FindPath(glm::vec2 from, glm::vec2 to, std::vector<glm::vec2>& corners) const {
+    corners.clear();
+    if (!query_)
+        return false;
+    dtQueryFilter filter;
+    const float ext[3] = {2, 1, 2};
+    float a[3] = {from.x, kHeight, from.y}, b[3] = {to.x, kHeight, to.y};
+    dtPolyRef ra = 0, rb = 0;
+    float na[3], nb[3];
+    query_->findNearestPoly(a, ext, &filter, &ra, na);
+    query_->findNearestPoly(b, ext, &filter, &rb, nb);
+    if (!ra || !rb)
+        return false;
+    dtPolyRef polys[kMaxPolys];
+    int npolys = 0;
+    if (dtStatusFailed(query_->findPath(ra, rb, na, nb, &filter, polys, &npolys, kMaxPolys)) || npolys == 0)
+        return false;
+    float endPos[3] = {nb[0], nb[1], nb[2]};
+    if (polys[npolys - 1] != rb) {
+        bool over = false;
+        query_->closestPointOnPoly(polys[npolys - 1], nb, endPos, &over);
+    }
+    float straight[kMaxCorners * 3];
+    unsigned char flags[kMaxCorners];
+    dtPolyRef refs[kMaxCorners];
+    int n = 0;
+    if (dtStatusFailed(
+            query_->findStraightPath(na, endPos, polys, npolys, straight, flags, refs, &n, kMaxCorners)))
+        return false;
+    for (int i = 0; i < n; ++i)
+        corners.emplace_back(straight[i * 3], straight[i * 3 + 2]);
+    return !corners.empty();
+}
+
+// --- components
+
+std::vector<glm::vec2> NavObstacle::Footprint() const {
+    auto w = GetObject().World();
+    glm::vec2 h = size * 0.5f;
+    std::vector<glm::vec2> out;
+    for (glm::vec2 c :
+         {glm::vec2(-h.x, -h.y), glm::vec2(h.x, -h.y), glm::vec2(h.x, h.y), glm::vec2(-h.x, h.y)})
+        out.push_back(w.Apply(offset + c));
+    return out;
+}
+
+NavSurface* NavSurface::Current() {
+    return CurrentSurface();
+}
+
+void NavSurface::Awake() {
+    CurrentSurface() = this;
+    Rebuild();
+}
+
+void NavSurface::OnDestroy() {
+    if (CurrentSurface() == this)
+        CurrentSurface() = nullptr;
+}
+
+void NavSurface::Rebuild() {
+    NavBuildInput in;
+    glm::vec2 c = glm::vec2(GetObject().Position()) + offset;
+    in.min = c - size * 0.5f;
+    in.max = c + size * 0.5f;
+    in.agentRadius = agentRadius;
+    std::vector<NavObstacle*> obstacles;
+    if (Scene* s = GetObject().scene())
+        for (auto& r : s->roots())
+            r->GetComponentsInChildren<NavObstacle>(obstacles, false);
+    for (auto* o : obstacles)
+        in.obstacles.push_back(o->Footprint());
+    std::string error;
+    if (!mesh_.Build(in, error))
+        LogErrorF("{}: {}", GetObject().Path(), error);
+}
+
+glm::vec2 NavAgent::Position() const {
+    return glm::vec2(GetObject().Position());
+}
+
+bool NavAgent::SetDestination(glm::vec2 d) {
+    NavSurface* surface = NavSurface::Current();
+    if (!surface || !surface->mesh().Ready())
+        return false;
+    std::vector<glm::vec2> corners;
+    if (!surface->mesh().FindPath(Position(), d, corners))
+        return false;
+    destination_ = corners.back();
+    corners_ = std::move(corners);
+    next_ = corners_.size() > 1 ? 1 : 0;
+    return true;
+}
+
+glm::vec2 NavAgent::steeringTarget() const {
+    return next_ < corners_.size() ? corners_[next_] : Position();
+}
+
+float NavAgent::remainingDistance() const {
+    if (corners_.empty())
+        return 0;
+    float d = glm::distance(Position(), steeringTarget());
+    for (size_t i = next_ + 1; i < corners_.size(); ++i)
+        d += glm::distance(corners_[i - 1], corners_[i]);
+    return d;
+}
+
+bool NavAgent::Warp(glm::vec2 p) {
+    NavSurface* surface = NavSurface::Current();
+    std::optional<glm::vec2> onMesh =
+        surface && surface->mesh().Ready() ? surface->mesh().SamplePosition(p, 1.0f) : std::optional(p);
+    if (!onMesh)
+        return false;
+    glm::vec3 pos = GetObject().Position();
+    GetObject().SetPosition({onMesh->x, onMesh->y, pos.z});
+    ResetPath();
+    destination_ = *onMesh;
+    return true;
+}
+
+void NavAgent::ResetPath() {
+    corners_.clear();
+    next_ = 0;
+    velocity_ = {0, 0};
+}
+
+void NavAgent::Step(float dt) {
+    velocity_ = {0, 0};
+    if (isStopped || corners_.empty() || dt <= 0)
+        return;
+    glm::vec2 pos = Position();
+    float budget = speed * dt;
+    glm::vec2 start = pos;
+    while (budget > 0 && next_ < corners_.size()) {
+        glm::vec2 target = corners_[next_];
+        const bool last = next_ + 1 == corners_.size();
+        float d = glm::distance(pos, target);
+        if (last && d <= stoppingDistance)
+            break;
+        if (d <= budget) {
+            pos = target;
+            budget -= d;
+            ++next_;
+        } else {
+            pos += (target - pos) / d * budget;
+            budget = 0;
+        }
+    }
+    if (next_ >= corners_.size()) {
+        corners_.clear();
+        next_ = 0;
+    }
+    velocity_ = (pos - start) / dt;
+    glm::vec3 p3 = GetObject().Position();
+    GetObject().SetPosition({pos.x, pos.y, p3.z});
+}
+
+NavigationSystem::NavigationSystem(Engine& engine) : engine_(engine) {}
+
+void NavigationSystem::Step() {
+    const float dt = static_cast<float>(engine_.time().deltaTime);
+    for (auto* a : engine_.FindObjectsOfType<NavAgent>())
+        if (a->IsActiveAndEnabled())
+            Engine::Guard(a, "navigation", [&] { a->Step(dt); });
+}
+
+} // namespace engine

@@ -1,0 +1,43 @@
+#pragma once
+// Texts by key, in the chosen language. Each language is one JSON file of "key": "text" pairs
+// (assets/text/<language>.json). A key missing from the current language falls back to the text the
+// caller gives, then to English, then to the key itself.
+#include "engine/core/signal.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Localization {
+public:
+    // Loads every <language>.json in `folder`; problems (bad JSON, non-text values) name the file.
+    bool LoadFolder(const std::string& folder, std::vector<std::string>& problems);
+    // Adds or replaces one language's table (tests, generated content).
+    void SetTable(const std::string& language, std::map<std::string, std::string> table);
+
+    std::vector<std::string> Languages() const;
+    const std::string& Language() const { return language_; }
+    // Switches language; false (and no change) for one that isn't loaded.
+    bool SetLanguage(const std::string& language);
+    bool Has(const std::string& key) const;
+    bool HasIn(const std::string& language, const std::string& key) const;
+    std::string Get(const std::string& key) const;
+    std::string Get(const std::string& key, const std::string& fallback) const;
+
+    Event onLanguageChanged;
+
+    // The game's one instance; none until the app makes it.
+    static Localization* Current();
+    static void SetCurrent(Localization* l);
+
+private:
+    std::map<std::string, std::map<std::string, std::string>> tables_;
+    std::string language_ = "English";
+};
+
+// "Hello {0}, {1}" with arguments by position; a placeholder without an argument stays as it is.
+std::string FormatText(const std::string& pattern, const std::vector<std::string>& args);
+
+} // namespace engine

@@ -1,0 +1,64 @@
+#include "engine/nav/navigation.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+struct NavTest : ::testing::Test {
+    Engine engine{Engine::Config{}};
+    NavigationSystem nav{engine};
+    Scene* scene = nullptr;
+    void SetUp() override {
+        engine.OnPhase(Phase::Navigation, [this] { nav.Step(); });
+        engine.RegisterScene("Floor", [](Scene& s) {
+            auto* table = s.CreateRoot("Table");
+            table->AddComponent<NavObstacle>()->size = {2, 4};
+            auto* floor = s.CreateRoot("Floor");
+            auto* surface = floor->AddComponent<NavSurface>();
+            surface->size = {10, 6};
+        });
+        scene = engine.LoadScene("Floor");
+    }
+};
+
+TEST_F(NavTest, PathGoesRoundFurnitureAndStaysOffIt) {
+    std::vector<glm::vec2> corners;
+    ASSERT_TRUE(NavSurface::Current()->mesh().FindPath({-4, 0}, {4, 0}, corners));
+    EXPECT_GT(corners.size(), 2u);
+    for (auto& c : corners)
+        EXPECT_FALSE(std::abs(c.x) < 1.0f && std::abs(c.y) < 2.0f) << c.x << "," << c.y;
+    EXPECT_NEAR(corners.back().x, 4, 0.1);
+}
+
+TEST_F(NavTest, NearestWalkablePointWithinARadius) {
+    auto& mesh = NavSurface::Current()->mesh();
+    auto inside = mesh.SamplePosition({0.5f, 0}, 4);
+    ASSERT_TRUE(inside);
+    EXPECT_GE(std::abs(inside->x), 1.0f);
+    EXPECT_FALSE(mesh.SamplePosition({30, 0}, 4));
+}
+
+TEST_F(NavTest, AgentArrivesInTheSameGameTimeAtAnyFrameRate) {
+    double arrivals[3];
+    int i = 0;
+    for (double fps : {20.0, 60.0, 144.0}) {
+        auto* walker = scene->CreateRoot("Walker");
+        walker->transform.localPosition = {-4, -2.8f, 0};
+        auto* agent = walker->AddComponent<NavAgent>();
+        agent->speed = 4;
+        ASSERT_TRUE(agent->SetDestination({4, -2.8f}));
+        double start = engine.time().time;
+        while (agent->hasPath() && engine.time().time - start < 10)
+            engine.Frame(1.0 / fps);
+        arrivals[i++] = engine.time().time - start;
+        EXPECT_NEAR(walker->Position().x, 4, 0.05);
+        engine.Destroy(walker);
+        engine.Frame(0);
+    }
+    EXPECT_NEAR(arrivals[0], arrivals[2], 0.06);
+    EXPECT_NEAR(arrivals[1], 2.0, 0.1);
+}
+
+} // namespace

@@ -1,0 +1,38 @@
+#pragma once
+// Sprite sheets: a folder of SVG files rendered and packed into atlas pages at 1x and 2x.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace bake {
+
+constexpr int kMaxPage1x = 2048;  // 4096 at 2x
+constexpr int kSpritePadding = 2; // clear px around each sprite at 1x, doubled at 2x
+constexpr int kEdgeExtrusion = 1; // px of the sprite's edge repeated outward at 1x, doubled at 2x
+
+struct Size {
+    int w = 0;
+    int h = 0;
+};
+
+struct Placement {
+    int page = 0;
+    int x = 0; // top-left corner
+    int y = 0;
+};
+
+struct Packing {
+    std::vector<Placement> places; // one per rectangle, in the order given
+    std::vector<Size> pages;       // each page trimmed to what it holds
+};
+
+// Packs rectangles (each no larger than maxSide square) into as few pages as it can, each page as
+// small as it can be; a page is never larger than maxSide square.
+Packing PackPages(const std::vector<Size>& rects, int maxSide);
+
+// Bakes the sprite sheet `sheet` from `svgs`, each with the palette's <style> and <defs> added, into
+// outDir/<sheet>@1x_N.png, outDir/<sheet>@2x_N.png and outDir/<sheet>.json.
+void BakeAtlas(const std::filesystem::path& palette, const std::string& sheet,
+               const std::vector<std::filesystem::path>& svgs, const std::filesystem::path& outDir);
+
+} // namespace bake
