@@ -321,11 +321,14 @@ constexpr const char* kPropsSheet = R"({
 
 TEST_F(SpriteTest, LoadsSheetsAtTheChosenScale) {
     Write("props", kPropsSheet);
-    Write("ui", R"({"sprites": [{"id": "ui/dot", "x": 0, "y": 0, "w": 8, "h": 8}]})");
+    // A page list names the files and their size at 1x.
+    Write("ui", R"({"pages": [{"w": 16, "h": 16, "1x": "ui_small.png", "2x": "ui_large.png"}],
+                    "sprites": [{"id": "ui/dot", "x": 0, "y": 0, "w": 8, "h": 8, "slice": [0, 0, 0, 0]}]})");
+    device.files[(dir / "atlas" / "ui_small.png").string()] = Blank(16, 16);
+    device.files[(dir / "atlas" / "ui_large.png").string()] = Blank(32, 32);
     for (int scale : {1, 2}) {
         Page("props", scale, 0, 256, 256);
         Page("props", scale, 1, 64, 64);
-        Page("ui", scale, 0, 16, 16);
     }
     std::string error;
     for (int scale : {2, 1}) {
@@ -334,7 +337,10 @@ TEST_F(SpriteTest, LoadsSheetsAtTheChosenScale) {
         EXPECT_EQ(sprites.scale(), scale);
         EXPECT_EQ(device.loaded.size(), 3u);
         for (auto& path : device.loaded)
-            EXPECT_NE(path.find("@" + std::to_string(scale) + "x_"), std::string::npos) << path;
+            EXPECT_TRUE(path.find("@" + std::to_string(scale) + "x_") != std::string::npos ||
+                        path.find(scale == 1 ? "ui_small" : "ui_large") != std::string::npos)
+                << path;
+        EXPECT_FALSE(sprites.Find("ui/dot")->HasSlice()); // all-zero insets: no slice
         EXPECT_EQ(sprites.Ids(),
                   (std::vector<std::string>{"props/lamp", "props/plant", "props/rug", "ui/dot"}));
 
@@ -378,6 +384,14 @@ TEST_F(SpriteTest, LoadErrorsNameTheFile) {
          "props@2x_3.png: no such file"},
         {R"({"sprites": [{"id": "props/a", "x": 0, "y": 0, "w": 8, "h": 8}]})", false,
          "props@2x_0.png: no such file"},
+        {R"({"pages": [{"w": 128, "h": 128}], "sprites": [{"id": "props/a", "x": 0, "y": 0, "w": 8, "h": 8}]})",
+         true, "props@2x_0.png: 512x512 pixels where props.json lists 256x256; bake again"},
+        {R"({"pages": [{"w": 256, "h": 256}],
+             "sprites": [{"id": "props/a", "page": 1, "x": 0, "y": 0, "w": 8, "h": 8}]})",
+         true, "no page 1 in its page list"},
+        {R"({"sprites": [{"id": "props/a", "x": 0, "y": 0, "w": 8, "h": 8},
+                         {"id": "props/a", "x": 8, "y": 0, "w": 8, "h": 8}]})",
+         true, "props/a appears twice"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.json);
@@ -401,10 +415,15 @@ TEST(SpriteScale, TwoTimesArtOnceACanvasPixelIsLargerThanAScreenPixel) {
         int scale;
     };
     const Case cases[] = {
-        {{1280, 720}, 1},  {{1920, 1080}, 1}, {{2100, 1180}, 1}, {{2130, 1200}, 2},
-        {{2560, 1440}, 2}, {{3840, 2160}, 2}, {{2560, 1080}, 1}, // wide: the height limits the canvas to 1 px
-                                                                 // a pixel
-        {{2048, 1536}, 1},                                       // 4:3: width-limited to 1.07
+        {{1280, 720}, 1},
+        {{1920, 1080}, 1},
+        {{2100, 1180}, 1},
+        {{2130, 1200}, 2},
+        {{2560, 1440}, 2},
+        {{3840, 2160}, 2},
+        {{2560, 1080}, 1}, // wide: the height limits the canvas to 1 px
+                           // a pixel
+        {{2048, 1536}, 1}, // 4:3: width-limited to 1.07
         {{2880, 1800}, 2},
     };
     for (auto& c : cases)

@@ -192,6 +192,7 @@ TEST(WindowDevice, ScreenshotsShowTheLastPresentedFrame) {
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
 }
 
 // --- a small baked atlas, made here the way the baker lays it out
@@ -311,12 +312,18 @@ struct SceneFixture : ::testing::Test {
     std::unique_ptr<RenderSystem> render;
     Scene* scene = nullptr;
     Camera* camera = nullptr;
+    // A screen of this size; called again, it replaces the screen and keeps the scene.
     void Start(int w, int h) {
         ResetErrorCounts();
+        if (device)
+            sprites.Clear(*device);
+        render.reset();
         device = Offscreen(w, h);
         ASSERT_TRUE(device);
         engine.SetDevice(device.get());
         render = std::make_unique<RenderSystem>(engine, sprites);
+        if (scene)
+            return;
         engine.RegisterScene("World", [](Scene&) {});
         scene = engine.LoadScene("World");
         camera = scene->CreateRoot("Camera")->AddComponent<Camera>();
@@ -370,6 +377,7 @@ struct TextFixture : SceneFixture {
     platform::SdlFontRasterizer raster;
     std::unique_ptr<GlyphFontLibrary> fonts;
     void StartText(int w, int h) {
+        fonts.reset();
         Start(w, h);
         fonts = std::make_unique<GlyphFontLibrary>(raster, *device);
         std::string error;
@@ -555,3 +563,111 @@ TEST_F(Showcase, AtTwoTimes) {
 }
 
 } // namespace
+
+// --- the game's own art, as the bake wrote it
+
+struct BakedArt : TextFixture {
+    void Load(int scale) {
+        std::string error;
+        ASSERT_TRUE(sprites.Load(*device, BRELLOW_BAKED_ASSETS, scale, error)) << error;
+    }
+    const Sprite& Get(const std::string& id) {
+        const Sprite* s = sprites.Find(id);
+        EXPECT_NE(s, nullptr) << id;
+        return s ? *s : sprites.White();
+    }
+};
+
+TEST_F(BakedArt, EverySheetLoadsAtBothScalesWithSpritesInsideTheirPages) {
+    Start(64, 64);
+    for (int scale : {1, 2}) {
+        Load(scale);
+        const auto ids = sprites.Ids();
+        ASSERT_GT(ids.size(), 40u);
+        for (auto& id : ids) {
+            const Sprite& s = *sprites.Find(id);
+            EXPECT_TRUE(s.texture) << id;
+            EXPECT_TRUE(s.uv.x >= 0 && s.uv.y >= 0 && s.uv.z <= 1 && s.uv.w <= 1 && s.uv.x < s.uv.z &&
+                        s.uv.y < s.uv.w)
+                << id;
+            EXPECT_LE(s.slice.x + s.slice.z, s.size.x) << id;
+            EXPECT_LE(s.slice.y + s.slice.w, s.size.y) << id;
+        }
+    }
+    EXPECT_TRUE(Get("ui/button_green").HasSlice());
+}
+
+// Each sprite lands where it should on its page: the middle of a drawn button is its green, of a coin
+// its gold, and just outside them is the background.
+TEST_F(BakedArt, SpritesDrawTheirOwnPixels) {
+    for (int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        Start(400 * scale, 200 * scale);
+        Load(scale);
+        const glm::mat3 m = CanvasToScreen(float(scale));
+        DrawList list;
+        DrawNineSlice(list, Get("ui/button_green"), m, {20, 20}, {240, 112}, kWhite);
+        DrawSprite(list, Get("icons/coin"), m, {280, 20}, {96, 96}, kWhite);
+        device->Clear(Color{0, 0, 0, 1});
+        device->Submit(list);
+        device->Present();
+        Image shot;
+        ASSERT_TRUE(device->ReadPixels(shot));
+        const uint32_t button = Pixel(shot, 140 * scale, 90 * scale);
+        EXPECT_GT(int(button >> 16 & 0xff), int(button >> 24) + 40) << std::hex << button; // green
+        int gold = 0;
+        for (int y = 20 * scale; y < 116 * scale; ++y)
+            for (int x = 280 * scale; x < 376 * scale; ++x) {
+                const uint32_t p = Pixel(shot, x, y);
+                gold += (p >> 24) > 200 && (p >> 16 & 0xff) > 130 && (p >> 8 & 0xff) < 110;
+            }
+        EXPECT_GT(gold, 96 * 96 * scale * scale / 4); // a quarter of the coin's box at least
+        EXPECT_EQ(Pixel(shot, 10 * scale, 150 * scale), 0x000000ffu);
+    }
+}
+
+// A panel of the real kit, to look at beside the design sketch.
+TEST_F(BakedArt, PanelSnapshot) {
+    for (int scale : {1, 2}) {
+        StartText(960 * scale, 600 * scale);
+        Load(scale);
+        const glm::mat3 m = CanvasToScreen(float(scale));
+        DrawList list;
+        const Sprite& backdrop = Get("ui/white");
+        DrawSprite(list, backdrop, m, {0, 0}, {960, 600}, 0xf6e7d8ff);
+        DrawSprite(list, backdrop, m, {0, 0}, {960, 600}, 0x2a1a2e99);
+        DrawNineSlice(list, Get("ui/panel_frame"), m, {150, 90}, {660, 470}, kWhite);
+        DrawNineSlice(list, Get("ui/ribbon"), m, {220, 40}, {520, 120}, kWhite);
+        DrawNineSlice(list, Get("ui/panel_inset"), m, {200, 190}, {560, 200}, kWhite);
+        DrawSprite(list, Get("ui/button_close"), m, {750, 70}, {96, 96}, kWhite);
+        DrawNineSlice(list, Get("ui/button_blue"), m, {210, 430}, {240, 100}, kWhite);
+        DrawNineSlice(list, Get("ui/button_green"), m, {480, 420}, {280, 112}, kWhite);
+        const char* icons[] = {"icons/coin", "icons/gem", "icons/heart", "icons/clock", "icons/gift"};
+        for (int i = 0; i < 5; ++i)
+            DrawSprite(list, Get(icons[i]), m, {230.0f + i * 104, 240}, {96, 96}, kWhite);
+        DrawNineSlice(list, Get("ui/hud_pill"), m, {20, 10}, {200, 60}, kWhite);
+        DrawNineSlice(list, Get("ui/bar_track"), m, {230, 350}, {500, 30}, kWhite);
+        DrawNineSlice(list, Get("ui/bar_fill_green"), m, {234, 352}, {320, 26}, kWhite);
+
+        Font& bold = *fonts->Get("body_bold");
+        const TextStyle title{62, Color::White(), 6, Rgba(kPlum)};
+        const TextStyle button{40, Color::White(), 4, Rgba(kPlum)};
+        const TextStyle pill{36, Color::White(), 0, Rgba(kPlum)};
+        auto label = [&](const std::string& text, const TextStyle& style, glm::vec2 at, glm::vec2 box) {
+            const TextLayout l =
+                LayoutText(bold, text, style, TextBox{box.x, box.y, false, TextAlign::Center, true});
+            DrawLayout(list, bold, l, style, at, m, float(scale), 1);
+        };
+        label("Level 14", title, {220, 40}, {520, 110});
+        label("Upgrade", button, {210, 426}, {240, 96});
+        label("Play", {52, Color::White(), 5, Rgba(kPlum)}, {480, 414}, {280, 106});
+        label("2480", pill, {60, 10}, {160, 60});
+        device->Clear(Color{0, 0, 0, 1});
+        device->Submit(list);
+        device->Present();
+        EXPECT_LE(device->DrawCallsLastFrame(), 12);
+        Image shot;
+        ASSERT_TRUE(device->ReadPixels(shot));
+        Snapshot(shot, "baked_panel_" + std::to_string(scale) + "x");
+    }
+}

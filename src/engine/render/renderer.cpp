@@ -21,6 +21,10 @@ Camera* Camera::Main() {
     return gCameras.empty() ? nullptr : gCameras.front();
 }
 
+Camera::~Camera() {
+    std::erase(gCameras, this);
+}
+
 void Camera::OnEnable() {
     gCameras.push_back(this);
 }

@@ -48,6 +48,7 @@ public:
     FIELDS(size, designAspect, background)
     // The first enabled camera, or nullptr.
     static Camera* Main();
+    ~Camera() override;
     // Screen pixels per world unit on this screen.
     float PixelsPerUnit(glm::ivec2 screen) const;
     void OnEnable() override;

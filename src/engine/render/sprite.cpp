@@ -119,6 +119,11 @@ bool SpriteLibrary::LoadSheet(GraphicsDevice& device, const std::string& jsonPat
         return false;
     }
 
+    // The page list, when there is one, names each page's files and its size at 1x.
+    const nlohmann::json* pageList =
+        doc.contains("pages") && doc["pages"].is_array() ? &doc["pages"] : nullptr;
+    const std::string scaleKey = fmt::format("{}x", scale);
+
     // Pages load as sprites first name them, each once.
     std::map<int, std::pair<TextureHandle, glm::ivec2>> pages;
     auto page = [&](int index, std::pair<TextureHandle, glm::ivec2>*& out) {
@@ -126,12 +131,30 @@ bool SpriteLibrary::LoadSheet(GraphicsDevice& device, const std::string& jsonPat
             out = &it->second;
             return true;
         }
-        const std::string file =
-            (fs::path(atlasDir) / fmt::format("{}@{}x_{}.png", sheet, scale, index)).string();
+        std::string name = fmt::format("{}@{}x_{}.png", sheet, scale, index);
+        glm::ivec2 expected{0, 0};
+        if (pageList) {
+            if (index < 0 || size_t(index) >= pageList->size() || !(*pageList)[index].is_object()) {
+                error = fmt::format("{}: no page {} in its page list", jsonPath, index);
+                return false;
+            }
+            const auto& entry = (*pageList)[index];
+            if (entry.contains(scaleKey) && entry[scaleKey].is_string())
+                name = entry[scaleKey].get<std::string>();
+            if (entry.contains("w") && entry.contains("h") && entry["w"].is_number() &&
+                entry["h"].is_number())
+                expected = glm::ivec2(entry["w"].get<int>(), entry["h"].get<int>()) * scale;
+        }
+        const std::string file = (fs::path(atlasDir) / name).string();
         Image image;
         std::string why;
         if (!device.LoadImage(file, image, why)) {
             error = fmt::format("{}: {}", file, why);
+            return false;
+        }
+        if (expected.x > 0 && (image.width != expected.x || image.height != expected.y)) {
+            error = fmt::format("{}: {}x{} pixels where {} lists {}x{}; bake again", file, image.width,
+                                image.height, fs::path(jsonPath).filename().string(), expected.x, expected.y);
             return false;
         }
         TextureHandle t = device.CreateTexture(image, true);
