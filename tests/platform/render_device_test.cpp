@@ -469,6 +469,26 @@ TEST_F(TextFixture, OutlinesRingTheLettersEvenlyAtEverySizeAndScale) {
              "outline_96");
 }
 
+TEST_F(TextFixture, OpenTypeKerningPullsPairsTogether) {
+    StartText(8, 8);
+    for (const char* name : {"body", "body_bold"}) {
+        SCOPED_TRACE(name);
+        Font& f = *fonts->Get(name);
+        EXPECT_LT(f.Kerning('T', 'o', 100), -5);
+        EXPECT_LT(f.Kerning('A', 'V', 100), -2);
+        EXPECT_EQ(f.Kerning('l', 'l', 100), 0);
+        EXPECT_EQ(f.Kerning('H', 'H', 100), 0);
+        TextStyle style;
+        style.size = 100;
+        const TextLayout l = LayoutText(f, "To", style, TextBox{0, 0, false, TextAlign::TopLeft});
+        ASSERT_EQ(l.glyphs.size(), 2u);
+        EXPECT_LT(l.glyphs[1].pen.x, f.Advance('T', 100) - 5);
+    }
+    Font& logo = *fonts->Get("logo");
+    EXPECT_EQ(logo.Kerning('l', 'l', 100), 0);
+    EXPECT_EQ(logo.Kerning('o', 'o', 100), 0);
+}
+
 TEST_F(TextFixture, BadUtf8AndMissingCharactersStillDraw) {
     StartText(200, 80);
     TextStyle style;

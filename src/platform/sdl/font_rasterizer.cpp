@@ -1,8 +1,11 @@
 #include "platform/sdl/font_rasterizer.h"
 
+#include "engine/text/utf8.h"
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -11,6 +14,9 @@ namespace platform {
 namespace {
 constexpr int kMaxPixelSize = 2048;
 constexpr int kMaxOutline = 255;
+// Shaping places glyphs by unrounded advances and measuring rounds them, so a measured pair is off by up
+// to this many pixels per 64 of size before any kerning.
+constexpr int kKerningNoisePer64 = 1;
 } // namespace
 
 SdlFontRasterizer::SdlFontRasterizer() {
@@ -89,7 +95,23 @@ bool SdlFontRasterizer::HasGlyph(int face, char32_t c) {
 
 float SdlFontRasterizer::Kerning(int face, char32_t a, char32_t b, int pixelSize) {
     TTF_Font* f = Sized(face, pixelSize, 0);
-    return f ? float(TTF_GetFontKerningSizeGlyphs32(f, a, b)) : 0.0f;
+    if (!f)
+        return 0;
+    if (const int legacy = TTF_GetFontKerningSizeGlyphs32(f, a, b))
+        return float(legacy);
+    // OpenType fonts keep their kerning where only shaping a run reads it: measure the pair as a run
+    // and take away what the two glyphs take alone.
+    int minA, maxA, minYA, maxYA, advA, minB, maxB, minYB, maxYB, advB;
+    if (TTF_GlyphMetrics32(f, a, &minA, &maxA, &minYA, &maxYA, &advA) != 0 ||
+        TTF_GlyphMetrics32(f, b, &minB, &maxB, &minYB, &maxYB, &advB) != 0)
+        return 0;
+    int width = 0, height = 0;
+    if (TTF_SizeUTF8(f, (engine::EncodeUtf8(a) + engine::EncodeUtf8(b)).c_str(), &width, &height) != 0)
+        return 0;
+    const int alone = std::max(0, -minA) + advA + std::max(advB, maxB);
+    const int kerning = width - alone;
+    const int noise = std::max(2, kKerningNoisePer64 * pixelSize / 64);
+    return std::abs(kerning) <= noise ? 0.0f : float(kerning);
 }
 
 bool SdlFontRasterizer::Rasterize(int face, char32_t c, int pixelSize, int outline, Glyph& out) {
