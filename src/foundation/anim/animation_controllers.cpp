@@ -32,12 +32,17 @@ void MecanimAnimationController::SetMachineSkin(std::string skinName) {
         skeleton.Pose();
 }
 
+// The skeleton steps its own clips, so it stops with the animator that drives it.
 void MecanimAnimationController::Pause() {
     Follow(animator, *this, "animator").SetEnabled(false);
+    if (auto* skeleton = skeletonMecanim.Get())
+        skeleton->SetEnabled(false);
 }
 
 void MecanimAnimationController::Resume() {
     Follow(animator, *this, "animator").SetEnabled(true);
+    if (auto* skeleton = skeletonMecanim.Get())
+        skeleton->SetEnabled(true);
 }
 
 // --- SpineGraphicAnimationController

@@ -12,9 +12,9 @@ namespace brellow {
 class MecanimAnimationController : public engine::Component {
     COMPONENT(MecanimAnimationController, engine::Component)
 public:
-    engine::Ref<engine::Animator> animator;               // the object's own when left empty
+    engine::Ref<engine::Animator> animator;                 // the object's own when left empty
     engine::Ref<engine::SkeletonAnimation> skeletonMecanim; // the object's own when left empty
-    std::string currentAnim;                              // the last state asked for
+    std::string currentAnim;                                // the last state asked for
     FIELDS(animator, skeletonMecanim)
 
     void Awake() override;
@@ -34,8 +34,8 @@ class SpineGraphicAnimationController : public engine::Component {
     COMPONENT(SpineGraphicAnimationController, engine::Component)
 public:
     engine::Ref<engine::SkeletonAnimation> skeletonGraphic; // the object's own when left empty
-    std::string currentAnim;                               // the last clip set through a play operation
-    float originTimeScale = 0;                             // the speed Pause saved
+    std::string currentAnim;                                // the last clip set through a play operation
+    float originTimeScale = 0;                              // the speed Pause saved
     FIELDS(skeletonGraphic)
 
     void Awake() override;

@@ -12,14 +12,14 @@ namespace brellow {
 class CameraZoomController : public engine::SingleInstance<CameraZoomController> {
     COMPONENT(CameraZoomController, engine::SingleInstance<CameraZoomController>)
 public:
-    static constexpr float ZOOM_DURATION = 0.8f;   // seconds, real time
-    static constexpr float SHAKE_STEP = 0.05f;     // seconds between two shake offsets, real time
-    static constexpr float SHAKE_SPREAD = 0.1f;    // an offset is up to this times the magnitude
+    static constexpr float ZOOM_DURATION = 0.8f; // seconds, real time
+    static constexpr float SHAKE_STEP = 0.05f;   // seconds between two shake offsets, real time
+    static constexpr float SHAKE_SPREAD = 0.1f;  // an offset is up to this times the magnitude
 
-    float zoomInSize = 4.2f;             // orthographic size of the level view
-    glm::vec3 zoomInPos{0, 0, -10};      // camera position of the level view
-    float zoomOutSize = 5.4f;            // orthographic size of the lobby view
-    glm::vec3 zoomOutPos{0, 0, -10};     // camera position of the lobby view
+    float zoomInSize = 4.2f;         // orthographic size of the level view
+    glm::vec3 zoomInPos{0, 0, -10};  // camera position of the level view
+    float zoomOutSize = 5.4f;        // orthographic size of the lobby view
+    glm::vec3 zoomOutPos{0, 0, -10}; // camera position of the lobby view
     FIELDS(zoomInSize, zoomInPos, zoomOutSize, zoomOutPos)
 
     // Each hotel scene's camera takes over from the one before.
