@@ -1,0 +1,78 @@
+#pragma once
+// Pointer handlers. The EventSystem sends each event to the nearest PointerEvents, from the object hit
+// up through its parents, that has a listener for it; any component can listen. A click is a press
+// and release on the same handler with no drag between. A drag starts once the pointer has moved
+// `EventSystem::dragThreshold` screen pixels from where it went down, and cancels the click.
+#include "engine/core/signal.h"
+
+#include <glm/glm.hpp>
+#include <vector>
+
+namespace engine::ui {
+
+struct PointerData {
+    int pointerId = 0;
+    glm::vec2 position{0, 0};      // screen pixels, y down
+    glm::vec2 delta{0, 0};         // since the previous event, screen pixels
+    glm::vec2 pressPosition{0, 0}; // where it went down
+    glm::vec2 wheel{0, 0};         // scroll steps (onScroll)
+    bool dragging = false;
+    Object* hit = nullptr; // what the pointer is over (UI graphic or world selectable)
+};
+
+class PointerEvents : public Component {
+    COMPONENT(PointerEvents, Component)
+public:
+    Signal<const PointerData&> onPointerDown;
+    Signal<const PointerData&> onPointerUp;
+    Signal<const PointerData&> onPointerEnter;
+    Signal<const PointerData&> onPointerExit;
+    Signal<const PointerData&> onPointerClick;
+    Signal<const PointerData&> onBeginDrag;
+    Signal<const PointerData&> onDrag;
+    Signal<const PointerData&> onEndDrag;
+    Signal<const PointerData&> onScroll; // mouse wheel
+    FIELDS(onPointerDown, onPointerUp, onPointerEnter, onPointerExit, onPointerClick, onBeginDrag, onDrag,
+           onEndDrag, onScroll)
+
+    // Takes presses (down, up or click).
+    bool HandlesPress() const {
+        return onPointerDown.ListenerCount() || onPointerUp.ListenerCount() || onPointerClick.ListenerCount();
+    }
+    bool HandlesDrag() const {
+        return onBeginDrag.ListenerCount() || onDrag.ListenerCount() || onEndDrag.ListenerCount();
+    }
+    bool HandlesScroll() const { return onScroll.ListenerCount() > 0; }
+
+    // The object's PointerEvents, added if it has none.
+    static PointerEvents& On(Object& object);
+};
+
+// Lets the pointer pick a world object. The shape is in the object's own units (world units when it
+// is not scaled), centred on the object plus `offset`. Of several under the pointer, the one the world
+// draws last (nearest) is picked.
+enum class SelectableShape { Box, Circle };
+
+class Selectable2D : public Component {
+    COMPONENT(Selectable2D, Component)
+public:
+    SelectableShape shape = SelectableShape::Box;
+    glm::vec2 size{1, 1};
+    float radius = 0.5f;
+    glm::vec2 offset{0, 0};
+    FIELDS(shape, size, radius, offset)
+
+    void OnEnable() override;
+    void OnDisable() override;
+    // Whether a world point is inside the shape.
+    bool Contains(glm::vec2 world) const;
+    // The shape's bounds in the world.
+    glm::vec2 WorldCenter() const;
+    glm::vec2 WorldExtent() const; // full width and height of the bounds
+
+    static const std::vector<Ref<Selectable2D>>& All();
+};
+
+} // namespace engine::ui
+
+ENUM_NAMES(engine::ui::SelectableShape, Box, Circle)
