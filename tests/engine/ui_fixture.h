@@ -70,7 +70,13 @@ struct UiTest : ::testing::Test {
         ui = std::make_unique<UiSystem>(engine, r);
         ui->SetScreenSize({1920, 1080});
     }
-    void TearDown() override { EXPECT_EQ(UnexpectedErrorCount(), 0); }
+    void TearDown() override {
+        // Objects go while the test's listeners still exist.
+        for (auto& root : scene->roots())
+            engine.Destroy(root.get());
+        Frame();
+        EXPECT_EQ(UnexpectedErrorCount(), 0);
+    }
 
     // A canvas that scales a 1920x1080 layout, matching height unless told otherwise.
     Object* MakeCanvas(const std::string& name, int order = 0, float match = 1) {

@@ -8,6 +8,11 @@
 
 namespace engine::ui {
 
+namespace {
+// Closer than this to its edge, springing content just settles there (content units).
+constexpr float kRestDistance = 0.05f;
+} // namespace
+
 float RubberDelta(float overStretch, float viewSize) {
     if (viewSize <= 0)
         return 0;
@@ -210,6 +215,10 @@ void ScrollRect::Update() {
                 position[a] = SmoothDamp(current[a], current[a] + offset[a], speed, elasticity, dt);
                 if (std::abs(speed) < 1)
                     speed = 0;
+                if (std::abs(position[a] - (current[a] + offset[a])) < kRestDistance) {
+                    position[a] = current[a] + offset[a]; // come to rest exactly on the edge
+                    speed = 0;
+                }
                 velocity_[a] = speed;
             } else if (inertia) {
                 velocity_[a] *= std::pow(decelerationRate, dt);

@@ -206,6 +206,10 @@ void Toggle::OnEnable() {
     ShowGraphics();
 }
 
+void Toggle::Start() {
+    ShowGraphics(); // graphics set by code after the toggle was added
+}
+
 void Toggle::OnDisable() {
     if (ToggleGroup* g = registeredWith_.Get())
         g->Unregister(this);

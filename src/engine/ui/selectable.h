@@ -118,6 +118,7 @@ public:
     OPERATIONS(SetIsOn, Flip)
 
     void OnEnable() override;
+    void Start() override;
     void OnDisable() override;
     void SetGroup(ToggleGroup* g);
 
