@@ -123,6 +123,25 @@ TEST_F(UiTest, TransformScaleActsAboutThePivot) {
     ExpectRect(Rt(corner).Rect(), c + glm::vec2(-200, 100), c + glm::vec2(-100, 200), "turned corner");
 }
 
+// A canvas sits in front of the camera: a node's centre has a world point behind it, for props that
+// fly to an icon, and a world point has a canvas point in front of it.
+TEST_F(UiTest, NodesHaveAWorldPointBehindThem) {
+    Camera* camera = MakeCamera();
+    camera->GetObject().transform.localPosition = {2, 1, -10};
+    Object* canvas = MakeCanvas("Hud");
+    Object* coins = MakeNode(canvas, "Coins", {1, 1}, {1, 1}, {-20, -30}, {100, 50}, {1, 1});
+    Object* icon = coins->AddChild("Icon"); // fills Coins
+    EXPECT_EQ(UiToWorld(*icon), glm::vec2(0, 0)) << "not placed yet: its own position";
+    ui->Layout();
+    // The centre is at canvas (1850, 1025), screen (1850, 55): 100 pixels to a unit from the camera.
+    const glm::vec2 world = UiToWorld(*icon);
+    EXPECT_NEAR(world.x, 2 + 8.9f, 1e-4f);
+    EXPECT_NEAR(world.y, 1 + 4.85f, 1e-4f);
+    const glm::vec2 back = WorldToCanvas(world, *canvas->GetComponent<Canvas>());
+    EXPECT_NEAR(back.x, 1850, 1e-3f);
+    EXPECT_NEAR(back.y, 1025, 1e-3f);
+}
+
 struct LayoutTest : UiTest {
     Object* list = nullptr;
     std::vector<Object*> items;
