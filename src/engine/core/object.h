@@ -49,6 +49,8 @@ public:
     void SetEnabled(bool on);
     // Enabled, and its object active in the tree.
     bool IsActiveAndEnabled() const;
+    // Destroy() was called on it; it goes at the end of the frame.
+    bool destroyQueued() const { return destroyQueued_; }
     virtual const TypeInfo& Type() const = 0;
     std::string Describe() const override;
 

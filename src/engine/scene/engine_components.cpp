@@ -1,8 +1,19 @@
+#include "engine/anim/animator.h"
+#include "engine/anim/skeleton_animation.h"
+#include "engine/nav/navigation.h"
+#include "engine/physics/collider.h"
 #include "engine/scene/type_registry.h"
 
 namespace engine {
 
 // Every engine component that scene files may add is listed here.
-void RegisterEngineComponents(TypeRegistry& types) {}
+void RegisterEngineComponents(TypeRegistry& types) {
+    types.Add<Collider2D>();
+    types.Add<NavSurface>();
+    types.Add<NavObstacle>();
+    types.Add<NavAgent>();
+    types.Add<SkeletonAnimation>();
+    types.Add<Animator>();
+}
 
 } // namespace engine

@@ -1,0 +1,12 @@
+#include "app/components.h"
+
+#include "foundation/bus/message_manager.h"
+
+namespace app {
+
+void RegisterComponents(engine::TypeRegistry& types) {
+    engine::RegisterEngineComponents(types);
+    types.Add<brellow::MessageManager>();
+}
+
+} // namespace app

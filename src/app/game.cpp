@@ -1,0 +1,169 @@
+#include "app/game.h"
+
+#include "app/components.h"
+#include "engine/core/log.h"
+#include "engine/nav/navigation.h"
+#include "engine/physics/collider.h"
+#include "engine/scene/scene_library.h"
+#include "engine/text/localization.h"
+#include "platform/clock.h"
+#include "platform/window.h"
+
+#include <unistd.h>
+
+namespace app {
+namespace fs = std::filesystem;
+
+struct Game::Parts {
+    std::optional<platform::DataFolder> folder;
+    std::unique_ptr<platform::Preferences> preferences;
+    std::unique_ptr<platform::Audio> audio;
+    std::unique_ptr<platform::Links> links;
+    std::unique_ptr<platform::Vibration> vibration;
+    std::unique_ptr<platform::Window> window;
+    std::unique_ptr<engine::Engine> engine;
+    engine::TypeRegistry types;
+    std::unique_ptr<engine::SceneLibrary> scenes;
+    engine::Localization localization;
+    std::unique_ptr<engine::TriggerSystem> triggers;
+    std::unique_ptr<engine::NavigationSystem> navigation;
+    fs::path assets;
+};
+
+namespace {
+fs::path ProgramFolder() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::current_path() : exe.parent_path();
+}
+} // namespace
+
+Game::Game(GameOptions options) : options_(std::move(options)), parts_(std::make_unique<Parts>()) {}
+
+Game::~Game() {
+    if (!parts_)
+        return;
+    // The engine's objects go before the services they may still call, and the drawing before the window.
+    parts_->engine.reset();
+    engine::Localization::SetCurrent(nullptr);
+    parts_->scenes.reset();
+    parts_->window.reset();
+}
+
+platform::Status Game::Start() {
+    auto& p = *parts_;
+    p.assets = options_.assetsDir.empty() ? ProgramFolder() / ".." / "assets" : options_.assetsDir;
+    if (!fs::exists(p.assets / "scenes"))
+        return platform::Status::NotFound("no baked assets at " + p.assets.string() +
+                                          " (build the game first)");
+
+    auto folder = platform::DataFolder::Open(options_.dataDir);
+    if (!folder)
+        return platform::Status::Failure(folder.error());
+    p.folder = std::move(*folder);
+    auto prefsFile = p.folder->Resolve("prefs.json");
+    if (!prefsFile)
+        return platform::Status::Failure(prefsFile.error());
+    p.preferences = std::make_unique<platform::FilePreferences>(*prefsFile);
+
+    if (options_.headless) {
+        p.audio = std::make_unique<platform::RecordingAudio>(p.assets);
+        p.links = std::make_unique<platform::RecordingLinks>();
+        p.vibration = std::make_unique<platform::RecordingVibration>();
+    } else {
+        platform::Window::Options wo;
+        wo.width = options_.width;
+        wo.height = options_.height;
+        auto window = platform::Window::Open(wo);
+        if (!window)
+            return platform::Status::Failure("Brellow Hotels needs a display: " + window.error());
+        p.window = std::move(*window);
+        p.audio = platform::OpenDesktopAudio(p.assets);
+        p.links = platform::OpenDesktopLinks();
+        p.vibration = platform::OpenDesktopVibration();
+    }
+
+    engine::Engine::Config config;
+    config.seed = options_.seed;
+    config.localTimeAtStart = options_.clock ? *options_.clock : platform::LocalSecondsSince2000();
+    p.engine = std::make_unique<engine::Engine>(config);
+    auto& e = *p.engine;
+    p.triggers = std::make_unique<engine::TriggerSystem>(e);
+    p.navigation = std::make_unique<engine::NavigationSystem>(e);
+    e.OnPhase(engine::Phase::Fixed, [t = p.triggers.get()] { t->Step(); });
+    e.OnPhase(engine::Phase::Navigation, [n = p.navigation.get()] { n->Step(); });
+
+    std::vector<std::string> problems;
+    p.localization.LoadFolder((p.assets / "text").string(), problems);
+    for (auto& problem : problems)
+        engine::LogError(problem);
+    if (!options_.language.empty() && !p.localization.SetLanguage(options_.language))
+        engine::LogWarningF("no language named \"{}\"; keeping {}", options_.language,
+                            p.localization.Language());
+    engine::Localization::SetCurrent(&p.localization);
+
+    RegisterComponents(p.types);
+    p.scenes = std::make_unique<engine::SceneLibrary>(p.types);
+    p.scenes->AddFolder(p.assets);
+    p.scenes->Install(e);
+    if (!e.HasSceneSource(options_.firstScene))
+        return platform::Status::NotFound("no scene named \"" + options_.firstScene + "\"");
+    e.LoadScene(options_.firstScene);
+    return {};
+}
+
+int Game::RunWindowed() {
+    auto& p = *parts_;
+    platform::MainLoopHooks hooks;
+    hooks.afterFrame = [&p] { p.preferences->Flush(); };
+    hooks.background = [&p](bool away) { p.audio->SetPaused(away); };
+    platform::RunMainLoop(*p.window, *p.engine, hooks);
+    p.preferences->Flush();
+    return 0;
+}
+
+void Game::Step() {
+    parts_->engine->Frame(1.0 / std::max(1, options_.fps));
+    parts_->preferences->Flush();
+}
+
+void Game::Background(double seconds) {
+    auto& p = *parts_;
+    p.engine->ApplicationPause(true);
+    p.audio->SetPaused(true);
+    p.preferences->Flush();
+    p.engine->calendar().Advance(seconds);
+    p.audio->SetPaused(false);
+    p.engine->ApplicationPause(false);
+}
+
+void Game::Quit() {
+    parts_->engine->ApplicationQuit();
+    parts_->preferences->Flush();
+}
+
+engine::Engine& Game::engine() {
+    return *parts_->engine;
+}
+platform::Audio& Game::audio() {
+    return *parts_->audio;
+}
+platform::Links& Game::links() {
+    return *parts_->links;
+}
+platform::Preferences& Game::preferences() {
+    return *parts_->preferences;
+}
+platform::Vibration& Game::vibration() {
+    return *parts_->vibration;
+}
+const platform::DataFolder& Game::dataFolder() const {
+    return *parts_->folder;
+}
+
+platform::Status Game::Screenshot(const fs::path& file) {
+    return platform::Status::Failure("no picture to save: drawing is not wired into the game yet: " +
+                                     file.string());
+}
+
+} // namespace app

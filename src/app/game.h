@@ -1,0 +1,72 @@
+#pragma once
+// The whole game, wired once: the engine with its systems, the platform's services, the baked assets,
+// scenes and templates, and the first scene. `brellow` runs it in a window; `playtest` runs the same
+// wiring headless, at a fixed step, with recording sound and links.
+#include "engine/core/engine.h"
+#include "platform/audio.h"
+#include "platform/files.h"
+#include "platform/links.h"
+#include "platform/preferences.h"
+#include "platform/result.h"
+#include "platform/vibration.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct GameOptions {
+    std::filesystem::path dataDir;   // empty: the player's data folder
+    std::filesystem::path assetsDir; // baked assets; empty: ../assets beside the program
+    uint64_t seed = 1;
+    std::optional<double> clock;    // local seconds since 2000-01-01 at start; empty: the system's
+    int fps = 60;                   // the fixed step of a headless run
+    int width = 1280, height = 720; // window (or offscreen picture) size
+    std::string server;             // empty: the built-in local server
+    bool offline = false;
+    std::string deviceId;
+    std::string language;
+    bool headless = false; // offscreen drawing, recording sound and links, fixed step
+    std::string firstScene = "Boot";
+};
+
+class Game {
+public:
+    explicit Game(GameOptions options);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Opens the window (or the offscreen picture), loads assets, scenes and languages, and loads the
+    // first scene. A failure says what is missing.
+    platform::Status Start();
+    // Runs in the window until the player quits; returns the exit code.
+    int RunWindowed();
+    // One frame of a headless run: 1/fps seconds.
+    void Step();
+    // Leaves the game (the phone's background), moves the calendar by `seconds`, and returns.
+    void Background(double seconds);
+    // The application's quit: hooks run, preferences are written.
+    void Quit();
+
+    engine::Engine& engine();
+    platform::Audio& audio();
+    platform::Links& links();
+    platform::Preferences& preferences();
+    platform::Vibration& vibration();
+    const platform::DataFolder& dataFolder() const;
+    const GameOptions& options() const { return options_; }
+    // The picture last drawn, as PNG.
+    platform::Status Screenshot(const std::filesystem::path& file);
+
+    struct Parts;
+    Parts& parts() { return *parts_; }
+
+private:
+    GameOptions options_;
+    std::unique_ptr<Parts> parts_;
+};
+
+} // namespace app

@@ -1,0 +1,42 @@
+// brellow: the game in a window.
+#include "app/game.h"
+#include "engine/core/log.h"
+#include "platform/clock.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    app::GameOptions options;
+    CLI::App cli{"Brellow Hotels"};
+    std::string dataDir, clock;
+    cli.add_option("--data-dir", dataDir, "Folder for the player's files");
+    cli.add_option("--seed", options.seed, "Seed of the random source");
+    cli.add_option("--clock", clock, "Local time at start, e.g. 2026-03-02T10:00:00");
+    cli.add_option(
+        "--size",
+        [&](const CLI::results_t& r) {
+            return std::sscanf(r[0].c_str(), "%dx%d", &options.width, &options.height) == 2;
+        },
+        "Window size, WxH");
+    cli.add_option("--language", options.language, "Language of the texts");
+    cli.add_option("--server", options.server, "Address of the online services");
+    cli.add_flag("--offline", options.offline, "Play without the online services");
+    cli.add_option("--device-id", options.deviceId, "Device id to report");
+    CLI11_PARSE(cli, argc, argv);
+    options.dataDir = dataDir;
+    if (!clock.empty()) {
+        options.clock = platform::ParseLocalTime(clock);
+        if (!options.clock) {
+            std::fprintf(stderr, "--clock: \"%s\" is not a local time like 2026-03-02T10:00:00\n",
+                         clock.c_str());
+            return 2;
+        }
+    }
+    app::Game game(options);
+    if (auto started = game.Start(); !started) {
+        std::fprintf(stderr, "%s\n", started.error().c_str());
+        return 1;
+    }
+    return game.RunWindowed();
+}

@@ -1,0 +1,267 @@
+#include "engine/anim/skeleton_animation.h"
+
+#include "engine/anim/animation_library.h"
+#include "engine/anim/animation_system.h"
+#include "engine/anim/animator.h"
+#include "engine/core/log.h"
+
+#include <cmath>
+
+namespace engine {
+namespace {
+glm::mat3 Compose(float x, float y, float rotDegrees, float sx, float sy) {
+    const float r = glm::radians(rotDegrees);
+    const float c = std::cos(r), s = std::sin(r);
+    glm::mat3 m(1.0f);
+    m[0] = glm::vec3(c * sx, s * sx, 0);
+    m[1] = glm::vec3(-s * sy, c * sy, 0);
+    m[2] = glm::vec3(x, y, 1);
+    return m;
+}
+glm::mat3 Scale(float s) {
+    return Compose(0, 0, 0, s, s);
+}
+} // namespace
+
+void SkeletonAnimation::Awake() {
+    if (!Load())
+        return;
+    if (!animation.empty())
+        Play(animation);
+}
+
+void SkeletonAnimation::OnEnable() {
+    animation_system::Add(*this);
+}
+
+void SkeletonAnimation::OnDisable() {
+    animation_system::Remove(*this);
+}
+
+bool SkeletonAnimation::Load() {
+    if (data_)
+        return true;
+    auto found = AnimationLibrary::Current().FindSkeleton(skeleton);
+    if (!found) {
+        LogErrorF("{}: no skeleton \"{}\"", GetObject().Path(), skeleton);
+        return false;
+    }
+    data_ = std::move(found);
+    Reset();
+    return true;
+}
+
+void SkeletonAnimation::SetData(std::shared_ptr<const SkeletonData> data) {
+    data_ = std::move(data);
+    if (data_)
+        skeleton = data_->name;
+    Reset();
+}
+
+void SkeletonAnimation::Reset() {
+    player_.ClearAll();
+    overrides_.clear();
+    skin_ = nullptr;
+    if (!data_)
+        return;
+    skin_ = data_->FindSkin(skin);
+    if (!skin_ && !skin.empty())
+        LogErrorF("{}: no skin \"{}\" in skeleton \"{}\"", GetObject().Path(), skin, data_->name);
+    Pose();
+}
+
+bool SkeletonAnimation::SetSkin(const std::string& name) {
+    if (!Load())
+        return false;
+    const Skin* found = data_->FindSkin(name);
+    if (!found) {
+        LogErrorF("{}: no skin \"{}\" in skeleton \"{}\"", GetObject().Path(), name, data_->name);
+        return false;
+    }
+    skin = name;
+    skin_ = found;
+    Pose();
+    return true;
+}
+
+const Clip* SkeletonAnimation::Resolve(const std::string& clip) const {
+    const Clip* c = data_ ? data_->FindClip(clip) : nullptr;
+    if (!c)
+        LogErrorF("{}: no clip \"{}\" in skeleton \"{}\"", GetObject().Path(), clip, skeleton);
+    return c;
+}
+
+void SkeletonAnimation::Play(const std::string& clip) {
+    if (!Load())
+        return;
+    if (const Clip* c = Resolve(clip))
+        SetAnimation(0, clip, c->loop);
+}
+
+bool SkeletonAnimation::SetAnimation(int track, const std::string& clip, bool loop) {
+    if (!Load())
+        return false;
+    const Clip* c = Resolve(clip);
+    if (!c)
+        return false;
+    player_.Set(track, *c, loop);
+    Pose();
+    return true;
+}
+
+bool SkeletonAnimation::AddAnimation(int track, const std::string& clip, bool loop, float delay) {
+    if (!Load())
+        return false;
+    const Clip* c = Resolve(clip);
+    if (!c)
+        return false;
+    player_.Add(track, *c, loop, delay);
+    return true;
+}
+
+void SkeletonAnimation::ClearTrack(int track) {
+    player_.Clear(track);
+    Pose();
+}
+
+const Clip* SkeletonAnimation::CurrentClip(int track) const {
+    const TrackEntry* e = player_.Current(track);
+    return e ? e->clip : nullptr;
+}
+
+bool SkeletonAnimation::SetAttachment(const std::string& slot, const std::string& sprite) {
+    if (!Load())
+        return false;
+    const int index = data_->rig.FindSlot(slot);
+    if (index < 0) {
+        LogErrorF("{}: no slot \"{}\" in skeleton \"{}\"", GetObject().Path(), slot, data_->name);
+        return false;
+    }
+    overrides_[index] = sprite;
+    Pose();
+    return true;
+}
+
+void SkeletonAnimation::ClearAttachment(const std::string& slot) {
+    if (!data_)
+        return;
+    overrides_.erase(data_->rig.FindSlot(slot));
+    Pose();
+}
+
+std::optional<WorldPlacement> SkeletonAnimation::FindBone(std::string_view bone) const {
+    if (!data_)
+        return std::nullopt;
+    const int index = data_->rig.FindBone(bone);
+    if (index < 0 || size_t(index) >= world_.size())
+        return std::nullopt;
+    WorldPlacement w = GetObject().World();
+    w.matrix = w.matrix * Scale(1 / kArtPixelsPerUnit) * world_[size_t(index)] * Scale(kArtPixelsPerUnit);
+    return w;
+}
+
+void SkeletonAnimation::FaceRight(bool right) {
+    transform().localYaw = right ? 180.0f : 0.0f;
+}
+
+bool SkeletonAnimation::facingRight() const {
+    return std::cos(glm::radians(transform().localYaw)) < 0;
+}
+
+void SkeletonAnimation::Step(float dt) {
+    completed_.clear();
+    player_.Advance(dt * timeScale, completed_);
+    Pose();
+    if (completed_.empty())
+        return;
+    // Handlers may play other clips or destroy this object; each sees the pose after the step.
+    const auto done = completed_;
+    Ref<SkeletonAnimation> self(this);
+    for (auto& c : done) {
+        if (auto* animator = GetComponent<Animator>())
+            animator->ClipCompleted(c.track, *c.clip);
+        if (!self)
+            return;
+        onComplete.Invoke(c.clip->name);
+        if (!self)
+            return;
+    }
+    Pose();
+}
+
+void SkeletonAnimation::Pose() {
+    if (!data_)
+        return;
+    const Rig& rig = data_->rig;
+    const size_t boneCount = rig.bones.size(), slotCount = rig.slots.size();
+    locals_.resize(boneCount);
+    world_.resize(boneCount);
+    for (size_t i = 0; i < boneCount; ++i) {
+        const BoneData& b = rig.bones[i];
+        locals_[i] = {b.x, b.y, b.rot, 1, 1};
+    }
+    slotSprite_.assign(slotCount, nullptr);
+    slotAlpha_.assign(slotCount, 1.0f);
+    if (skin_)
+        for (size_t s = 0; s < slotCount; ++s)
+            if (auto& a = skin_->attachments[s])
+                slotSprite_[s] = &a->sprite;
+
+    // Each track replaces what it keys; later tracks (layers) win.
+    player_.ForEachPlaying([&](int, const TrackEntry& e) {
+        const float t = e.LocalTime();
+        for (const BoneTrack& bt : e.clip->bones) {
+            if (bt.index < 0 || size_t(bt.index) >= boneCount)
+                continue;
+            BoneLocal& l = locals_[size_t(bt.index)];
+            const BoneData& rest = rig.bones[size_t(bt.index)];
+            if (auto& c = bt[BoneChannel::Rot]; !c.empty())
+                l.rot = rest.rot + c.Sample(t);
+            if (auto& c = bt[BoneChannel::X]; !c.empty())
+                l.x = rest.x + c.Sample(t);
+            if (auto& c = bt[BoneChannel::Y]; !c.empty())
+                l.y = rest.y + c.Sample(t);
+            if (auto& c = bt[BoneChannel::ScaleX]; !c.empty())
+                l.sx = c.Sample(t);
+            if (auto& c = bt[BoneChannel::ScaleY]; !c.empty())
+                l.sy = c.Sample(t);
+        }
+        for (const SlotTrack& st : e.clip->slots) {
+            if (st.index < 0 || size_t(st.index) >= slotCount)
+                continue;
+            if (const SpriteKey* k = SampleSprites(st.sprites, t))
+                slotSprite_[size_t(st.index)] = &k->sprite;
+            if (!st.alpha.empty())
+                slotAlpha_[size_t(st.index)] = st.alpha.Sample(t);
+        }
+    });
+    for (auto& [slot, sprite] : overrides_)
+        if (slot >= 0 && size_t(slot) < slotCount)
+            slotSprite_[size_t(slot)] = &sprite;
+
+    for (size_t i = 0; i < boneCount; ++i) {
+        const BoneLocal& l = locals_[i];
+        const glm::mat3 local = Compose(l.x, l.y, l.rot, l.sx, l.sy);
+        const int parent = rig.bones[i].parent;
+        world_[i] = parent >= 0 ? world_[size_t(parent)] * local : local;
+    }
+}
+
+void SkeletonAnimation::CollectDrawn(std::vector<DrawnSlot>& out) const {
+    out.clear();
+    if (!data_ || slotSprite_.size() != data_->rig.slots.size())
+        return;
+    const Rig& rig = data_->rig;
+    for (size_t s = 0; s < rig.slots.size(); ++s) {
+        const std::string* sprite = slotSprite_[s];
+        if (!sprite || sprite->empty() || slotAlpha_[s] <= 0)
+            continue;
+        glm::mat3 m = world_[size_t(rig.slots[s].bone)];
+        if (skin_)
+            if (auto& a = skin_->attachments[s])
+                m = m * Compose(a->offset.x, a->offset.y, a->rot, 1, 1);
+        out.push_back({int(s), sprite, m, slotAlpha_[s]});
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,107 @@
+#pragma once
+// A cut-out skeleton on an object: a rig posed by clips on tracks and dressed by a skin. Track 0 plays
+// the body; tracks 1 and up are layers (the LeftHand and RightHand arm poses) that override only the
+// bones and slots they key. The skeleton is drawn facing left; an object yaw of 180 mirrors it (see
+// Transform), and FaceRight does that. A SkeletonRenderer on the same object draws it.
+//
+// The object's origin is the skeleton's root, at the feet: 100 art pixels make one world unit.
+#include "engine/anim/clip_player.h"
+#include "engine/anim/skeleton_data.h"
+#include "engine/core/object.h"
+#include "engine/core/signal.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+inline constexpr float kArtPixelsPerUnit = 100;
+
+class SkeletonAnimation : public Component {
+    COMPONENT(SkeletonAnimation, Component)
+public:
+    std::string skeleton = "person"; // skeleton data in the AnimationLibrary, found at Awake
+    std::string skin = "base";
+    std::string animation; // played on track 0 from Awake, looping as the clip says; empty: rest pose
+    float timeScale = 1;
+    bool useUnscaledTime = false;   // real time (UI figures on panels opened at time scale 0)
+    Signal<std::string> onComplete; // a clip's name when it reaches its end (a looping one at each wrap)
+    FIELDS(skeleton, skin, animation, timeScale, useUnscaledTime, onComplete)
+
+    // Scene operations: Play(name) is SetAnimation(0, name, the clip's own loop).
+    void Play(const std::string& clip);
+    OPERATIONS(Play, SetSkin)
+
+    // Uses this data instead of looking `skeleton` up; re-initialises skin, tracks and pose.
+    void SetData(std::shared_ptr<const SkeletonData> data);
+    const SkeletonData* data() const { return data_.get(); }
+    // Looks `skeleton` up if no data is set yet (Awake does this); false, logged, when there is none.
+    bool Load();
+
+    // Changes the look: the new skin's attachments and the rest pose; clips go on playing.
+    bool SetSkin(const std::string& name);
+    // Plays a clip on a track from its start, dropping what was queued there. False (logged) for an
+    // unknown clip.
+    bool SetAnimation(int track, const std::string& clip, bool loop);
+    // Queues a clip after the track's last one, `delay` seconds after its end.
+    bool AddAnimation(int track, const std::string& clip, bool loop, float delay = 0);
+    // Stops a track; a layer cleared shows the body's pose again.
+    void ClearTrack(int track);
+    const TrackEntry* Current(int track) const { return player_.Current(track); }
+    // The clip playing on a track; nullptr when none.
+    const Clip* CurrentClip(int track = 0) const;
+
+    // Draws `sprite` in `slot` (a carried item in "prop_front") over whatever the skin or a clip puts
+    // there; "" hides the slot. ClearAttachment gives the slot back.
+    bool SetAttachment(const std::string& slot, const std::string& sprite);
+    void ClearAttachment(const std::string& slot);
+
+    // A bone's placement in the world: its joint at (0, 0), its axes turned and mirrored with it, in
+    // world units. None for an unknown bone.
+    std::optional<WorldPlacement> FindBone(std::string_view bone) const;
+    // Faces right (yaw 180) or left (yaw 0, as drawn).
+    void FaceRight(bool right);
+    bool facingRight() const;
+
+    // --- posing; the animation system calls Step each frame
+    // Advances the tracks by `dt` seconds (before timeScale), poses, then reports completed clips.
+    void Step(float dt);
+    // Poses at the current track times without moving them.
+    void Pose();
+    // Bone placements in skeleton space (art pixels, y up, the root at the feet).
+    const std::vector<glm::mat3>& boneMatrices() const { return world_; }
+
+    // What a slot draws now, in slot order.
+    struct DrawnSlot {
+        int slot;
+        const std::string* sprite; // never empty
+        glm::mat3 matrix;          // sprite pivot space to skeleton space
+        float alpha;
+    };
+    void CollectDrawn(std::vector<DrawnSlot>& out) const;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    struct BoneLocal {
+        float x, y, rot, sx, sy;
+    };
+    const Clip* Resolve(const std::string& clip) const;
+    void Reset(); // tracks, attachments and pose for the current data and skin
+
+    std::shared_ptr<const SkeletonData> data_;
+    const Skin* skin_ = nullptr;
+    ClipPlayer player_;
+    std::map<int, std::string> overrides_; // slot -> sprite set by code
+    std::vector<BoneLocal> locals_;
+    std::vector<glm::mat3> world_;
+    std::vector<const std::string*> slotSprite_;
+    std::vector<float> slotAlpha_;
+    std::vector<ClipPlayer::Completion> completed_;
+};
+
+} // namespace engine

@@ -1,0 +1,35 @@
+#include "engine/anim/skeleton_renderer.h"
+
+namespace engine {
+
+void DrawSkeleton(const SkeletonAnimation& skeleton, Color tint, RenderContext& context,
+                  const SpriteFinder& find) {
+    thread_local std::vector<SkeletonAnimation::DrawnSlot> drawn;
+    skeleton.CollectDrawn(drawn);
+    if (drawn.empty())
+        return;
+    const glm::mat3 artToWorld = skeleton.GetObject().World().matrix *
+                                 glm::mat3(glm::vec3(1 / kArtPixelsPerUnit, 0, 0),
+                                           glm::vec3(0, 1 / kArtPixelsPerUnit, 0), glm::vec3(0, 0, 1));
+    const glm::mat3 toScreen = context.worldToScreen * artToWorld;
+    for (auto& d : drawn) {
+        const Sprite* sprite = find(*d.sprite);
+        if (!sprite)
+            continue;
+        // The sprite's rectangle around its pivot, y up, in art pixels; corners clockwise from top-left.
+        const glm::vec2 size = sprite->size, pivot = sprite->pivot;
+        const float left = -pivot.x * size.x, right = (1 - pivot.x) * size.x;
+        const float top = pivot.y * size.y, bottom = -(1 - pivot.y) * size.y;
+        const glm::vec2 local[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+        const glm::mat3 m = toScreen * d.matrix;
+        glm::vec2 corners[4];
+        for (int i = 0; i < 4; ++i)
+            corners[i] = glm::vec2(m * glm::vec3(local[i], 1));
+        Color c = tint;
+        c.a *= d.alpha;
+        context.list.SetTexture(sprite->texture);
+        context.list.AddQuad(corners, sprite->uv, c.ToRGBA8());
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,201 @@
+#include "platform/files.h"
+#include "support.h"
+
+#include <chrono>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <random>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace platform;
+using platform::test::LogCapture;
+using platform::test::TempFolder;
+
+namespace {
+
+// A child rewrites the file as fast as it can and is killed at random moments, some in the middle of a
+// write and some between writes. After each kill the file holds one whole version, never a mix or nothing.
+TEST(WriteFileAtomic, AKilledWriterLeavesTheOldOrTheNewFile) {
+    TempFolder dir;
+    const fs::path file = dir / "save.json";
+    // Different sizes and fillings, so that a torn or truncated file cannot pass for either.
+    const std::string a = std::string(200'000, 'a') + "end of a";
+    const std::string b = std::string(130'000, 'b') + "end of b";
+    ASSERT_TRUE(WriteFileAtomic(file, a));
+
+    // Kill within a few writes' time, so that kills land in every part of a write.
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(WriteFileAtomic(file, i % 2 ? a : b));
+    const auto writeUs =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count() /
+        5;
+    std::mt19937 rng(20260302);
+    std::uniform_int_distribution<long> delayUs(0, std::max<long>(4 * writeUs, 200));
+
+    int changes = 0;
+    std::string before = *ReadFile(file);
+    for (int round = 0; round < 200; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (bool first = before == a;; first = !first)
+                (void)WriteFileAtomic(file, first ? b : a);
+        }
+        usleep(static_cast<useconds_t>(delayUs(rng)));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        Result<std::string> now = ReadFile(file);
+        ASSERT_TRUE(now) << now.error();
+        ASSERT_TRUE(*now == a || *now == b) << "round " << round << ": " << now->size() << " bytes";
+        changes += *now != before;
+        before = *now;
+    }
+    // Some kills came after whole writes, or the test proved nothing.
+    EXPECT_GT(changes, 10);
+
+    // Opening the folder sweeps away what the killed writers left half-written.
+    ASSERT_TRUE(DataFolder::Open(dir.path));
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"save.json"});
+}
+
+// A write that fails part way (here the file size limit cuts it off) leaves the old file as it was, no
+// temporary file behind, and says why.
+TEST(WriteFileAtomic, AFailedWriteKeepsTheOldFileAndSaysSo) {
+    TempFolder dir;
+    const fs::path file = dir / "prefs.json";
+    ASSERT_TRUE(WriteFileAtomic(file, "old"));
+
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &small);
+    Status big = WriteFileAtomic(file, std::string(100'000, 'x'));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, SIG_DFL);
+
+    EXPECT_FALSE(big);
+    EXPECT_NE(big.error().find("prefs.json"), std::string::npos) << big.error();
+    EXPECT_EQ(*ReadFile(file), "old");
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"prefs.json"});
+
+    // Replacing a folder fails too, and the folder stays.
+    fs::create_directory(dir / "taken");
+    fs::create_directory(dir / "taken" / "inside");
+    EXPECT_FALSE(WriteFileAtomic(dir / "taken", "x"));
+    EXPECT_TRUE(fs::is_directory(dir / "taken" / "inside"));
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"prefs.json", "taken"}));
+}
+
+TEST(ReadFile, TellsAMissingFileFromAnUnreadableOne) {
+    TempFolder dir;
+    Result<std::string> missing = ReadFile(dir / "none");
+    EXPECT_FALSE(missing);
+    EXPECT_TRUE(missing.notFound());
+    Result<std::string> folder = ReadFile(dir.path);
+    EXPECT_FALSE(folder);
+    EXPECT_FALSE(folder.notFound());
+    ASSERT_TRUE(WriteFileAtomic(dir / "empty", ""));
+    EXPECT_EQ(*ReadFile(dir / "empty"), "");
+}
+
+// Each damaged copy gets its own number; earlier ones are never replaced, and the warning names the copy.
+TEST(KeepAside, NumbersCopiesWithoutReplacingEarlierOnes) {
+    TempFolder dir;
+    LogCapture log;
+    const fs::path file = dir / "prefs.json";
+    for (std::string content : {"first", "second"}) {
+        ASSERT_TRUE(WriteFileAtomic(file, content));
+        ASSERT_TRUE(KeepAside(file, "not JSON"));
+    }
+    // A copy made by someone else sits in the way of number 3.
+    ASSERT_TRUE(WriteFileAtomic(dir / "prefs.json.damaged-3", "someone's"));
+    ASSERT_TRUE(WriteFileAtomic(file, "third"));
+    Result<fs::path> kept = KeepAside(file, "wrong types");
+    ASSERT_TRUE(kept) << kept.error();
+    EXPECT_EQ(kept->filename(), "prefs.json.damaged-4");
+
+    EXPECT_EQ(*ReadFile(dir / "prefs.json.damaged-1"), "first");
+    EXPECT_EQ(*ReadFile(dir / "prefs.json.damaged-2"), "second");
+    EXPECT_EQ(*ReadFile(dir / "prefs.json.damaged-3"), "someone's");
+    EXPECT_EQ(*ReadFile(dir / "prefs.json.damaged-4"), "third");
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "prefs.json.damaged-4"), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "wrong types"), 1);
+
+    EXPECT_FALSE(KeepAside(dir / "none", "gone"));
+}
+
+TEST(JoinInside, KeepsNamesFromDataInsideTheFolder) {
+    const fs::path root = "/data/brellow";
+    struct Case {
+        std::string name;
+        const char* joined; // nullptr: refused
+    };
+    const Case cases[] = {
+        {"prefs.json", "/data/brellow/prefs.json"},
+        {"HotelsData/paris.json", "/data/brellow/HotelsData/paris.json"},
+        {"./a/./b", "/data/brellow/a/b"},
+        {"a..b", "/data/brellow/a..b"},
+        {"..", nullptr},
+        {"../prefs.json", nullptr},
+        {"a/../../etc/passwd", nullptr},
+        {"a/..", nullptr},
+        {"/etc/passwd", nullptr},
+        {"", nullptr},
+        {std::string("a\0b", 3), nullptr},
+    };
+    for (const Case& c : cases) {
+        Result<fs::path> joined = JoinInside(root, c.name);
+        if (c.joined)
+            EXPECT_EQ(joined ? joined->string() : joined.error(), c.joined) << c.name;
+        else
+            EXPECT_FALSE(joined) << c.name << " gave " << joined->string();
+    }
+}
+
+TEST(DataFolder, ComesFromTheOptionOrTheDesktopsDataHome) {
+    TempFolder dir;
+    const char* xdg = getenv("XDG_DATA_HOME");
+    const std::string savedXdg = xdg ? xdg : "";
+    const std::string savedHome = getenv("HOME") ? getenv("HOME") : "";
+
+    setenv("HOME", "/home/ann", 1);
+    setenv("XDG_DATA_HOME", "/xdg", 1);
+    EXPECT_EQ(DataFolder::DefaultLocation(), "/xdg/brellow");
+    setenv("XDG_DATA_HOME", "relative", 1); // not absolute: ignored, as the desktop's rules say
+    EXPECT_EQ(DataFolder::DefaultLocation(), "/home/ann/.local/share/brellow");
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(DataFolder::DefaultLocation(), "/home/ann/.local/share/brellow");
+
+    setenv("XDG_DATA_HOME", dir.path.c_str(), 1);
+    Result<DataFolder> byDefault = DataFolder::Open();
+    ASSERT_TRUE(byDefault) << byDefault.error();
+    EXPECT_EQ(byDefault->root(), dir.path / "brellow");
+    EXPECT_TRUE(fs::is_directory(dir.path / "brellow"));
+
+    Result<DataFolder> given = DataFolder::Open(dir / "given/deeper");
+    ASSERT_TRUE(given) << given.error();
+    EXPECT_EQ(given->root(), dir.path / "given/deeper");
+    EXPECT_EQ(*given->Resolve("prefs.json"), dir.path / "given/deeper/prefs.json");
+    EXPECT_FALSE(given->Resolve("../prefs.json"));
+
+    ASSERT_TRUE(WriteFileAtomic(dir / "plain", "x"));
+    EXPECT_FALSE(DataFolder::Open(dir / "plain"));
+
+    setenv("HOME", savedHome.c_str(), 1);
+    if (xdg)
+        setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+}
+
+} // namespace
