@@ -1,5 +1,6 @@
 // Who the pointer reaches (UI over the world, top canvas first, masks and groups), clicks against
 // drags, buttons, toggle groups, scroll views and what the playtest sees as tappable.
+#include "engine/physics/collider.h"
 #include "engine/ui/pointer.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
@@ -16,7 +17,8 @@ struct HitTest : UiTest {
     Object* MakeCrate(const std::string& name, glm::vec3 position, glm::vec2 size = {1, 1}) {
         Object* o = scene->CreateRoot(name);
         o->transform.localPosition = position;
-        o->AddComponent<Selectable2D>()->size = size;
+        o->AddComponent<Collider2D>()->size = size;
+        PointerEvents::On(*o);
         return o;
     }
     Object* At(glm::vec2 p) {
@@ -56,7 +58,7 @@ TEST_F(HitTest, UiBeforeWorldTopCanvasFirstThenLastDrawn) {
     EXPECT_EQ(NameOf(At(c + glm::vec2(300, 0))), "Cover") << "a hidden parent's children don't hide";
 }
 
-// Of world selectables under the pointer, the one the world draws last wins: the lower ground y,
+// Of world objects under the pointer, the one the world draws last wins: the lower ground y,
 // then the smaller z.
 TEST_F(HitTest, WorldSelectablesNearestFirst) {
     MakeCamera();
@@ -68,10 +70,13 @@ TEST_F(HitTest, WorldSelectablesNearestFirst) {
     scene->Find("Front")->transform.localPosition.z = 1;
     EXPECT_EQ(NameOf(At(p)), "Back") << "same ground y: smaller z is nearer";
     Object* ring = MakeCrate("Ring", {6, 0.2f, -1});
-    ring->GetComponent<Selectable2D>()->shape = SelectableShape::Circle;
-    ring->GetComponent<Selectable2D>()->radius = 0.5f;
+    ring->GetComponent<Collider2D>()->shape = ColliderShape::Circle;
+    ring->GetComponent<Collider2D>()->radius = 0.5f;
     EXPECT_EQ(NameOf(At(p)), "Ring");
     EXPECT_EQ(NameOf(At(p + glm::vec2(40, 40))), "Back") << "outside the circle, inside its box";
+    // A collider that nothing listens on (a trigger volume) is not picked, so covers nothing.
+    scene->CreateRoot("Zone")->AddComponent<Collider2D>()->size = {20, 20};
+    EXPECT_EQ(NameOf(At(p)), "Ring");
 }
 
 struct ClickTest : UiTest {
@@ -326,7 +331,7 @@ TEST_F(ClickTest, TappablesAreWhatATapWouldReach) {
     MakeButton(faded, "Ghost", {0, 0});
     Object* crate = scene->CreateRoot("Crate");
     crate->transform.localPosition = {0, -3, 0};
-    crate->AddComponent<Selectable2D>();
+    crate->AddComponent<Collider2D>();
     PointerEvents::On(*crate).onPointerClick.AddListener(
         [this](const PointerData&) { log.push_back("crate"); });
 

@@ -3,6 +3,7 @@
 #include "engine/nav/navigation.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/type_registry.h"
+#include "engine/ui/register_ui.h"
 
 namespace engine {
 
@@ -14,6 +15,7 @@ void RegisterEngineComponents(TypeRegistry& types) {
     types.Add<NavAgent>();
     types.Add<SkeletonAnimation>();
     types.Add<Animator>();
+    ui::RegisterUiComponents(types);
 }
 
 } // namespace engine

@@ -1,12 +1,12 @@
 #pragma once
 // Pointer handlers. The EventSystem sends each event to the nearest PointerEvents, from the object hit
-// up through its parents, that has a listener for it; any component can listen. A click is a press
+// up through its parents, that has a listener for it; any component can listen. In the world, an
+// object is picked by its Collider2D when it (or a parent) has a PointerEvents. A click is a press
 // and release on the same handler with no drag between. A drag starts once the pointer has moved
 // `EventSystem::dragThreshold` screen pixels from where it went down, and cancels the click.
 #include "engine/core/signal.h"
 
 #include <glm/glm.hpp>
-#include <vector>
 
 namespace engine::ui {
 
@@ -48,31 +48,4 @@ public:
     static PointerEvents& On(Object& object);
 };
 
-// Lets the pointer pick a world object. The shape is in the object's own units (world units when it
-// is not scaled), centred on the object plus `offset`. Of several under the pointer, the one the world
-// draws last (nearest) is picked.
-enum class SelectableShape { Box, Circle };
-
-class Selectable2D : public Component {
-    COMPONENT(Selectable2D, Component)
-public:
-    SelectableShape shape = SelectableShape::Box;
-    glm::vec2 size{1, 1};
-    float radius = 0.5f;
-    glm::vec2 offset{0, 0};
-    FIELDS(shape, size, radius, offset)
-
-    void OnEnable() override;
-    void OnDisable() override;
-    // Whether a world point is inside the shape.
-    bool Contains(glm::vec2 world) const;
-    // The shape's bounds in the world.
-    glm::vec2 WorldCenter() const;
-    glm::vec2 WorldExtent() const; // full width and height of the bounds
-
-    static const std::vector<Ref<Selectable2D>>& All();
-};
-
 } // namespace engine::ui
-
-ENUM_NAMES(engine::ui::SelectableShape, Box, Circle)

@@ -22,7 +22,6 @@ void RegisterUiComponents(TypeRegistry& types) {
     types.Add<Image>();
     types.Add<Label>();
     types.Add<PointerEvents>();
-    types.Add<Selectable2D>();
     types.Add<Button>();
     types.Add<Toggle>();
     types.Add<ToggleGroup>();

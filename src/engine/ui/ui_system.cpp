@@ -1,6 +1,7 @@
 #include "engine/ui/ui_system.h"
 
 #include "engine/core/log.h"
+#include "engine/physics/collider.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
@@ -395,11 +396,10 @@ Object* EventSystem::HitWorld(glm::vec2 p) {
     // Drawn last is nearest: highest sorting order, then lowest ground y, then smallest z.
     int bestOrder = 0;
     float bestY = 0, bestZ = 0;
-    for (auto& ref : Selectable2D::All()) {
-        Selectable2D* s = ref.Get();
-        if (!s || !s->IsActiveAndEnabled() || !s->Contains(world))
+    for (Collider2D* c : Pickable()) {
+        if (!c->Contains(world))
             continue;
-        Object& o = s->GetObject();
+        Object& o = c->GetObject();
         const Renderer* r = o.GetComponent<Renderer>();
         if (!r)
             r = o.GetComponentInChildren<Renderer>();
@@ -416,6 +416,15 @@ Object* EventSystem::HitWorld(glm::vec2 p) {
         }
     }
     return best;
+}
+
+std::vector<Collider2D*> EventSystem::Pickable() const {
+    auto all = ui_.engine_.FindObjectsOfType<Collider2D>();
+    std::erase_if(all, [](Collider2D* c) {
+        return !c->IsActiveAndEnabled() ||
+               !FindHandler(c->object(), [](const PointerEvents&) { return true; });
+    });
+    return all;
 }
 
 PointerEvents* EventSystem::PressTargetAt(glm::vec2 p) {
@@ -579,18 +588,15 @@ std::vector<Tappable> EventSystem::Tappables() {
             out.push_back({n.object->Path(), centre, ScreenBounds(m, n.local).Size(), n.object});
         }
     if (Camera* camera = Camera::Main()) {
-        for (auto& ref : Selectable2D::All()) {
-            Selectable2D* s = ref.Get();
-            if (!s || !s->IsActiveAndEnabled())
-                continue;
+        for (Collider2D* c : Pickable()) {
             PointerEvents* handler =
-                FindHandler(s->object(), [](const PointerEvents& pe) { return pe.HandlesPress(); });
-            if (!handler || !GroupsAllowInteraction(s->GetObject()))
+                FindHandler(c->object(), [](const PointerEvents& pe) { return pe.HandlesPress(); });
+            if (!handler || !GroupsAllowInteraction(c->GetObject()))
                 continue;
-            const glm::vec2 c = s->WorldCenter(), half = s->WorldExtent() * 0.5f;
-            const glm::vec2 centre = camera->WorldToScreenPoint(c, ui_.screen_);
-            const glm::vec2 a = camera->WorldToScreenPoint(c - half, ui_.screen_);
-            const glm::vec2 b = camera->WorldToScreenPoint(c + half, ui_.screen_);
+            const auto [lo, hi] = c->Bounds();
+            const glm::vec2 centre = camera->WorldToScreenPoint(c->Center(), ui_.screen_);
+            const glm::vec2 a = camera->WorldToScreenPoint(lo, ui_.screen_);
+            const glm::vec2 b = camera->WorldToScreenPoint(hi, ui_.screen_);
             if (!reaches(centre, handler))
                 continue;
             out.push_back({handler->GetObject().Path(), centre, glm::abs(b - a), &handler->GetObject()});

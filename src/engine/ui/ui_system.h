@@ -15,6 +15,7 @@
 #include <vector>
 
 namespace engine {
+class Collider2D;
 class RenderSystem;
 struct RenderContext;
 class SpriteLibrary;
@@ -41,7 +42,8 @@ struct TextOverflow {
 };
 
 // Pointer and keyboard routing, in Phase::Input. The top-most UI under the pointer takes it (highest
-// canvas sortingOrder, then what is drawn last), then the world's Selectable2Ds through the main camera.
+// canvas sortingOrder, then what is drawn last), then the world through the main camera: the
+// Collider2Ds of objects that have (or whose parents have) a PointerEvents, nearest first.
 class EventSystem {
 public:
     // Screen pixels the pointer moves from its press before a drag starts.
@@ -77,6 +79,8 @@ private:
     void UpdateHover(int pointerId, glm::vec2 position, Object* hit);
     PointerData Data(int pointerId, glm::vec2 position, glm::vec2 delta, Object* hit) const;
     Object* HitWorld(glm::vec2 screenPoint);
+    // Shown colliders of objects that listen to the pointer.
+    std::vector<Collider2D*> Pickable() const;
     UiSystem& ui_;
     std::map<int, PointerState> pointers_;
     std::map<int, std::vector<Ref<PointerEvents>>> hovered_;
