@@ -209,8 +209,8 @@ TEST_F(DrawTest, GreyedImagesAreDesaturatedAndDimmed) {
     image->greyed = true;
     const Color c = image->VertexColor();
     EXPECT_NEAR(c.r, c.g / UiImage::kGreyedTint.g * UiImage::kGreyedTint.r, 1e-5f) << "no hue left";
-    EXPECT_LT(c.g, 0.8f * 0.7f);
-    EXPECT_EQ(c.a, 1);
+    EXPECT_LT(c.g, 0.8f * 0.75f) << "dimmed";
+    EXPECT_LT(c.a, 1) << "and faded into what is behind it";
     DrawAll();
     EXPECT_EQ(list.vertices()[0].color, c.ToRGBA8());
     image->greyed = false;

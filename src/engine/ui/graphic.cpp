@@ -98,8 +98,13 @@ void Image::Draw(UiDrawContext& ctx) {
     BuildImageMesh(shape, mesh);
     if (mesh.indices.empty())
         return;
-    for (auto& v : mesh.vertices)
+    // Unturned images land on whole pixels: slices then meet without a seam at any scale.
+    const bool axisAligned = ctx.toScreen[0][1] == 0 && ctx.toScreen[1][0] == 0;
+    for (auto& v : mesh.vertices) {
         v.position = glm::vec2(ctx.toScreen * glm::vec3(v.position, 1));
+        if (axisAligned)
+            v.position = glm::round(v.position);
+    }
     ctx.list.SetTexture(texture);
     ctx.list.SetBlend(BlendMode::Alpha);
     ctx.list.AddTriangles(mesh.vertices.data(), mesh.vertices.size(), mesh.indices.data(),

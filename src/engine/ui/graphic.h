@@ -55,10 +55,12 @@ enum class FillOrigin { Bottom, Right, Top, Left };
 // stretches the middle; borders shrink together when the rectangle is smaller than they are. Filled
 // shows `fillAmount` of the sprite: a bar from an edge, or a pie swept from an edge's middle.
 //
-// `greyed` draws it as unavailable. The screen only multiplies colours channel by channel, so no pass
-// can mix a sprite's channels into grey; instead the image's own colour is desaturated (a tinted
-// white sprite goes fully grey) and everything is then dimmed by `kGreyedTint`, a cool grey that also
-// dulls the warm colours of the panel art. Nothing is baked.
+// `greyed` draws it as unavailable, with nothing baked. The screen multiplies a sprite's colours
+// channel by channel and can't mix them, so no tint or extra pass turns coloured art grey. Instead the
+// image's own colour is desaturated (a tinted white sprite goes fully grey), then multiplied by
+// `kGreyedTint`: a cool grey that dims it, at part alpha so that it fades into the panel behind and
+// loses most of its colour there. A button that is switched off should rather swap to the kit's grey
+// art (Selectable's SpriteSwap with a disabledSprite).
 class Image : public Graphic {
     COMPONENT(Image, Graphic)
 public:
@@ -77,7 +79,7 @@ public:
     void SetGreyed(bool on) { greyed = on; }
     OPERATIONS(SetSprite, SetFillAmount, SetGreyed)
 
-    static constexpr Color kGreyedTint{0.58f, 0.58f, 0.62f, 1};
+    static constexpr Color kGreyedTint{0.72f, 0.72f, 0.76f, 0.55f};
     // The colour the vertices get, before group alpha.
     Color VertexColor() const;
     void Draw(UiDrawContext& context) override;
