@@ -6,7 +6,6 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
-#include <fmt/format.h>
 
 namespace engine::ui {
 
@@ -39,10 +38,6 @@ TextAlign ToTextAlign(Alignment a) {
     case Alignment::BottomRight: return TextAlign::BottomRight;
     }
     return TextAlign::Center;
-}
-
-std::string ColorKey(Color c) {
-    return fmt::format("{:08x}", c.ToRGBA8());
 }
 
 } // namespace
@@ -144,17 +139,21 @@ TextBox Label::Box(glm::vec2 size) const {
     return b;
 }
 
+bool Label::KeyMatches() const {
+    const LayoutKey& k = cachedKey_;
+    return k.text == text && k.font == font && k.fontSize == fontSize && k.outline == outline &&
+           k.minSize == minSize && k.lineSpacing == lineSpacing && k.color == (color * tint_).ToRGBA8() &&
+           k.alignment == alignment && k.wrap == wrap && k.shrinkToFit == shrinkToFit && k.box == boxSize_;
+}
+
 const TextLayout* Label::Layout() {
     Font* f = ResolveFont();
     if (!f)
         return nullptr;
-    std::string key =
-        fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}", font, fontSize, outline,
-                    ColorKey(color * tint_), ColorKey(outlineColor), static_cast<int>(alignment), wrap,
-                    shrinkToFit, minSize, lineSpacing, boxSize_.x, boxSize_.y, text);
-    if (!hasLayout_ || key != cachedKey_) {
+    if (!hasLayout_ || !KeyMatches()) {
         layout_ = LayoutText(*f, text, Style(), Box(boxSize_));
-        cachedKey_ = std::move(key);
+        cachedKey_ = {text,      font, fontSize,    outline, minSize, lineSpacing, (color * tint_).ToRGBA8(),
+                      alignment, wrap, shrinkToFit, boxSize_};
         hasLayout_ = true;
     }
     return &layout_;

@@ -142,8 +142,19 @@ private:
     TextStyle Style() const;
     TextBox Box(glm::vec2 size) const;
     void DrawMarks(UiDrawContext& context, const TextLayout& layout, Font& font);
+    // What the cached layout was made from.
+    struct LayoutKey {
+        std::string text, font;
+        float fontSize = 0, outline = 0, minSize = 0, lineSpacing = 0;
+        uint32_t color = 0;
+        Alignment alignment = Alignment::Center;
+        bool wrap = false, shrinkToFit = false;
+        glm::vec2 box{0, 0};
+        bool operator==(const LayoutKey&) const = default;
+    };
+    bool KeyMatches() const;
     glm::vec2 boxSize_{0, 0};
-    std::string cachedKey_;
+    LayoutKey cachedKey_;
     TextLayout layout_;
     bool hasLayout_ = false;
     std::string missingReported_;

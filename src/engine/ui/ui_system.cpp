@@ -51,36 +51,40 @@ glm::mat3 LocalMatrix(glm::vec2 pivotPoint, const Transform& t) {
     return m;
 }
 
+// The object's first T, if it is enabled. (A layout pass looks at every node, so nothing here allocates.)
 template <class T>
 T* EnabledComponent(const Object& o) {
-    for (auto* c : o.GetComponents<T>())
-        if (c->enabled())
-            return c;
-    return nullptr;
+    T* c = o.GetComponent<T>();
+    return c && c->enabled() ? c : nullptr;
+}
+
+// Calls `f` with each enabled T on the object.
+template <class T, class F>
+void EachEnabled(const Object& o, F&& f) {
+    for (auto& c : o.components())
+        if (auto* t = dynamic_cast<T*>(c.get()); t && t->enabled())
+            f(*t);
 }
 
 void ApplyGroups(const Object& o, float& alpha, bool& interactable, bool& blocks) {
-    for (auto* g : o.GetComponents<CanvasGroup>()) {
-        if (!g->enabled())
-            continue;
-        alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
-        interactable = interactable && g->interactable;
-        blocks = blocks && g->blocksRaycasts;
-    }
+    EachEnabled<CanvasGroup>(o, [&](CanvasGroup& g) {
+        alpha *= std::clamp(g.alpha, 0.0f, 1.0f);
+        interactable = interactable && g.interactable;
+        blocks = blocks && g.blocksRaycasts;
+    });
 }
 
 bool HasRaycastTarget(const Object& o) {
-    for (auto* g : o.GetComponents<Graphic>())
-        if (g->enabled() && g->raycastTarget)
-            return true;
-    return false;
+    bool any = false;
+    EachEnabled<Graphic>(o, [&](Graphic& g) { any = any || g.raycastTarget; });
+    return any;
 }
 
 template <class Pred>
 PointerEvents* FindHandler(Object* hit, Pred pred) {
     for (Object* o = hit; o; o = o->parent())
-        for (auto* pe : o->GetComponents<PointerEvents>())
-            if (pe->enabled() && pred(*pe))
+        for (auto& c : o->components())
+            if (auto* pe = dynamic_cast<PointerEvents*>(c.get()); pe && pe->enabled() && pred(*pe))
                 return pe;
     return nullptr;
 }
@@ -259,8 +263,7 @@ int UiSystem::AddNode(Object& object, int parentIndex, Canvas& canvas) {
         rt->laidOutPosition_ = rt->anchoredPosition;
         rt->placed_ = true;
     }
-    for (auto* label : object.GetComponents<Label>())
-        label->boxSize_ = size;
+    EachEnabled<Label>(object, [&](Label& label) { label.boxSize_ = size; });
     nodes_.push_back(n);
     return static_cast<int>(nodes_.size()) - 1;
 }
@@ -298,8 +301,9 @@ void UiSystem::DrawNode(DrawList& list, int index, const CanvasPass& pass) {
     const bool clipped = n.masked;
     if (clipped && (n.clip.Size().x <= 0 || n.clip.Size().y <= 0))
         return;
-    auto graphics = n.object->GetComponents<Graphic>();
-    if (!graphics.empty()) {
+    bool hasGraphics = false;
+    EachEnabled<Graphic>(*n.object, [&](Graphic&) { hasGraphics = true; });
+    if (hasGraphics) {
         if (clipped) {
             const int x0 = static_cast<int>(std::floor(n.clip.min.x)),
                       y0 = static_cast<int>(std::floor(n.clip.min.y));
@@ -310,9 +314,7 @@ void UiSystem::DrawNode(DrawList& list, int index, const CanvasPass& pass) {
         const glm::mat3 toScreen = NodeToScreen(n, pass);
         const float scale = std::sqrt(std::abs(glm::determinant(glm::mat2(toScreen))));
         UiDrawContext ctx{list, *this, toScreen, n.local, scale, n.alpha};
-        for (auto* g : graphics)
-            if (g->enabled())
-                Engine::Guard(g, "draw", [&] { g->Draw(ctx); });
+        EachEnabled<Graphic>(*n.object, [&](Graphic& g) { Engine::Guard(&g, "draw", [&] { g.Draw(ctx); }); });
         if (clipped)
             list.PopClip();
     }
@@ -329,16 +331,16 @@ std::vector<std::string> UiSystem::VisibleTexts() {
             const Node& n = nodes_[i];
             if (n.alpha <= 0)
                 continue;
-            for (auto* label : n.object->GetComponents<Label>()) {
-                if (!label->enabled() || label->text.empty() || (label->color * label->tint()).a <= 0)
-                    continue;
+            EachEnabled<Label>(*n.object, [&](Label& label) {
+                if (label.text.empty() || (label.color * label.tint()).a <= 0)
+                    return;
                 const UiRect r = ScreenBounds(NodeToScreen(n, pass), n.local);
                 if (!Overlaps(r, screen) || (n.masked && !Overlaps(r, n.clip)))
-                    continue;
-                std::string plain = label->PlainText();
+                    return;
+                std::string plain = label.PlainText();
                 if (!plain.empty())
                     out.push_back(std::move(plain));
-            }
+            });
         }
     return out;
 }
@@ -351,9 +353,10 @@ std::vector<TextOverflow> UiSystem::Overflows() {
             const Node& n = nodes_[i];
             if (n.alpha <= 0)
                 continue;
-            for (auto* label : n.object->GetComponents<Label>())
-                if (label->enabled() && !label->text.empty() && label->overflowed())
-                    out.push_back({n.object->Path(), label->PlainText()});
+            EachEnabled<Label>(*n.object, [&](Label& label) {
+                if (!label.text.empty() && label.overflowed())
+                    out.push_back({n.object->Path(), label.PlainText()});
+            });
         }
     return out;
 }
@@ -374,6 +377,20 @@ void EventSystem::Select(InputField* field) {
 }
 
 Object* EventSystem::HitTest(glm::vec2 p) {
+    ui_.Layout();
+    return Hit(p);
+}
+
+PointerEvents* EventSystem::PressTargetAt(glm::vec2 p) {
+    ui_.Layout();
+    return PressTarget(p);
+}
+
+PointerEvents* EventSystem::PressTarget(glm::vec2 p) {
+    return FindHandler(Hit(p), [](const PointerEvents& pe) { return pe.HandlesPress(); });
+}
+
+Object* EventSystem::Hit(glm::vec2 p) {
     const auto& nodes = ui_.nodes_;
     for (auto pass = ui_.passes_.rbegin(); pass != ui_.passes_.rend(); ++pass)
         for (int i = pass->end - 1; i >= pass->first; --i) {
@@ -427,10 +444,6 @@ std::vector<Collider2D*> EventSystem::Pickable() const {
     return all;
 }
 
-PointerEvents* EventSystem::PressTargetAt(glm::vec2 p) {
-    return FindHandler(HitTest(p), [](const PointerEvents& pe) { return pe.HandlesPress(); });
-}
-
 PointerData EventSystem::Data(int id, glm::vec2 position, glm::vec2 delta, Object* hit) const {
     PointerData d;
     d.pointerId = id;
@@ -449,9 +462,7 @@ PointerData EventSystem::Data(int id, glm::vec2 position, glm::vec2 delta, Objec
 void EventSystem::UpdateHover(int id, glm::vec2 position, Object* hit) {
     std::vector<Ref<PointerEvents>> chain;
     for (Object* o = hit; o; o = o->parent())
-        for (auto* pe : o->GetComponents<PointerEvents>())
-            if (pe->enabled())
-                chain.push_back(pe);
+        EachEnabled<PointerEvents>(*o, [&](PointerEvents& pe) { chain.push_back(&pe); });
     auto& old = hovered_[id];
     const PointerData d = Data(id, position, {0, 0}, hit);
     auto contains = [](const std::vector<Ref<PointerEvents>>& v, PointerEvents* pe) {
@@ -489,7 +500,7 @@ void EventSystem::Handle(const PointerEvent& e) {
 
     switch (e.kind) {
     case Kind::Down: {
-        Object* hit = HitTest(pos);
+        Object* hit = Hit(pos);
         if (InputField* field = selected(); field && !IsWithin(hit, field->object()))
             field->EndEdit();
         UpdateHover(id, pos, hit);
@@ -505,7 +516,7 @@ void EventSystem::Handle(const PointerEvent& e) {
     case Kind::Move:
     case Kind::Up:
     case Kind::Cancel: {
-        Object* hit = HitTest(pos);
+        Object* hit = Hit(pos);
         if (e.kind == Kind::Move || id == 0)
             UpdateHover(id, pos, e.kind == Kind::Cancel ? nullptr : hit);
         auto it = pointers_.find(id);
@@ -550,7 +561,7 @@ void EventSystem::Handle(const PointerEvent& e) {
         break;
     }
     case Kind::Wheel: {
-        Object* hit = HitTest(pos);
+        Object* hit = Hit(pos);
         if (PointerEvents* h = FindHandler(hit, [](const PointerEvents& pe) { return pe.HandlesScroll(); })) {
             PointerData d = Data(id, pos, pos - last, hit);
             d.wheel = e.wheel;
@@ -566,20 +577,22 @@ std::vector<Tappable> EventSystem::Tappables() {
     std::vector<Tappable> out;
     const UiRect screen{{0, 0}, glm::vec2(ui_.screen_)};
     auto reaches = [&](glm::vec2 centre, PointerEvents* handler) {
-        return screen.Contains(centre) && PressTargetAt(centre) == handler;
+        return screen.Contains(centre) && PressTarget(centre) == handler;
     };
     for (auto& pass : ui_.passes_)
         for (int i = pass.first; i < pass.end; ++i) {
             const auto& n = ui_.nodes_[i];
             PointerEvents* handler = nullptr;
-            for (auto* pe : n.object->GetComponents<PointerEvents>())
-                if (pe->enabled() && pe->HandlesPress())
-                    handler = pe;
+            EachEnabled<PointerEvents>(*n.object, [&](PointerEvents& pe) {
+                if (pe.HandlesPress())
+                    handler = &pe;
+            });
             if (!handler || n.alpha <= 0 || !n.interactable)
                 continue;
-            const auto selectables = n.object->GetComponents<Selectable>();
-            if (std::any_of(selectables.begin(), selectables.end(),
-                            [](Selectable* s) { return s->enabled() && !s->IsInteractable(); }))
+            bool switchedOff = false;
+            EachEnabled<Selectable>(*n.object,
+                                    [&](Selectable& s) { switchedOff = switchedOff || !s.IsInteractable(); });
+            if (switchedOff)
                 continue;
             const glm::mat3 m = ui_.NodeToScreen(n, pass);
             const glm::vec2 centre(m * glm::vec3(n.local.Center(), 1));

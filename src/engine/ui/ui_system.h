@@ -49,10 +49,10 @@ public:
     // Screen pixels the pointer moves from its press before a drag starts.
     float dragThreshold = 12;
 
-    // The object under a screen point: a raycast-target graphic, else a world selectable. Uses the
-    // last layout (made before each pointer event and each drawing).
+    // The object under a screen point: a raycast-target graphic, else a picked world object. Lays out
+    // first.
     Object* HitTest(glm::vec2 screenPoint);
-    // The handler a press at a screen point reaches (nullptr: none).
+    // The handler a press at a screen point reaches (nullptr: none). Lays out first.
     PointerEvents* PressTargetAt(glm::vec2 screenPoint);
     // What a tap would reach now: shown, interactable and not covered at its centre. Lays out first.
     std::vector<Tappable> Tappables();
@@ -75,6 +75,9 @@ private:
         bool dragging = false;
     };
     void Dispatch(Input& input);
+    // On the last layout.
+    Object* Hit(glm::vec2 screenPoint);
+    PointerEvents* PressTarget(glm::vec2 screenPoint);
     void Handle(const PointerEvent& e);
     void UpdateHover(int pointerId, glm::vec2 position, Object* hit);
     PointerData Data(int pointerId, glm::vec2 position, glm::vec2 delta, Object* hit) const;
