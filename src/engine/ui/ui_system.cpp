@@ -143,6 +143,7 @@ void UiSystem::Layout() {
 }
 
 void UiSystem::Layout(glm::ivec2 screenSize) {
+    ++layoutCount_;
     screen_ = screenSize;
     nodes_.clear();
     passes_.clear();
@@ -435,13 +436,17 @@ Object* EventSystem::HitWorld(glm::vec2 p) {
     return best;
 }
 
-std::vector<Collider2D*> EventSystem::Pickable() const {
-    auto all = ui_.engine_.FindObjectsOfType<Collider2D>();
-    std::erase_if(all, [](Collider2D* c) {
+const std::vector<Collider2D*>& EventSystem::Pickable() {
+    // Gathered once per layout: a listing of what is tappable tests every collider's centre.
+    if (pickableLayout_ == ui_.layoutCount_)
+        return pickable_;
+    pickableLayout_ = ui_.layoutCount_;
+    pickable_ = ui_.engine_.FindObjectsOfType<Collider2D>();
+    std::erase_if(pickable_, [](Collider2D* c) {
         return !c->IsActiveAndEnabled() ||
                !FindHandler(c->object(), [](const PointerEvents&) { return true; });
     });
-    return all;
+    return pickable_;
 }
 
 PointerData EventSystem::Data(int id, glm::vec2 position, glm::vec2 delta, Object* hit) const {

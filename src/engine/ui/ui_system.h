@@ -82,13 +82,15 @@ private:
     void UpdateHover(int pointerId, glm::vec2 position, Object* hit);
     PointerData Data(int pointerId, glm::vec2 position, glm::vec2 delta, Object* hit) const;
     Object* HitWorld(glm::vec2 screenPoint);
-    // Shown colliders of objects that listen to the pointer.
-    std::vector<Collider2D*> Pickable() const;
+    // Shown colliders of objects that listen to the pointer, as of the last layout.
+    const std::vector<Collider2D*>& Pickable();
     UiSystem& ui_;
     std::map<int, PointerState> pointers_;
     std::map<int, std::vector<Ref<PointerEvents>>> hovered_;
     std::map<int, glm::vec2> lastPosition_;
     Ref<Component> selected_;
+    std::vector<Collider2D*> pickable_;
+    uint64_t pickableLayout_ = 0;
 };
 
 class UiSystem {
@@ -165,6 +167,7 @@ private:
     std::vector<CanvasPass> passes_;
     glm::ivec2 fallbackScreen_{1920, 1080};
     glm::ivec2 screen_{0, 0};
+    uint64_t layoutCount_ = 0;
     std::shared_ptr<bool> alive_;
 };
 
