@@ -46,8 +46,8 @@ UiRect RectTransform::ScreenRect() const {
 
 bool GroupsAllowInteraction(const Object& object) {
     for (const Object* o = &object; o; o = o->parent())
-        for (auto* g : o->GetComponents<CanvasGroup>())
-            if (g->enabled() && !g->interactable)
+        for (auto& c : o->components())
+            if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->enabled() && !g->interactable)
                 return false;
     return true;
 }
