@@ -17,7 +17,7 @@ struct PointerData {
     glm::vec2 pressPosition{0, 0}; // where it went down
     glm::vec2 wheel{0, 0};         // scroll steps (onScroll)
     bool dragging = false;
-    Object* hit = nullptr; // what the pointer is over (UI graphic or world selectable)
+    Object* hit = nullptr; // what the pointer is over: a UI graphic or a picked world object
 };
 
 class PointerEvents : public Component {
