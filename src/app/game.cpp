@@ -10,6 +10,8 @@
 #include "engine/scene/scene_library.h"
 #include "engine/text/font_library.h"
 #include "engine/text/localization.h"
+#include "engine/ui/ui_system.h"
+#include "foundation/audio/audio_controller.h"
 #include "platform/clock.h"
 #include "platform/image_file.h"
 #include "platform/sdl/font_rasterizer.h"
@@ -34,6 +36,7 @@ struct Game::Parts {
     std::unique_ptr<engine::GlyphFontLibrary> fonts;
     engine::SpriteLibrary sprites;
     std::unique_ptr<engine::RenderSystem> renderer;
+    std::unique_ptr<engine::ui::UiSystem> ui;
     std::unique_ptr<engine::Engine> engine;
     engine::TypeRegistry types;
     std::unique_ptr<engine::SceneLibrary> scenes;
@@ -59,6 +62,8 @@ Game::~Game() {
     // The engine's objects go before the services they may still call, and the drawing before the window.
     auto& p = *parts_;
     p.engine.reset();
+    brellow::AudioController::Connect({});
+    p.ui.reset();
     p.renderer.reset();
     engine::Localization::SetCurrent(nullptr);
     p.scenes.reset();
@@ -123,6 +128,9 @@ platform::Status Game::Start() {
         return platform::Status::Failure(error);
     p.renderer = std::make_unique<engine::RenderSystem>(e, p.sprites);
     p.renderer->SetPresentEveryFrame(!options_.headless);
+    p.ui = std::make_unique<engine::ui::UiSystem>(
+        e, engine::ui::UiSystem::Resources::FromLibraries(p.sprites, *p.fonts));
+    p.ui->AttachTo(*p.renderer);
     p.triggers = std::make_unique<engine::TriggerSystem>(e);
     p.navigation = std::make_unique<engine::NavigationSystem>(e);
     e.OnPhase(engine::Phase::Fixed, [t = p.triggers.get()] { t->Step(); });
@@ -138,6 +146,8 @@ platform::Status Game::Start() {
         engine::LogWarningF("no language named \"{}\"; keeping {}", options_.language,
                             p.localization.Language());
     engine::Localization::SetCurrent(&p.localization);
+
+    brellow::AudioController::Connect({p.audio.get(), p.vibration.get(), p.preferences.get()});
 
     RegisterComponents(p.types);
     p.scenes = std::make_unique<engine::SceneLibrary>(p.types);

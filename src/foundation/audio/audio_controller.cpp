@@ -149,4 +149,9 @@ void AudioController::Vibrate() {
         gDevices.vibration->Vibrate();
 }
 
+void PlayMusicOnStart::Start() {
+    if (auto* audio = AudioController::Instance())
+        audio->PlayMusic(clip, loop);
+}
+
 } // namespace brellow

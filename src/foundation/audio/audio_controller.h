@@ -83,4 +83,14 @@ private:
     bool musicLoop_ = true;
 };
 
+// Starts a scene's music when the scene starts (the splash screen's title tune).
+class PlayMusicOnStart : public engine::Component {
+    COMPONENT(PlayMusicOnStart, engine::Component)
+public:
+    std::string clip;
+    bool loop = true;
+    FIELDS(clip, loop)
+    void Start() override;
+};
+
 } // namespace brellow
