@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -53,6 +54,8 @@ public:
     virtual engine::Future<bool> Activate() = 0;
     // The active value of `key` as text; none when the key has no value.
     virtual std::optional<std::string> GetString(std::string_view key) const = 0;
+    // Every key that has an active value.
+    virtual std::vector<std::string> Keys() const = 0;
     // The active value of `key` as a boolean ("true", "1", "yes", "on" in any case); false when absent.
     virtual bool GetBoolean(std::string_view key) const;
 
@@ -71,6 +74,7 @@ public:
     engine::Future<FetchResult> Fetch(double) override;
     engine::Future<bool> Activate() override;
     std::optional<std::string> GetString(std::string_view) const override { return std::nullopt; }
+    std::vector<std::string> Keys() const override { return {}; }
     std::optional<BackendUser> CurrentUser() const override { return std::nullopt; }
     void SignOut() override {}
 };
