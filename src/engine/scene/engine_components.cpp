@@ -1,8 +1,12 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/skeleton_animation.h"
+#include "engine/anim/skeleton_renderer.h"
 #include "engine/nav/navigation.h"
 #include "engine/physics/collider.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/scene/type_registry.h"
+#include "engine/ui/register_ui.h"
 
 namespace engine {
 
@@ -14,6 +18,10 @@ void RegisterEngineComponents(TypeRegistry& types) {
     types.Add<NavAgent>();
     types.Add<SkeletonAnimation>();
     types.Add<Animator>();
+    types.Add<SkeletonRenderer>();
+    types.Add<Camera>();
+    types.Add<SpriteRenderer>();
+    ui::RegisterUiComponents(types);
 }
 
 } // namespace engine
