@@ -1,6 +1,7 @@
 #include "app/components.h"
 
 #include "app/showcase/patrol.h"
+#include "app/showcase/showcase_panel.h"
 #include "foundation/anim/animation_controllers.h"
 #include "foundation/audio/audio_controller.h"
 #include "foundation/audio/button_click_audio.h"
@@ -35,6 +36,7 @@ void RegisterComponents(engine::TypeRegistry& types) {
     types.Add<brellow::TrackingObject>();
     types.Add<brellow::InterfaceCollection>();
     types.Add<Patrol>();
+    types.Add<ShowcasePanel>();
 }
 
 } // namespace app

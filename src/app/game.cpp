@@ -189,6 +189,10 @@ void Game::Quit() {
     parts_->preferences->Flush();
 }
 
+engine::ui::UiSystem& Game::ui() {
+    return *parts_->ui;
+}
+
 engine::Engine& Game::engine() {
     return *parts_->engine;
 }
