@@ -7,10 +7,22 @@
 #include "foundation/audio/button_click_audio.h"
 #include "foundation/bus/message_manager.h"
 #include "foundation/camera/camera_zoom_controller.h"
+#include "foundation/save/data_controller.h"
 #include "foundation/scene/load_scene_controller.h"
+#include "foundation/scene/scene_controller.h"
+#include "foundation/scene/scene_loader.h"
+#include "foundation/tables/boost_data.h"
+#include "foundation/tables/gift_box_data.h"
+#include "foundation/tables/hotel_data_controller.h"
+#include "foundation/tables/iap_pack_controller.h"
+#include "foundation/tables/level_data_controller.h"
+#include "foundation/tables/market_data.h"
+#include "foundation/tables/skin_data.h"
+#include "foundation/tables/spin_data.h"
 #include "foundation/view/button_effect.h"
 #include "foundation/view/skeleton_graphic.h"
 #include "foundation/view/view_effects.h"
+#include "services/backend/firebase_service_controller.h"
 
 namespace app {
 
@@ -18,6 +30,18 @@ void RegisterComponents(engine::TypeRegistry& types) {
     engine::RegisterEngineComponents(types);
     types.Add<brellow::MessageManager>();
     // foundation
+    types.Add<brellow::HotelDataController>();
+    types.Add<brellow::BoostDataController>();
+    types.Add<brellow::GiftBoxData>();
+    types.Add<brellow::IAPPackController>();
+    types.Add<brellow::LevelDataController>();
+    types.Add<brellow::SpinDataController>();
+    types.Add<brellow::MarketDataController>();
+    types.Add<brellow::SkinDataController>();
+    types.Add<brellow::DataController>();
+    types.Add<brellow::SceneController>();
+    types.Add<brellow::SceneLoader>();
+    types.Add<brellow::WaitForGameData>();
     types.Add<brellow::AudioController>();
     types.Add<brellow::PlayMusicOnStart>();
     types.Add<brellow::ButtonClickAudio>();
@@ -35,6 +59,8 @@ void RegisterComponents(engine::TypeRegistry& types) {
     types.Add<brellow::MoveObject>();
     types.Add<brellow::TrackingObject>();
     types.Add<brellow::InterfaceCollection>();
+    // services
+    types.Add<brellow::FirebaseServiceController>();
     types.Add<Patrol>();
     types.Add<ShowcasePanel>();
 }

@@ -12,13 +12,19 @@
 #include "engine/text/localization.h"
 #include "engine/ui/ui_system.h"
 #include "foundation/audio/audio_controller.h"
+#include "foundation/util/services.h"
+#include "foundation/util/text_assets.h"
+#include "platform/analytics.h"
+#include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/image_file.h"
 #include "platform/sdl/font_rasterizer.h"
 #include "platform/sdl/game_fonts.h"
 #include "platform/sdl/graphics_device.h"
 #include "platform/window.h"
+#include "services/backend/firebase_service_controller.h"
 
+#include <random>
 #include <unistd.h>
 
 namespace app {
@@ -30,6 +36,10 @@ struct Game::Parts {
     std::unique_ptr<platform::Audio> audio;
     std::unique_ptr<platform::Links> links;
     std::unique_ptr<platform::Vibration> vibration;
+    std::unique_ptr<platform::Backend> backend;
+    std::unique_ptr<platform::Analytics> analytics;
+    std::unique_ptr<brellow::FolderTextAssets> tables;
+    brellow::BackendRemoteValues remote;
     std::unique_ptr<platform::Window> window;
     std::unique_ptr<platform::SdlGraphicsDevice> device;
     std::unique_ptr<platform::SdlFontRasterizer> rasterizer;
@@ -52,6 +62,23 @@ fs::path ProgramFolder() {
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     return ec ? fs::current_path() : exe.parent_path();
 }
+
+// The device's unique identifier: the one given, else one made on the first start and kept.
+std::string DeviceId(const std::string& given, platform::Preferences& prefs) {
+    constexpr const char* kKey = "device_unique_id";
+    if (!given.empty())
+        return given;
+    std::string id = prefs.GetString(kKey);
+    if (id.empty()) {
+        std::random_device source;
+        id = fmt::format("{:08x}{:08x}{:08x}{:08x}", source(), source(), source(), source());
+        prefs.SetString(kKey, id);
+    }
+    return id;
+}
+
+// What the foundation and the backend client reach the device and each other through.
+void ConnectGameServices(Game::Parts& p, const GameOptions& options);
 } // namespace
 
 Game::Game(GameOptions options) : options_(std::move(options)), parts_(std::make_unique<Parts>()) {}
@@ -63,6 +90,8 @@ Game::~Game() {
     auto& p = *parts_;
     p.engine.reset();
     brellow::AudioController::Connect({});
+    brellow::FirebaseServiceController::Connect({});
+    brellow::ResetServices();
     p.ui.reset();
     p.renderer.reset();
     engine::Localization::SetCurrent(nullptr);
@@ -147,7 +176,7 @@ platform::Status Game::Start() {
                             p.localization.Language());
     engine::Localization::SetCurrent(&p.localization);
 
-    brellow::AudioController::Connect({p.audio.get(), p.vibration.get(), p.preferences.get()});
+    ConnectGameServices(p, options_);
 
     RegisterComponents(p.types);
     p.scenes = std::make_unique<engine::SceneLibrary>(p.types);
@@ -158,6 +187,34 @@ platform::Status Game::Start() {
     e.LoadScene(options_.firstScene);
     return {};
 }
+
+namespace {
+void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
+    // No online services exist yet: the backend's start-up finds none and the game runs on its
+    // built-in tables. Analytics go to the log, and a headless run also keeps them for playtest.
+    p.backend = std::make_unique<platform::UnavailableBackend>();
+    if (options.headless)
+        p.analytics = std::make_unique<platform::RecordingAnalytics>(true);
+    else
+        p.analytics = std::make_unique<platform::LogAnalytics>();
+    p.tables = std::make_unique<brellow::FolderTextAssets>(p.assets / "data");
+
+    brellow::ResetServices();
+    auto& s = brellow::Services();
+    s.preferences = p.preferences.get();
+    s.dataFolder = &*p.folder;
+    s.assets = p.tables.get();
+    s.remote = &p.remote;
+    s.isTester = [] { return brellow::FirebaseServiceController::IsTester(); };
+    s.logLevelEvent = [analytics = p.analytics.get()](const std::string& event,
+                                                      const std::string& levelName) {
+        analytics->LogEvent({event, {{std::string(platform::analytics::kLevelName), levelName}}});
+    };
+    brellow::AudioController::Connect({p.audio.get(), p.vibration.get()});
+    brellow::FirebaseServiceController::Connect(
+        {p.backend.get(), p.analytics.get(), DeviceId(options.deviceId, *p.preferences)});
+}
+} // namespace
 
 int Game::RunWindowed() {
     auto& p = *parts_;
@@ -198,6 +255,9 @@ engine::Engine& Game::engine() {
 }
 platform::Audio& Game::audio() {
     return *parts_->audio;
+}
+platform::Analytics& Game::analytics() {
+    return *parts_->analytics;
 }
 platform::Links& Game::links() {
     return *parts_->links;

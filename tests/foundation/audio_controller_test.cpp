@@ -1,4 +1,5 @@
 #include "foundation/audio/audio_controller.h"
+#include "foundation/util/services.h"
 #include "platform/files.h"
 #include "view_support.h"
 
@@ -59,10 +60,12 @@ struct AudioTest : test::EngineFixture {
 
     void SetUp() override {
         EngineFixture::SetUp();
-        AudioController::Connect({&audio, &vibration, &prefs});
+        AudioController::Connect({&audio, &vibration});
+        Services().preferences = &prefs;
     }
     void TearDown() override {
         AudioController::Connect({});
+        ResetServices();
         EngineFixture::TearDown();
     }
     AudioController& Start() {

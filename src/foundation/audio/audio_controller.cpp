@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "foundation/util/services.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,15 +27,11 @@ platform::Audio& AudioController::Audio() const {
 }
 
 bool AudioController::Switch(const char* key) const {
-    if (!gDevices.preferences)
-        throw engine::ScriptError("no preferences are connected to the audio controller");
-    return gDevices.preferences->GetInt(key, 1) == 1;
+    return Preferences().GetInt(key, 1) == 1;
 }
 
 void AudioController::Store(const char* key, bool on) {
-    if (!gDevices.preferences)
-        throw engine::ScriptError("no preferences are connected to the audio controller");
-    gDevices.preferences->SetInt(key, on ? 1 : 0);
+    Preferences().SetInt(key, on ? 1 : 0);
 }
 
 void AudioController::Awake() {

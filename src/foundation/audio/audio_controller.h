@@ -6,7 +6,6 @@
 #include "engine/core/single_instance.h"
 #include "engine/tween/tween.h"
 #include "platform/audio.h"
-#include "platform/preferences.h"
 #include "platform/vibration.h"
 
 #include <string>
@@ -15,10 +14,10 @@
 namespace brellow {
 
 // What the controller plays through. The app connects the platform's own; tests their recording forms.
+// The switches live in the foundation's preferences.
 struct AudioDevices {
     platform::Audio* audio = nullptr;
     platform::Vibration* vibration = nullptr;
-    platform::Preferences* preferences = nullptr;
 };
 
 class AudioController : public engine::SingleInstance<AudioController> {
