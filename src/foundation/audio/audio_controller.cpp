@@ -34,12 +34,7 @@ void AudioController::Store(const char* key, bool on) {
     Preferences().SetInt(key, on ? 1 : 0);
 }
 
-void AudioController::Awake() {
-    if (!RegisterInstance()) {
-        engine::Engine::Get().Destroy(&GetObject());
-        return;
-    }
-    engine::Engine::Get().DontDestroyOnLoad(GetObject());
+void AudioController::Register() {
     originVol = musicVolume;
     Audio().SetMusicVolume(originVol);
     isMusicMute = !Music();

@@ -3,8 +3,8 @@
 // for a while, and the warning vibration. It also owns the player's three switches, kept in the
 // preferences: music, sound effects and vibration (1 on, anything else off, absent on).
 #include "engine/core/routine.h"
-#include "engine/core/single_instance.h"
 #include "engine/tween/tween.h"
+#include "foundation/util/registered_controller.h"
 #include "platform/audio.h"
 #include "platform/vibration.h"
 
@@ -20,8 +20,8 @@ struct AudioDevices {
     platform::Vibration* vibration = nullptr;
 };
 
-class AudioController : public engine::SingleInstance<AudioController> {
-    COMPONENT(AudioController, engine::SingleInstance<AudioController>)
+class AudioController : public RegisteredController<AudioController> {
+    COMPONENT(AudioController, RegisteredController<AudioController>)
 public:
     static constexpr const char* MUSIC_KEY = "music_audio";
     static constexpr const char* SFX_KEY = "sfx_audio";
@@ -39,9 +39,6 @@ public:
 
     static void Connect(AudioDevices devices);
     static const AudioDevices& Devices();
-
-    // The first one to wake registers and stays for the whole run; later copies remove themselves.
-    void Awake() override;
 
     bool Music() const;
     // On: the music plays and fades up to its volume over 1 s; off: it fades out over 1 s, then stops.
@@ -68,6 +65,10 @@ public:
     OPERATIONS(PlaySound, SetSfxVolume, Vibrate)
 
     const std::string& musicClip() const { return musicClip_; }
+
+protected:
+    // Takes the music's volume and the switches as they are stored.
+    void Register() override;
 
 private:
     platform::Audio& Audio() const;

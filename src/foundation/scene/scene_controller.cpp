@@ -8,12 +8,7 @@
 
 namespace brellow {
 
-void SceneController::Awake() {
-    if (!RegisterInstance()) {
-        engine::Engine::Get().Destroy(&GetObject());
-        return;
-    }
-    engine::Engine::Get().DontDestroyOnLoad(GetObject());
+void SceneController::Register() {
     engine::Engine::Get().time().timeScale = 1;
 }
 

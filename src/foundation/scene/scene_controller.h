@@ -4,14 +4,14 @@
 // active scene, and the loading screen opens onto it and goes. Every wait counts real time, so a switch
 // runs while the game is paused.
 #include "engine/core/engine.h"
-#include "engine/core/single_instance.h"
+#include "foundation/util/registered_controller.h"
 
 #include <string>
 
 namespace brellow {
 
-class SceneController : public engine::SingleInstance<SceneController> {
-    COMPONENT(SceneController, engine::SingleInstance<SceneController>)
+class SceneController : public RegisteredController<SceneController> {
+    COMPONENT(SceneController, RegisteredController<SceneController>)
 public:
     static constexpr const char* LOADING_SCENE = "Loading";
     static constexpr double CHECK_INTERVAL = 0.1; // seconds between two looks at a load or unload
@@ -19,15 +19,16 @@ public:
     static constexpr double OPENING_WAIT = 1.33;  // the loading screen fades out and opens
     static constexpr float UNLOAD_BAR_STEP = 0.06f;
 
-    // Registers for the whole run and sets the time scale to 1.
-    void Awake() override;
-
     // With `saveData`, saves the player's record first; then starts the switch to `sceneName` and
     // returns. The last two flags are accepted and ignored. One switch runs at a time; callers see to it.
     void LoadScene(std::string sceneName, bool saveData, bool isCurrentAddressable, bool isNextAddressable);
 
     // A switch is running.
     bool switching() const { return switching_; }
+
+protected:
+    // Sets the time scale to 1.
+    void Register() override;
 
 private:
     engine::Routine SwitchScene(std::string sceneName);

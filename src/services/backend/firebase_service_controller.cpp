@@ -37,17 +37,14 @@ platform::Backend* FirebaseServiceController::Backend() const {
     return gConnections.backend;
 }
 
-void FirebaseServiceController::Awake() {
-    if (!RegisterInstance()) {
-        engine::Engine::Get().Destroy(&GetObject());
-        return;
-    }
-    engine::Engine::Get().DontDestroyOnLoad(GetObject());
+void FirebaseServiceController::Register() {
     // The test flags are class-wide: a new run starts without them.
     engine::Engine::Get().AtShutdown([] { isTester = isGD = false; });
 }
 
 void FirebaseServiceController::Start() {
+    if (Instance() != this)
+        return; // a later copy, on its way out
     hasCompleteInitFirebase = false;
     StartRoutine(SplashFallback());
     StartAsync(StartBackend());

@@ -5,7 +5,7 @@
 // dependency check fails, or 4 s of real time after start-up, whichever comes first. It reads the
 // remote values (each with its built-in fallback) and sends the game's shared analytics reports.
 #include "engine/core/routine.h"
-#include "engine/core/single_instance.h"
+#include "foundation/util/registered_controller.h"
 #include "foundation/util/services.h"
 #include "platform/analytics.h"
 #include "platform/backend.h"
@@ -30,8 +30,8 @@ struct TestIdCollection {
     RECORD(TestIdCollection, ids)
 };
 
-class FirebaseServiceController : public engine::SingleInstance<FirebaseServiceController> {
-    COMPONENT(FirebaseServiceController, engine::SingleInstance<FirebaseServiceController>)
+class FirebaseServiceController : public RegisteredController<FirebaseServiceController> {
+    COMPONENT(FirebaseServiceController, RegisteredController<FirebaseServiceController>)
 public:
     static constexpr const char* FIREBASE_CACHE = "firebase_cache_ver";
     static constexpr const char* SPLASH_SCENE = "Splash";
@@ -54,8 +54,6 @@ public:
     bool hasCompleteInitFirebase = false;              // a fetch has ended without error in this run
     bool hasLoadSplash = false;                        // the splash screen has been asked for
 
-    // Registers for the whole run.
-    void Awake() override;
     // The start-up, once.
     void Start() override;
 
@@ -96,6 +94,9 @@ public:
     static void LogGemEarn(std::optional<std::string> source, int amount);
     static void LogGemSpend(std::optional<std::string> source, int amount);
     static void LogFirstIAP(std::optional<std::string> source, std::string level);
+
+protected:
+    void Register() override;
 
 private:
     platform::Backend* Backend() const;
