@@ -1,0 +1,215 @@
+#include "playtest/session.h"
+
+#include "app/state_board.h"
+#include "engine/core/log.h"
+#include "platform/clock.h"
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace playtest {
+namespace {
+
+using Kind = engine::PointerEvent::Kind;
+
+// A drag lasts this long, as a quick swipe does.
+constexpr double kDragSeconds = 0.2;
+// Screen positions in the state are rounded to this many pixels.
+constexpr double kPositionStep = 0.1;
+
+double Rounded(float v) {
+    return std::round(v / kPositionStep) * kPositionStep;
+}
+
+// Every object of the loaded scenes whose path `name` names.
+void FindObjects(const engine::Object& object, const std::string& name,
+                 std::vector<const engine::Object*>& out) {
+    if (PathEndsWith(object.Path(), name))
+        out.push_back(&object);
+    for (auto& child : object.children())
+        FindObjects(*child, name, out);
+}
+
+std::vector<const engine::Object*> ObjectsNamed(engine::Engine& engine, const std::string& name) {
+    std::vector<const engine::Object*> out;
+    auto search = [&](const engine::Scene& scene) {
+        for (auto& root : scene.roots())
+            FindObjects(*root, name, out);
+    };
+    search(engine.persistentScene());
+    for (auto& scene : engine.scenes())
+        if (scene->loaded() && !scene->isTemplateLibrary())
+            search(*scene);
+    return out;
+}
+
+engine::Json FieldOr(std::string_view field, engine::Json fallback) {
+    if (auto value = app::StateBoard::Read(field))
+        return std::move(*value);
+    return fallback;
+}
+
+} // namespace
+
+bool PathEndsWith(const std::string& path, const std::string& name) {
+    if (name.empty() || !path.ends_with(name))
+        return false;
+    return path.size() == name.size() || path[path.size() - name.size() - 1] == '/';
+}
+
+Session::Session(app::GameOptions options, ErrorTally& errors)
+    : game_(std::make_unique<app::Game>(std::move(options))), errors_(errors) {}
+
+Session::~Session() = default;
+
+platform::Status Session::Start() {
+    return game_->Start();
+}
+
+long Session::FramesIn(double seconds) const {
+    return std::lround(seconds * game_->options().fps);
+}
+
+void Session::HoldForRequests() {
+    auto inFlight = [] { return FieldOr(app::board::requestsInFlight, 0).get<int>() > 0; };
+    if (!inFlight())
+        return;
+    const double start = platform::MonotonicSeconds();
+    while (inFlight()) {
+        if (platform::MonotonicSeconds() - start >= kRequestHoldSeconds) {
+            engine::LogWarningF("a request is still in flight after {} s; the next frame goes on without it",
+                                kRequestHoldSeconds);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void Session::Frame() {
+    if (quit_)
+        return;
+    HoldForRequests();
+    game_->Step();
+    if (game_->engine().quitRequested())
+        Quit();
+}
+
+void Session::Pointer(Kind kind, glm::vec2 at) {
+    engine::PointerEvent e;
+    e.kind = kind;
+    e.position = at;
+    game_->engine().input().Push(e);
+}
+
+void Session::Tap(glm::vec2 at) {
+    Pointer(Kind::Down, at);
+    Frame();
+    Pointer(Kind::Up, at);
+    Frame();
+}
+
+void Session::Drag(glm::vec2 from, glm::vec2 to) {
+    const long steps = std::max(2L, FramesIn(kDragSeconds));
+    Pointer(Kind::Down, from);
+    Frame();
+    for (long i = 1; i <= steps && !quit_; ++i) {
+        Pointer(Kind::Move, from + (to - from) * (float(i) / float(steps)));
+        Frame();
+    }
+    Pointer(Kind::Up, to);
+    Frame();
+}
+
+void Session::Type(const std::string& text) {
+    game_->engine().input().PushText(text);
+    Frame();
+}
+
+void Session::Background(double seconds) {
+    if (!quit_)
+        game_->Background(seconds);
+}
+
+void Session::Quit() {
+    if (quit_)
+        return;
+    quit_ = true;
+    game_->Quit();
+}
+
+std::variant<TapTarget, std::string> Session::Find(const std::string& name) const {
+    const auto taps = Tappables();
+    std::vector<const TapTarget*> found;
+    for (auto& t : taps)
+        if (t.name == name)
+            found.push_back(&t);
+    if (found.empty())
+        for (auto& t : taps)
+            if (PathEndsWith(t.name, name))
+                found.push_back(&t);
+    if (found.size() == 1)
+        return *found.front();
+    if (found.size() > 1) {
+        std::string which;
+        for (auto* t : found)
+            which += (which.empty() ? "" : ", ") + t->name;
+        return name + " is ambiguous: " + which;
+    }
+    const auto objects = ObjectsNamed(game_->engine(), name);
+    if (objects.empty())
+        return "nothing is named " + name;
+    for (auto* o : objects)
+        if (o->activeInHierarchy())
+            return name + " is covered or cannot be tapped now";
+    return name + " is hidden";
+}
+
+std::vector<std::string> Session::Screens() const {
+    std::vector<std::string> out;
+    const auto screens = FieldOr(app::board::screens, engine::Json::array());
+    for (auto& s : screens)
+        if (s.is_string())
+            out.push_back(s.get<std::string>());
+    return out;
+}
+
+bool Session::Showing(const std::string& name) const {
+    auto* scene = game_->engine().activeScene();
+    if (scene && scene->name() == name)
+        return true;
+    for (auto& s : Screens())
+        if (s == name)
+            return true;
+    for (auto& t : Tappables())
+        if (PathEndsWith(t.name, name))
+            return true;
+    return false;
+}
+
+engine::Json Session::State() const {
+    auto& engine = game_->engine();
+    engine::Json state = engine::Json::object();
+    state["scene"] = engine.activeScene() ? engine.activeScene()->name() : std::string();
+    state["screens"] = FieldOr(app::board::screens, engine::Json::array());
+    state["timeScale"] = engine.time().timeScale;
+    auto& taps = state["taps"] = engine::Json::array();
+    for (auto& t : Tappables())
+        taps.push_back({{"name", t.name},
+                        {"x", Rounded(t.center.x)},
+                        {"y", Rounded(t.center.y)},
+                        {"w", Rounded(t.size.x)},
+                        {"h", Rounded(t.size.y)}});
+    state["texts"] = VisibleTexts();
+    state["record"] = FieldOr(app::board::record, engine::Json::object());
+    state["prefs"] = engine::Json::parse(game_->preferences().ToJson().dump());
+    state["level"] = FieldOr(app::board::level, engine::Json::object());
+    state["events"] = FieldOr(app::board::events, engine::Json::array());
+    auto* links = dynamic_cast<platform::RecordingLinks*>(&game_->links());
+    state["links"] = links ? links->opened() : std::vector<std::string>();
+    state["notifications"] = FieldOr(app::board::notifications, engine::Json::array());
+    state["errors"] = errors_.Unexpected();
+    return state;
+}
+
+} // namespace playtest
