@@ -1,8 +1,14 @@
 // The parts of playtest that decide whether a script's checks hold.
+#include "app/state_board.h"
+#include "platform/clock.h"
+#include "playtest/options.h"
 #include "playtest/script.h"
 #include "playtest/session.h"
 
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace playtest {
 namespace {
@@ -71,6 +77,40 @@ TEST(PlaytestTap, NamesAreEndingsOfPathsAtASlash) {
     EXPECT_FALSE(PathEndsWith("Lobby/Canvas/Play", "lay"));
     EXPECT_FALSE(PathEndsWith("Lobby/Canvas/Play", ""));
     EXPECT_FALSE(PathEndsWith("Play", "Canvas/Play"));
+}
+
+TEST(PlaytestSession, ARequestInFlightHoldsTheNextFrameForTwoSecondsAtMost) {
+    TemporaryFolder folder;
+    app::GameOptions options;
+    options.headless = true;
+    options.assetsDir = BRELLOW_ASSETS_DIR;
+    options.dataDir = folder.path();
+    options.clock = 0;
+    ErrorTally errors;
+    Session session(options, errors);
+    ASSERT_TRUE(session.Start().ok());
+
+    std::atomic<int> inFlight = 1;
+    auto published =
+        app::StateBoard::Publish(app::board::requestsInFlight, [&inFlight] { return Json(inFlight.load()); });
+    bool answered = false;
+    std::thread network([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        session.game().engine().Post([&answered] { answered = true; });
+        inFlight = 0;
+    });
+    session.Frame();
+    network.join();
+    EXPECT_TRUE(answered) << "the answer should arrive in the frame that the request held";
+
+    inFlight = 1;
+    const double start = platform::MonotonicSeconds();
+    session.Frame();
+    const double held = platform::MonotonicSeconds() - start;
+    EXPECT_GE(held, kRequestHoldSeconds);
+    EXPECT_LT(held, kRequestHoldSeconds + 1);
+    session.Quit();
+    EXPECT_EQ(errors.Unexpected(), 0);
 }
 
 } // namespace
