@@ -7,6 +7,7 @@
 #include "engine/render/sprite.h"
 
 #include <functional>
+#include <memory>
 
 namespace engine {
 
@@ -18,6 +19,7 @@ struct RenderContext {
     float pixelsPerUnit = 100;     // screen pixels per world unit at the current zoom
     glm::ivec2 screen{0, 0};
     int spriteScale = 1; // which baked scale is loaded
+    const SpriteLibrary* sprites = nullptr;
 };
 
 // Base of everything drawn in the world.
@@ -34,14 +36,21 @@ public:
     float SortY() const;
 };
 
-// An orthographic view of the floor. `size` is half the visible height in world units.
+// An orthographic view of the floor, centred on its object. `size` is half the visible height in world
+// units on a screen at least `designAspect` wide; a narrower screen keeps the width of that view and
+// shows more height instead, so the floor is never cut at the sides.
 class Camera : public Component {
     COMPONENT(Camera, Component)
 public:
     float size = 5.4f;
+    float designAspect = 16.0f / 9.0f;
     Color background = Color::White();
-    FIELDS(size, background)
+    FIELDS(size, designAspect, background)
+    // The first enabled camera, or nullptr.
     static Camera* Main();
+    ~Camera() override;
+    // Screen pixels per world unit on this screen.
+    float PixelsPerUnit(glm::ivec2 screen) const;
     void OnEnable() override;
     void OnDisable() override;
     glm::mat3 WorldToScreen(glm::ivec2 screen) const;
@@ -52,10 +61,19 @@ public:
 // Collects renderers and overlays each frame and hands the list to the device (Phase::Draw).
 class RenderSystem {
 public:
+    // Draws in `engine`'s Draw phase from now on; lives as long as the engine runs frames.
     explicit RenderSystem(Engine& engine, SpriteLibrary& sprites);
-    // Called after the world, in registration order; the UI's canvases draw through this.
-    void AddOverlay(std::function<void(RenderContext&)> draw);
+    ~RenderSystem();
+    RenderSystem(const RenderSystem&) = delete;
+    RenderSystem& operator=(const RenderSystem&) = delete;
+    // Called after the world, in registration order; the UI's canvases draw through this. Returns an id
+    // for RemoveOverlay.
+    int AddOverlay(std::function<void(RenderContext&)> draw);
+    void RemoveOverlay(int id);
+    // Builds the frame's draw list; with a device, clears, submits and presents it.
     void DrawFrame();
+    // Screen size used when the engine has no device (tests that only build lists).
+    void SetFallbackScreen(glm::ivec2 screen) { fallbackScreen_ = screen; }
     const DrawList& lastList() const { return list_; }
     SpriteLibrary& sprites() { return sprites_; }
     static RenderSystem* Current();
@@ -64,7 +82,15 @@ private:
     Engine& engine_;
     SpriteLibrary& sprites_;
     DrawList list_;
-    std::vector<std::function<void(RenderContext&)>> overlays_;
+    std::vector<std::pair<int, std::function<void(RenderContext&)>>> overlays_;
+    int nextOverlay_ = 1;
+    glm::ivec2 fallbackScreen_{1920, 1080};
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::vector<Renderer*> order_;
 };
+
+// Sorts world renderers into drawing order: sorting order, then ground y (higher first), then z
+// (larger first); equal ones keep their scene order.
+void SortForDrawing(std::vector<Renderer*>& renderers);
 
 } // namespace engine

@@ -19,9 +19,16 @@ struct Sprite {
     bool HasSlice() const { return slice.x > 0 || slice.y > 0 || slice.z > 0 || slice.w > 0; }
 };
 
+// Width and height of the UI canvas, in canvas pixels (1x art pixels).
+inline constexpr glm::vec2 kCanvasSize{1920, 1080};
+
 class SpriteLibrary {
 public:
-    // Loads every sheet found under `bakedAssets`/atlas at the given scale (1 or 2); errors name the file.
+    // The baked scale to load for a screen: 2 once a canvas pixel covers more than 1.1 screen pixels.
+    static int ScaleFor(float screenPixelsPerCanvasPixel);
+    static int ScaleFor(glm::ivec2 screen);
+    // Loads every sheet found under `bakedAssets`/atlas at the given scale (1 or 2), replacing what was
+    // loaded; errors name the file.
     bool Load(GraphicsDevice& device, const std::string& bakedAssets, int scale, std::string& error);
     // nullptr for an unknown id.
     const Sprite* Find(const std::string& id) const;
@@ -30,11 +37,19 @@ public:
     // A 1x1 white texture for plain colour quads.
     const Sprite& White() const { return white_; }
     void Clear(GraphicsDevice& device);
+    // The baked scale loaded (1 or 2); 0 before loading.
+    int scale() const { return scale_; }
+    // Changes whenever sprites are loaded or cleared, so that cached lookups know to look again.
+    uint32_t generation() const { return generation_; }
 
 private:
+    bool LoadSheet(GraphicsDevice& device, const std::string& jsonPath, const std::string& atlasDir,
+                   int scale, std::string& error);
     std::map<std::string, Sprite> sprites_;
     std::vector<TextureHandle> pages_;
     Sprite white_;
+    int scale_ = 0;
+    uint32_t generation_ = 0;
 };
 
 } // namespace engine

@@ -18,7 +18,7 @@ public:
         float advance = 0;
     };
     struct Metrics {
-        float ascent = 0, descent = 0, lineHeight = 0;
+        float ascent = 0, descent = 0, lineHeight = 0; // pixels; descent below the baseline, positive
     };
     virtual ~FontRasterizer() = default;
     // Opens a face; returns a face id (>= 0), or -1 with `error` set.
@@ -27,6 +27,10 @@ public:
     // outline > 0: the outline ring only, that many pixels wide.
     virtual bool Rasterize(int face, char32_t codepoint, int pixelSize, int outline, Glyph& out) = 0;
     virtual float Kerning(int face, char32_t a, char32_t b, int pixelSize) = 0;
+    // The pen advance alone, without rasterising (layout measures every character).
+    virtual float Advance(int face, char32_t codepoint, int pixelSize) = 0;
+    // Whether the face draws this character itself (and not its missing-glyph box).
+    virtual bool HasGlyph(int face, char32_t codepoint) = 0;
 };
 
 struct TextStyle {
@@ -35,6 +39,10 @@ struct TextStyle {
     float outline = 0; // canvas pixels; 0: none
     Color outlineColor{0.29f, 0.17f, 0.31f, 1};
 };
+
+// Which layers of a glyph to draw. A line draws every outline before any fill, so that an outline never
+// covers the letter before it.
+enum class GlyphPass { Both, Outline, Fill };
 
 class Font {
 public:
@@ -47,16 +55,26 @@ public:
     virtual float Ascent(float size) = 0;
     // Draws one glyph with its pen at `pen` (canvas pixels, baseline), mapped to the screen by
     // `canvasToScreen`; `screenScale` is screen pixels per canvas pixel (picks the raster size).
+    // A character the face lacks draws as U+FFFD, or '?' when it lacks that too.
     virtual void DrawGlyph(DrawList& list, char32_t c, glm::vec2 pen, const TextStyle& style,
-                           const glm::mat3& canvasToScreen, float screenScale, float alpha) = 0;
+                           const glm::mat3& canvasToScreen, float screenScale, float alpha,
+                           GlyphPass pass = GlyphPass::Both) = 0;
 };
 
 class FontLibrary {
 public:
-    virtual ~FontLibrary() = default;
+    virtual ~FontLibrary();
     // "body" and "logo" always exist once loaded; nullptr for an unknown name.
     virtual Font* Get(const std::string& name) = 0;
+    // Marks the start of a frame: glyphs drawn since may not be evicted until the next one.
+    virtual void BeginFrame() {}
+    // The library made last (nullptr when none lives).
     static FontLibrary* Current();
+
+protected:
+    FontLibrary();
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
 };
 
 } // namespace engine

@@ -1,0 +1,231 @@
+#include "engine/render/sprite.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fmt/format.h>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float kTwoTimesThreshold = 1.1f;
+
+bool ReadVec2(const nlohmann::json& j, glm::vec2& out) {
+    if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number()) {
+        out = {j[0].get<float>(), j[1].get<float>()};
+        return true;
+    }
+    if (j.is_object() && j.contains("x") && j.contains("y") && j["x"].is_number() && j["y"].is_number()) {
+        out = {j["x"].get<float>(), j["y"].get<float>()};
+        return true;
+    }
+    return false;
+}
+
+bool ReadVec4(const nlohmann::json& j, glm::vec4& out) {
+    if (j.is_array() && j.size() == 4 &&
+        std::all_of(j.begin(), j.end(), [](auto& v) { return v.is_number(); })) {
+        out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
+        return true;
+    }
+    if (j.is_object() && j.contains("l") && j.contains("t") && j.contains("r") && j.contains("b")) {
+        out = {j["l"].get<float>(), j["t"].get<float>(), j["r"].get<float>(), j["b"].get<float>()};
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int SpriteLibrary::ScaleFor(float screenPixelsPerCanvasPixel) {
+    return screenPixelsPerCanvasPixel > kTwoTimesThreshold ? 2 : 1;
+}
+
+int SpriteLibrary::ScaleFor(glm::ivec2 screen) {
+    // The canvas fits inside the screen, so the tighter side sets how large a canvas pixel is.
+    return ScaleFor(std::min(screen.x / kCanvasSize.x, screen.y / kCanvasSize.y));
+}
+
+const Sprite* SpriteLibrary::Find(const std::string& id) const {
+    auto it = sprites_.find(id);
+    return it == sprites_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> SpriteLibrary::Ids() const {
+    std::vector<std::string> ids;
+    ids.reserve(sprites_.size());
+    for (auto& [id, s] : sprites_)
+        ids.push_back(id);
+    return ids;
+}
+
+void SpriteLibrary::Clear(GraphicsDevice& device) {
+    for (auto page : pages_)
+        device.DestroyTexture(page);
+    pages_.clear();
+    sprites_.clear();
+    if (white_.texture)
+        device.DestroyTexture(white_.texture);
+    white_ = {};
+    scale_ = 0;
+    ++generation_;
+}
+
+bool SpriteLibrary::Load(GraphicsDevice& device, const std::string& bakedAssets, int scale,
+                         std::string& error) {
+    Clear(device);
+    if (scale != 1 && scale != 2) {
+        error = fmt::format("sprite scale {} is not baked (1 or 2)", scale);
+        return false;
+    }
+    Image white{1, 1, {255, 255, 255, 255}};
+    white_.id = "white";
+    white_.texture = device.CreateTexture(white, false);
+    white_.size = {1, 1};
+
+    const fs::path atlasDir = fs::path(bakedAssets) / "atlas";
+    std::error_code ec;
+    if (!fs::is_directory(atlasDir, ec)) {
+        error = fmt::format("{}: no baked atlas folder", atlasDir.string());
+        return false;
+    }
+    std::vector<fs::path> sheets;
+    for (auto& entry : fs::directory_iterator(atlasDir, ec))
+        if (entry.is_regular_file() && entry.path().extension() == ".json")
+            sheets.push_back(entry.path());
+    std::sort(sheets.begin(), sheets.end());
+    for (auto& sheet : sheets)
+        if (!LoadSheet(device, sheet.string(), atlasDir.string(), scale, error))
+            return false;
+    scale_ = scale;
+    ++generation_;
+    return true;
+}
+
+bool SpriteLibrary::LoadSheet(GraphicsDevice& device, const std::string& jsonPath,
+                              const std::string& atlasDir, int scale, std::string& error) {
+    const std::string sheet = fs::path(jsonPath).stem().string();
+    std::ifstream in(jsonPath);
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        error = fmt::format("{}: not a JSON object", jsonPath);
+        return false;
+    }
+    if (!doc.contains("sprites") || !(doc["sprites"].is_array() || doc["sprites"].is_object())) {
+        error = fmt::format("{}: no \"sprites\" list", jsonPath);
+        return false;
+    }
+
+    // The page list, when there is one, names each page's files and its size at 1x.
+    const nlohmann::json* pageList =
+        doc.contains("pages") && doc["pages"].is_array() ? &doc["pages"] : nullptr;
+    const std::string scaleKey = fmt::format("{}x", scale);
+
+    // Pages load as sprites first name them, each once.
+    std::map<int, std::pair<TextureHandle, glm::ivec2>> pages;
+    auto page = [&](int index, std::pair<TextureHandle, glm::ivec2>*& out) {
+        if (auto it = pages.find(index); it != pages.end()) {
+            out = &it->second;
+            return true;
+        }
+        std::string name = fmt::format("{}@{}x_{}.png", sheet, scale, index);
+        glm::ivec2 expected{0, 0};
+        if (pageList) {
+            if (index < 0 || size_t(index) >= pageList->size() || !(*pageList)[index].is_object()) {
+                error = fmt::format("{}: no page {} in its page list", jsonPath, index);
+                return false;
+            }
+            const auto& entry = (*pageList)[index];
+            if (entry.contains(scaleKey) && entry[scaleKey].is_string())
+                name = entry[scaleKey].get<std::string>();
+            if (entry.contains("w") && entry.contains("h") && entry["w"].is_number() &&
+                entry["h"].is_number())
+                expected = glm::ivec2(entry["w"].get<int>(), entry["h"].get<int>()) * scale;
+        }
+        const std::string file = (fs::path(atlasDir) / name).string();
+        Image image;
+        std::string why;
+        if (!device.LoadImage(file, image, why)) {
+            error = fmt::format("{}: {}", file, why);
+            return false;
+        }
+        if (expected.x > 0 && (image.width != expected.x || image.height != expected.y)) {
+            error = fmt::format("{}: {}x{} pixels where {} lists {}x{}; bake again", file, image.width,
+                                image.height, fs::path(jsonPath).filename().string(), expected.x, expected.y);
+            return false;
+        }
+        TextureHandle t = device.CreateTexture(image, true);
+        pages_.push_back(t);
+        out = &(pages[index] = {t, {image.width, image.height}});
+        return true;
+    };
+
+    auto add = [&](std::string id, const nlohmann::json& e) {
+        if (!e.is_object()) {
+            error = fmt::format("{}: sprite {} is not an object", jsonPath, id);
+            return false;
+        }
+        if (id.empty() && e.contains("id") && e["id"].is_string())
+            id = e["id"].get<std::string>();
+        if (id.empty()) {
+            error = fmt::format("{}: a sprite has no id", jsonPath);
+            return false;
+        }
+        if (id.find('/') == std::string::npos)
+            id = sheet + "/" + id;
+        for (const char* key : {"x", "y", "w", "h"})
+            if (!e.contains(key) || !e[key].is_number()) {
+                error = fmt::format("{}: sprite {} has no number \"{}\"", jsonPath, id, key);
+                return false;
+            }
+        const int pageIndex = e.contains("page") && e["page"].is_number_integer() ? e["page"].get<int>() : 0;
+        std::pair<TextureHandle, glm::ivec2>* p = nullptr;
+        if (!page(pageIndex, p))
+            return false;
+        Sprite s;
+        s.id = id;
+        s.texture = p->first;
+        const float x = e["x"].get<float>(), y = e["y"].get<float>();
+        s.size = {e["w"].get<float>(), e["h"].get<float>()};
+        const glm::vec2 pageSize(p->second);
+        const glm::vec2 lo = glm::vec2(x, y) * float(scale), hi = (glm::vec2(x, y) + s.size) * float(scale);
+        if (x < 0 || y < 0 || s.size.x <= 0 || s.size.y <= 0 || hi.x > pageSize.x + 0.5f ||
+            hi.y > pageSize.y + 0.5f) {
+            error = fmt::format("{}: sprite {} lies outside its {}x{} page", jsonPath, id, p->second.x,
+                                p->second.y);
+            return false;
+        }
+        s.uv = {lo.x / pageSize.x, lo.y / pageSize.y, hi.x / pageSize.x, hi.y / pageSize.y};
+        if (e.contains("pivot") && !e["pivot"].is_null() && !ReadVec2(e["pivot"], s.pivot)) {
+            error = fmt::format("{}: sprite {} has a bad pivot", jsonPath, id);
+            return false;
+        }
+        if (e.contains("slice") && !e["slice"].is_null() && !ReadVec4(e["slice"], s.slice)) {
+            error = fmt::format("{}: sprite {} has a bad slice", jsonPath, id);
+            return false;
+        }
+        if (sprites_.count(id)) {
+            error = fmt::format("{}: sprite {} appears twice", jsonPath, id);
+            return false;
+        }
+        sprites_.emplace(id, std::move(s));
+        return true;
+    };
+
+    const auto& list = doc["sprites"];
+    if (list.is_array()) {
+        for (auto& e : list)
+            if (!add("", e))
+                return false;
+    } else {
+        for (auto& [id, e] : list.items())
+            if (!add(id, e))
+                return false;
+    }
+    return true;
+}
+
+} // namespace engine

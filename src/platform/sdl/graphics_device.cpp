@@ -1,0 +1,272 @@
+#include "platform/sdl/graphics_device.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace platform {
+
+namespace {
+Uint8 Channel(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+SDL_Vertex Mix(const SDL_Vertex& a, const SDL_Vertex& b, float t) {
+    auto channel = [t](Uint8 x, Uint8 y) { return Uint8(std::lround(x + (float(y) - float(x)) * t)); };
+    return {
+        {a.position.x + (b.position.x - a.position.x) * t, a.position.y + (b.position.y - a.position.y) * t},
+        {channel(a.color.r, b.color.r), channel(a.color.g, b.color.g), channel(a.color.b, b.color.b),
+         channel(a.color.a, b.color.a)},
+        {a.tex_coord.x + (b.tex_coord.x - a.tex_coord.x) * t,
+         a.tex_coord.y + (b.tex_coord.y - a.tex_coord.y) * t}};
+}
+
+// Cuts triangles to a rectangle, edge by edge, and fans what is left back into triangles.
+void CutToRect(const SDL_Vertex* vertices, const int* indices, uint32_t count, const SDL_Rect& r,
+               std::vector<SDL_Vertex>& outVertices, std::vector<int>& outIndices) {
+    outVertices.clear();
+    outIndices.clear();
+    const float x0 = float(r.x), y0 = float(r.y), x1 = float(r.x + r.w), y1 = float(r.y + r.h);
+    // Signed distance inside edge `e`: left, right, top, bottom.
+    const auto inside = [&](const SDL_Vertex& v, int e) {
+        switch (e) {
+        case 0: return v.position.x - x0;
+        case 1: return x1 - v.position.x;
+        case 2: return v.position.y - y0;
+        default: return y1 - v.position.y;
+        }
+    };
+    std::vector<SDL_Vertex> poly, next;
+    for (uint32_t i = 0; i + 2 < count; i += 3) {
+        poly.assign({vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]]});
+        for (int edge = 0; edge < 4; ++edge) {
+            next.clear();
+            for (size_t k = 0; k < poly.size(); ++k) {
+                const SDL_Vertex& a = poly[k];
+                const SDL_Vertex& b = poly[(k + 1) % poly.size()];
+                const float da = inside(a, edge), db = inside(b, edge);
+                if (da >= 0)
+                    next.push_back(a);
+                if ((da >= 0) != (db >= 0))
+                    next.push_back(Mix(a, b, da / (da - db)));
+            }
+            poly.swap(next);
+            if (poly.size() < 3)
+                break;
+        }
+        if (poly.size() < 3)
+            continue;
+        const int base = int(outVertices.size());
+        outVertices.insert(outVertices.end(), poly.begin(), poly.end());
+        for (int k = 1; k + 1 < int(poly.size()); ++k)
+            outIndices.insert(outIndices.end(), {base, base + k, base + k + 1});
+    }
+}
+
+} // namespace
+
+SdlGraphicsDevice::SdlGraphicsDevice(SDL_Renderer* renderer) : renderer_(renderer) {
+    // Plain colour draws through a white texel too: SDL's software renderer ignores additive blending on
+    // untextured triangles.
+    const Uint32 white = 0xffffffff;
+    white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    if (white_)
+        SDL_UpdateTexture(white_, nullptr, &white, 4);
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && std::strcmp(info.name, "software") == 0;
+}
+
+std::unique_ptr<SdlGraphicsDevice> SdlGraphicsDevice::CreateOffscreen(int width, int height) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface)
+        return nullptr;
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    auto device = std::make_unique<SdlGraphicsDevice>(renderer);
+    device->surface_ = surface;
+    return device;
+}
+
+SdlGraphicsDevice::~SdlGraphicsDevice() {
+    for (auto& [id, t] : textures_)
+        SDL_DestroyTexture(t);
+    if (white_)
+        SDL_DestroyTexture(white_);
+    if (surface_) {
+        SDL_DestroyRenderer(renderer_);
+        SDL_FreeSurface(surface_);
+    }
+}
+
+glm::ivec2 SdlGraphicsDevice::Size() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return {w, h};
+}
+
+engine::TextureHandle SdlGraphicsDevice::CreateTexture(const engine::Image& image, bool smooth) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgba.size() < size_t(image.width) * size_t(image.height) * 4)
+        return {};
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                       image.width, image.height);
+    if (!t)
+        return {};
+    SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.width * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    const uint32_t id = nextTexture_++;
+    textures_[id] = t;
+    return {id};
+}
+
+void SdlGraphicsDevice::UpdateTexture(engine::TextureHandle texture, int x, int y,
+                                      const engine::Image& image) {
+    auto it = textures_.find(texture.id);
+    if (it == textures_.end() || image.width <= 0 || image.height <= 0)
+        return;
+    const SDL_Rect rect{x, y, image.width, image.height};
+    SDL_UpdateTexture(it->second, &rect, image.rgba.data(), image.width * 4);
+}
+
+void SdlGraphicsDevice::DestroyTexture(engine::TextureHandle texture) {
+    auto it = textures_.find(texture.id);
+    if (it == textures_.end())
+        return;
+    SDL_DestroyTexture(it->second);
+    textures_.erase(it);
+}
+
+bool SdlGraphicsDevice::LoadImage(const std::string& path, engine::Image& out, std::string& error) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) {
+        error = IMG_GetError();
+        return false;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) {
+        error = SDL_GetError();
+        return false;
+    }
+    out.width = rgba->w;
+    out.height = rgba->h;
+    out.rgba.resize(size_t(out.width) * out.height * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < out.height; ++y)
+        std::memcpy(&out.rgba[size_t(y) * out.width * 4],
+                    static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch, size_t(out.width) * 4);
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return true;
+}
+
+void SdlGraphicsDevice::DrawClear(engine::Color c) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a));
+    SDL_RenderClear(renderer_);
+}
+
+void SdlGraphicsDevice::Clear(engine::Color color) {
+    building_.clear = color;
+    building_.lists.clear();
+    frameOpen_ = true;
+    DrawClear(color);
+}
+
+void SdlGraphicsDevice::Draw(const engine::DrawList& list) {
+    static thread_local std::vector<SDL_Vertex> vertices;
+    static thread_local std::vector<int> indices;
+    static thread_local std::vector<SDL_Vertex> cutVertices;
+    static thread_local std::vector<int> cutIndices;
+    const auto& src = list.vertices();
+    vertices.resize(src.size());
+    for (size_t i = 0; i < src.size(); ++i) {
+        const uint32_t c = src[i].color;
+        vertices[i] = {{src[i].position.x, src[i].position.y},
+                       {Uint8(c >> 24), Uint8(c >> 16), Uint8(c >> 8), Uint8(c)},
+                       {src[i].uv.x, src[i].uv.y}};
+    }
+    indices.assign(list.indices().begin(), list.indices().end());
+
+    for (const auto& cmd : list.commands()) {
+        if (cmd.indexCount == 0)
+            continue;
+        const SDL_Rect clip{cmd.clip.x, cmd.clip.y, cmd.clip.w, cmd.clip.h};
+        if (cmd.clip.enabled && (clip.w <= 0 || clip.h <= 0))
+            continue;
+        // SDL's software renderer draws no textured triangle at all under a clip rectangle, so there the
+        // triangles are cut to it here instead.
+        const bool cutHere = cmd.clip.enabled && software_;
+        SDL_RenderSetClipRect(renderer_, cmd.clip.enabled && !cutHere ? &clip : nullptr);
+        const SDL_BlendMode mode =
+            cmd.blend == engine::BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+        SDL_Texture* texture = white_;
+        if (cmd.texture) {
+            auto it = textures_.find(cmd.texture.id);
+            if (it == textures_.end())
+                continue; // destroyed since it was listed
+            texture = it->second;
+        }
+        SDL_SetTextureBlendMode(texture, mode);
+        if (cutHere) {
+            CutToRect(vertices.data(), indices.data() + cmd.firstIndex, cmd.indexCount, clip, cutVertices,
+                      cutIndices);
+            if (!cutIndices.empty())
+                SDL_RenderGeometry(renderer_, texture, cutVertices.data(), int(cutVertices.size()),
+                                   cutIndices.data(), int(cutIndices.size()));
+        } else {
+            SDL_RenderGeometry(renderer_, texture, vertices.data(), int(vertices.size()),
+                               indices.data() + cmd.firstIndex, int(cmd.indexCount));
+        }
+        ++drawCalls_;
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SdlGraphicsDevice::Submit(const engine::DrawList& list) {
+    if (!surface_)
+        building_.lists.push_back(list);
+    Draw(list);
+}
+
+void SdlGraphicsDevice::Present() {
+    SDL_RenderPresent(renderer_);
+    drawCallsLastFrame_ = drawCalls_;
+    drawCalls_ = 0;
+    std::swap(presented_, building_);
+    building_.lists.clear();
+    frameOpen_ = false;
+}
+
+bool SdlGraphicsDevice::ReadPixels(engine::Image& out) {
+    const glm::ivec2 size = Size();
+    if (size.x <= 0 || size.y <= 0)
+        return false;
+    const int calls = drawCalls_;
+    if (!surface_) {
+        DrawClear(presented_.clear);
+        for (auto& list : presented_.lists)
+            Draw(list);
+    }
+    out.width = size.x;
+    out.height = size.y;
+    out.rgba.resize(size_t(size.x) * size.y * 4);
+    const bool ok =
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), size.x * 4) == 0;
+    if (!surface_ && frameOpen_) {
+        // Asked in the middle of a frame: put back what that frame has drawn so far.
+        DrawClear(building_.clear);
+        for (auto& list : building_.lists)
+            Draw(list);
+    }
+    drawCalls_ = calls;
+    return ok;
+}
+
+} // namespace platform

@@ -1,0 +1,59 @@
+#pragma once
+// The screen over an SDL_Renderer: each draw command is one SDL_RenderGeometry call.
+#include "engine/render/device.h"
+
+#include <memory>
+#include <unordered_map>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace platform {
+
+class SdlGraphicsDevice final : public engine::GraphicsDevice {
+public:
+    // Draws through a renderer that the window made and still owns.
+    explicit SdlGraphicsDevice(SDL_Renderer* renderer);
+    // Draws into memory through SDL's software renderer: no window, no display. nullptr if SDL fails.
+    static std::unique_ptr<SdlGraphicsDevice> CreateOffscreen(int width, int height);
+    ~SdlGraphicsDevice() override;
+    SdlGraphicsDevice(const SdlGraphicsDevice&) = delete;
+    SdlGraphicsDevice& operator=(const SdlGraphicsDevice&) = delete;
+
+    glm::ivec2 Size() const override;
+    engine::TextureHandle CreateTexture(const engine::Image& image, bool smooth = true) override;
+    void UpdateTexture(engine::TextureHandle texture, int x, int y, const engine::Image& image) override;
+    void DestroyTexture(engine::TextureHandle texture) override;
+    bool LoadImage(const std::string& path, engine::Image& out, std::string& error) override;
+    void Clear(engine::Color color) override;
+    void Submit(const engine::DrawList& list) override;
+    void Present() override;
+    bool ReadPixels(engine::Image& out) override;
+    int DrawCallsLastFrame() const override { return drawCallsLastFrame_; }
+
+    SDL_Renderer* renderer() const { return renderer_; }
+    size_t TextureCount() const { return textures_.size(); }
+
+private:
+    void Draw(const engine::DrawList& list);
+    void DrawClear(engine::Color color);
+
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr; // offscreen only, owned with the renderer
+    SDL_Texture* white_ = nullptr;
+    bool software_ = false;
+    std::unordered_map<uint32_t, SDL_Texture*> textures_;
+    uint32_t nextTexture_ = 1;
+    int drawCalls_ = 0;
+    int drawCallsLastFrame_ = 0;
+    // A window's back buffer is gone once presented, so a screenshot draws the last frame again.
+    struct Frame {
+        engine::Color clear{0, 0, 0, 1};
+        std::vector<engine::DrawList> lists;
+    };
+    Frame building_, presented_;
+    bool frameOpen_ = false; // cleared and not yet presented
+};
+
+} // namespace platform

@@ -1,0 +1,484 @@
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite_draw.h"
+#include "engine/render/sprite_renderer.h"
+#include "fake_device.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace engine;
+using enginetest::Blank;
+using enginetest::FakeDevice;
+
+namespace {
+
+std::vector<std::string> gDrawn;
+
+class Marker : public Renderer {
+    COMPONENT(Marker, Renderer)
+public:
+    std::string label;
+    FIELDS(label)
+    void Render(RenderContext&) override { gDrawn.push_back(label); }
+};
+
+class Faulty : public Renderer {
+    COMPONENT(Faulty, Renderer)
+public:
+    void Render(RenderContext&) override { throw ScriptError("broken brush"); }
+};
+
+::testing::AssertionResult Near(glm::vec2 a, glm::vec2 b) {
+    if (glm::length(a - b) < 1e-3f)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "(" << a.x << ", " << a.y << ") is not (" << b.x << ", " << b.y << ")";
+}
+
+const glm::vec2 kCorner[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+
+// --- draw list
+
+TEST(DrawList, BatchBreaksOnlyWhenTextureBlendOrClipChange) {
+    DrawList list;
+    const TextureHandle a{1}, b{2};
+    list.SetTexture(a);
+    list.AddQuad(kCorner, glm::vec4(0, 0, 1, 1), 0xffffffff);
+    list.SetTexture(a); // same state again: no break
+    list.SetBlend(BlendMode::Additive);
+    list.SetBlend(BlendMode::Alpha); // changed and changed back before drawing: no break
+    list.AddQuad(kCorner, glm::vec4(0, 0, 1, 1), 0xff0000ff);
+    list.SetTexture(b);
+    list.AddQuad(kCorner, glm::vec4(0, 0, 1, 1), 0xffffffff);
+    list.SetTexture(a); // back to the first texture: a new run, drawn after b's
+    list.AddQuad(kCorner, glm::vec4(0, 0, 1, 1), 0xffffffff);
+    list.SetBlend(BlendMode::Additive);
+    list.AddQuad(kCorner, glm::vec4(0, 0, 1, 1), 0xffffffff);
+    list.PushClip({0, 0, 100, 100});
+    list.AddQuad(kCorner, glm::vec4(0, 0, 1, 1), 0xffffffff);
+    list.PushClip({50, 20, 100, 100}); // nests as the intersection
+    list.AddQuad(kCorner, glm::vec4(0, 0, 1, 1), 0xffffffff);
+    list.PopClip();
+    list.AddQuad(kCorner, glm::vec4(0, 0, 1, 1), 0xffffffff);
+    list.PopClip();
+    list.AddQuad(kCorner, glm::vec4(0, 0, 1, 1), 0xffffffff);
+
+    struct Expect {
+        uint32_t texture;
+        BlendMode blend;
+        ClipRect clip;
+        uint32_t quads;
+    };
+    const Expect expected[] = {
+        {1, BlendMode::Alpha, {}, 2},
+        {2, BlendMode::Alpha, {}, 1},
+        {1, BlendMode::Alpha, {}, 1},
+        {1, BlendMode::Additive, {}, 1},
+        {1, BlendMode::Additive, {0, 0, 100, 100, true}, 1},
+        {1, BlendMode::Additive, {50, 20, 50, 80, true}, 1},
+        {1, BlendMode::Additive, {0, 0, 100, 100, true}, 1},
+        {1, BlendMode::Additive, {}, 1},
+    };
+    ASSERT_EQ(list.commands().size(), std::size(expected));
+    uint32_t first = 0;
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const auto& c = list.commands()[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(c.texture.id, expected[i].texture);
+        EXPECT_EQ(c.blend, expected[i].blend);
+        EXPECT_EQ(c.clip, expected[i].clip);
+        EXPECT_EQ(c.firstIndex, first);
+        EXPECT_EQ(c.indexCount, expected[i].quads * 6);
+        first += c.indexCount;
+    }
+    EXPECT_EQ(list.vertices().size(), 9u * 4);
+    EXPECT_EQ(list.vertices()[4].color, 0xff0000ffu);
+}
+
+TEST(DrawList, DrawingSpritesOfOnePageIsOneCommand) {
+    // Nine-slices and plain sprites from one page, some mirrored, share a batch.
+    Sprite panel{"ui/panel", {7}, {0, 0, 0.5f, 0.5f}, {64, 64}, {0.5f, 0.5f}, {16, 16, 16, 16}};
+    Sprite icon{"ui/icon", {7}, {0.5f, 0, 1, 0.5f}, {32, 32}};
+    DrawList list;
+    const glm::mat3 id(1.0f);
+    for (int i = 0; i < 10; ++i) {
+        DrawNineSlice(list, panel, id, {0, 0}, {200.0f + i, 100}, 0xffffffff);
+        DrawSprite(list, icon, id, {0, 0}, {i % 2 ? -32.0f : 32.0f, 32}, 0xffffffff);
+    }
+    ASSERT_EQ(list.commands().size(), 1u);
+    EXPECT_EQ(list.commands()[0].indexCount, 10u * (54 + 6));
+}
+
+// --- nine slices
+
+TEST(NineSlice, CornersKeepTheirSizeAndShrinkTogetherWhenTooSmall) {
+    const Sprite s{"ui/panel", {1}, {0, 0, 1, 1}, {100, 50}, {0.5f, 0.5f}, {20, 10, 30, 10}};
+    struct Case {
+        glm::vec2 size;
+        float xs[4], ys[4];
+    };
+    const Case cases[] = {
+        {{400, 200}, {0, 20, 370, 400}, {0, 10, 190, 200}},
+        {{100, 50}, {0, 20, 70, 100}, {0, 10, 40, 50}},
+        {{25, 10}, {0, 10, 10, 25}, {0, 5, 5, 10}}, // borders squeezed in proportion
+    };
+    for (auto& c : cases) {
+        DrawList list;
+        DrawNineSlice(list, s, glm::mat3(1.0f), {10, 20}, c.size, 0xffffffff);
+        ASSERT_EQ(list.vertices().size(), 16u);
+        for (int row = 0; row < 4; ++row)
+            for (int col = 0; col < 4; ++col) {
+                const auto& v = list.vertices()[row * 4 + col];
+                EXPECT_FLOAT_EQ(v.position.x, 10 + c.xs[col]) << c.size.x;
+                EXPECT_FLOAT_EQ(v.position.y, 20 + c.ys[row]) << c.size.y;
+            }
+        // The texture is cut at the insets whatever the drawn size.
+        EXPECT_FLOAT_EQ(list.vertices()[1].uv.x, 0.2f);
+        EXPECT_FLOAT_EQ(list.vertices()[2].uv.x, 0.7f);
+        EXPECT_FLOAT_EQ(list.vertices()[4].uv.y, 0.2f);
+        EXPECT_FLOAT_EQ(list.vertices()[8].uv.y, 0.8f);
+    }
+}
+
+// --- the world
+
+struct WorldTest : ::testing::Test {
+    Engine engine{Engine::Config{}};
+    SpriteLibrary sprites;
+    RenderSystem render{engine, sprites};
+    Scene* scene = nullptr;
+    Camera* camera = nullptr;
+    void SetUp() override {
+        gDrawn.clear();
+        ResetErrorCounts();
+        engine.RegisterScene("World", [](Scene&) {});
+        scene = engine.LoadScene("World");
+        camera = scene->CreateRoot("Camera")->AddComponent<Camera>();
+    }
+    Marker* Add(const std::string& label, glm::vec3 position, int order = 0, Object* parent = nullptr) {
+        Object* o = parent ? parent->AddChild(label) : scene->CreateRoot(label);
+        o->transform.localPosition = position;
+        auto* m = o->AddComponent<Marker>();
+        m->label = label;
+        m->sortingOrder = order;
+        return m;
+    }
+    std::vector<std::string> Drawn() {
+        gDrawn.clear();
+        render.DrawFrame();
+        return gDrawn;
+    }
+};
+
+TEST_F(WorldTest, SortsBySortingOrderThenGroundYThenZ) {
+    struct Side {
+        int order;
+        glm::vec3 position;
+    };
+    struct Case {
+        const char* why;
+        Side first, second; // `first` must draw first, whichever was added first
+    };
+    const Case cases[] = {
+        {"lower sorting order first, whatever y", {0, {0, -3, 0}}, {1, {0, 3, 0}}},
+        {"negative sorting order before zero", {-1, {0, -3, -5}}, {0, {0, 3, 5}}},
+        {"higher ground y is farther back", {0, {0, 2, 0}}, {0, {0, 1, 0}}},
+        {"y decides before z", {0, {0, 0.01f, -10}}, {0, {0, 0, 10}}},
+        {"same y: larger z is farther", {0, {5, 1, 2}}, {0, {-5, 1, -1}}},
+        {"x never matters", {0, {-9, 1.5f, 0}}, {0, {9, 1.4f, 0}}},
+    };
+    for (auto& c : cases) {
+        for (bool firstAddedFirst : {true, false}) {
+            SCOPED_TRACE(c.why);
+            std::vector<Object*> made;
+            auto add = [&](const char* label, const Side& s) {
+                made.push_back(&Add(label, s.position, s.order)->GetObject());
+            };
+            if (firstAddedFirst) {
+                add("first", c.first);
+                add("second", c.second);
+            } else {
+                add("second", c.second);
+                add("first", c.first);
+            }
+            EXPECT_EQ(Drawn(), (std::vector<std::string>{"first", "second"}));
+            for (auto* o : made)
+                engine.Destroy(o);
+            engine.Frame(0.016);
+        }
+    }
+}
+
+TEST_F(WorldTest, TiesKeepSceneOrderAndChildrenSortByWorldPosition) {
+    Add("a", {0, 1, 0});
+    Add("b", {3, 1, 0});
+    Object* shelf = scene->CreateRoot("Shelf");
+    shelf->transform.localPosition = {0, 4, 0};
+    Add("onShelf", {0, -3.5f, 0}, 0, shelf); // world y 0.5: in front of a and b
+    auto* c = Add("c", {0, 1, 0});
+    auto* feet = Add("drawnByFeet", {0, 9, 0});
+    feet->useSortPoint = true;
+    feet->sortPointY = -1; // in front of everything despite its object's y
+    EXPECT_EQ(Drawn(), (std::vector<std::string>{"a", "b", "c", "onShelf", "drawnByFeet"}));
+
+    c->SetEnabled(false);
+    shelf->SetActive(false);
+    EXPECT_EQ(Drawn(), (std::vector<std::string>{"a", "b", "drawnByFeet"}));
+}
+
+TEST_F(WorldTest, OverlaysDrawAfterTheWorldInOrderAndFailuresStayLocal) {
+    Add("world", {0, 0, 0});
+    scene->CreateRoot("Broken")->AddComponent<Faulty>();
+    Add("world2", {0, -1, 0});
+    const int ui = render.AddOverlay([](RenderContext&) { gDrawn.push_back("ui"); });
+    render.AddOverlay([](RenderContext&) { gDrawn.push_back("popup"); });
+    AllowError("broken brush");
+    EXPECT_EQ(Drawn(), (std::vector<std::string>{"world", "world2", "ui", "popup"}));
+    render.RemoveOverlay(ui);
+    EXPECT_EQ(Drawn(), (std::vector<std::string>{"world", "world2", "popup"}));
+    EXPECT_EQ(UnexpectedErrorCount(), 0);
+
+    // No camera: no world, overlays still draw.
+    camera->SetEnabled(false);
+    EXPECT_EQ(Drawn(), (std::vector<std::string>{"popup"}));
+}
+
+TEST_F(WorldTest, DrawFrameRunsInTheDrawPhaseAndPresentsOnce) {
+    FakeDevice device;
+    engine.SetDevice(&device);
+    Add("world", {0, 0, 0});
+    engine.Frame(0.016);
+    EXPECT_EQ(gDrawn, (std::vector<std::string>{"world"}));
+    EXPECT_EQ(device.submits, 1);
+    EXPECT_EQ(device.presents, 1);
+    engine.SetDevice(nullptr);
+}
+
+TEST_F(WorldTest, CameraShowsTheDesignViewAndWidensOnNarrowScreens) {
+    struct Case {
+        glm::ivec2 screen;
+        float pixelsPerUnit;
+        glm::vec2 visible; // world units
+    };
+    const Case cases[] = {
+        {{1920, 1080}, 100, {19.2f, 10.8f}},
+        {{3840, 2160}, 200, {19.2f, 10.8f}},
+        {{2520, 1080}, 100, {25.2f, 10.8f}}, // 21:9: more floor at the sides
+        {{1440, 1080}, 75, {19.2f, 14.4f}},  // 4:3: the full width, more above and below
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.screen.x);
+        EXPECT_FLOAT_EQ(camera->PixelsPerUnit(c.screen), c.pixelsPerUnit);
+        const glm::vec2 tl = camera->ScreenToWorld({0, 0}, c.screen);
+        const glm::vec2 br = camera->ScreenToWorld(glm::vec2(c.screen), c.screen);
+        EXPECT_NEAR(br.x - tl.x, c.visible.x, 1e-3);
+        EXPECT_NEAR(tl.y - br.y, c.visible.y, 1e-3); // y up: the top of the screen is the larger y
+    }
+    camera->GetObject().transform.localPosition = {2, 1, -10};
+    const glm::ivec2 hd{1920, 1080};
+    EXPECT_TRUE(Near(camera->WorldToScreenPoint({2, 1}, hd), {960, 540}));
+    EXPECT_TRUE(Near(camera->WorldToScreenPoint({3, 2}, hd), {1060, 440}));
+    const glm::vec2 back = camera->ScreenToWorld(camera->WorldToScreenPoint({-4.25f, 3.5f}, hd), hd);
+    EXPECT_NEAR(back.x, -4.25f, 1e-4);
+    EXPECT_NEAR(back.y, 3.5f, 1e-4);
+}
+
+// --- sprites
+
+struct SpriteTest : WorldTest {
+    FakeDevice device;
+    std::filesystem::path dir;
+    void SetUp() override {
+        WorldTest::SetUp();
+        dir = std::filesystem::temp_directory_path() /
+              ("brellow_sprites_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "atlas");
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    void Write(const std::string& sheet, const std::string& json) {
+        std::ofstream(dir / "atlas" / (sheet + ".json")) << json;
+    }
+    void Page(const std::string& sheet, int scale, int page, int w, int h) {
+        device.files[(dir / "atlas" /
+                      (sheet + "@" + std::to_string(scale) + "x_" + std::to_string(page) + ".png"))
+                         .string()] = Blank(w * scale, h * scale);
+    }
+    bool Load(int scale, std::string& error) { return sprites.Load(device, dir.string(), scale, error); }
+};
+
+constexpr const char* kPropsSheet = R"({
+  "sprites": [
+    {"id": "props/plant", "page": 0, "x": 10, "y": 20, "w": 100, "h": 200, "pivot": [0.5, 0.95]},
+    {"id": "props/rug", "page": 1, "x": 0, "y": 0, "w": 64, "h": 32, "slice": [8, 4, 8, 4]},
+    {"id": "lamp", "page": 0, "x": 200, "y": 0, "w": 56, "h": 56, "pivot": {"x": 0.5, "y": 0}}
+  ]
+})";
+
+TEST_F(SpriteTest, LoadsSheetsAtTheChosenScale) {
+    Write("props", kPropsSheet);
+    // A page list names the files and their size at 1x.
+    Write("ui", R"({"pages": [{"w": 16, "h": 16, "1x": "ui_small.png", "2x": "ui_large.png"}],
+                    "sprites": [{"id": "ui/dot", "x": 0, "y": 0, "w": 8, "h": 8, "slice": [0, 0, 0, 0]}]})");
+    device.files[(dir / "atlas" / "ui_small.png").string()] = Blank(16, 16);
+    device.files[(dir / "atlas" / "ui_large.png").string()] = Blank(32, 32);
+    for (int scale : {1, 2}) {
+        Page("props", scale, 0, 256, 256);
+        Page("props", scale, 1, 64, 64);
+    }
+    std::string error;
+    for (int scale : {2, 1}) {
+        device.loaded.clear();
+        ASSERT_TRUE(Load(scale, error)) << error;
+        EXPECT_EQ(sprites.scale(), scale);
+        EXPECT_EQ(device.loaded.size(), 3u);
+        for (auto& path : device.loaded)
+            EXPECT_TRUE(path.find("@" + std::to_string(scale) + "x_") != std::string::npos ||
+                        path.find(scale == 1 ? "ui_small" : "ui_large") != std::string::npos)
+                << path;
+        EXPECT_FALSE(sprites.Find("ui/dot")->HasSlice()); // all-zero insets: no slice
+        EXPECT_EQ(sprites.Ids(),
+                  (std::vector<std::string>{"props/lamp", "props/plant", "props/rug", "ui/dot"}));
+
+        const Sprite* plant = sprites.Find("props/plant");
+        ASSERT_NE(plant, nullptr);
+        // Positions are 1x pixels; the page is `scale` times larger, so the uv is the same at both.
+        EXPECT_EQ(plant->size, glm::vec2(100, 200));
+        EXPECT_FLOAT_EQ(plant->uv.x, 10 / 256.0f);
+        EXPECT_FLOAT_EQ(plant->uv.w, 220 / 256.0f);
+        EXPECT_EQ(plant->pivot, glm::vec2(0.5f, 0.95f));
+        EXPECT_FALSE(plant->HasSlice());
+        const Sprite* rug = sprites.Find("props/rug");
+        ASSERT_NE(rug, nullptr);
+        EXPECT_NE(rug->texture, plant->texture);
+        EXPECT_EQ(rug->slice, glm::vec4(8, 4, 8, 4));
+        EXPECT_EQ(rug->pivot, glm::vec2(0.5f, 0.5f));
+        EXPECT_EQ(sprites.Find("props/lamp")->pivot, glm::vec2(0.5f, 0));
+        EXPECT_EQ(sprites.Find("missing"), nullptr);
+    }
+    // Loading again replaced the pages: 3 pages and the white texture remain.
+    EXPECT_EQ(device.textures.size(), 4u);
+    sprites.Clear(device);
+    EXPECT_TRUE(device.textures.empty());
+}
+
+TEST_F(SpriteTest, LoadErrorsNameTheFile) {
+    struct Case {
+        const char* json;
+        bool withPages;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {"{ not json", true, "props.json: not a JSON object"},
+        {R"({"frames": []})", true, "props.json: no \"sprites\" list"},
+        {R"({"sprites": [{"id": "props/a", "x": 0, "y": 0, "w": 8}]})", true, "has no number \"h\""},
+        {R"({"sprites": [{"id": "props/a", "x": 250, "y": 0, "w": 8, "h": 8}]})", true,
+         "outside its 512x512 page"},
+        {R"({"sprites": [{"id": "props/a", "x": 0, "y": 0, "w": 8, "h": 8, "pivot": [1]}]})", true,
+         "bad pivot"},
+        {R"({"sprites": [{"id": "props/a", "page": 3, "x": 0, "y": 0, "w": 8, "h": 8}]})", true,
+         "props@2x_3.png: no such file"},
+        {R"({"sprites": [{"id": "props/a", "x": 0, "y": 0, "w": 8, "h": 8}]})", false,
+         "props@2x_0.png: no such file"},
+        {R"({"pages": [{"w": 128, "h": 128}], "sprites": [{"id": "props/a", "x": 0, "y": 0, "w": 8, "h": 8}]})",
+         true, "props@2x_0.png: 512x512 pixels where props.json lists 256x256; bake again"},
+        {R"({"pages": [{"w": 256, "h": 256}],
+             "sprites": [{"id": "props/a", "page": 1, "x": 0, "y": 0, "w": 8, "h": 8}]})",
+         true, "no page 1 in its page list"},
+        {R"({"sprites": [{"id": "props/a", "x": 0, "y": 0, "w": 8, "h": 8},
+                         {"id": "props/a", "x": 8, "y": 0, "w": 8, "h": 8}]})",
+         true, "props/a appears twice"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        device.files.clear();
+        Write("props", c.json);
+        if (c.withPages)
+            Page("props", 2, 0, 256, 256);
+        std::string error;
+        EXPECT_FALSE(Load(2, error));
+        EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
+    }
+    std::string error;
+    std::filesystem::remove_all(dir / "atlas");
+    EXPECT_FALSE(Load(1, error));
+    EXPECT_NE(error.find("atlas"), std::string::npos) << error;
+}
+
+TEST(SpriteScale, TwoTimesArtOnceACanvasPixelIsLargerThanAScreenPixel) {
+    struct Case {
+        glm::ivec2 screen;
+        int scale;
+    };
+    const Case cases[] = {
+        {{1280, 720}, 1},
+        {{1920, 1080}, 1},
+        {{2100, 1180}, 1},
+        {{2130, 1200}, 2},
+        {{2560, 1440}, 2},
+        {{3840, 2160}, 2},
+        {{2560, 1080}, 1}, // wide: the height limits the canvas to 1 px
+                           // a pixel
+        {{2048, 1536}, 1}, // 4:3: width-limited to 1.07
+        {{2880, 1800}, 2},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(SpriteLibrary::ScaleFor(c.screen), c.scale) << c.screen.x << "x" << c.screen.y;
+}
+
+TEST_F(SpriteTest, SpriteRendererPutsThePivotOnItsObject) {
+    Write("props", kPropsSheet);
+    Page("props", 1, 0, 256, 256);
+    Page("props", 1, 1, 64, 64);
+    std::string error;
+    ASSERT_TRUE(Load(1, error)) << error;
+
+    Object* o = scene->CreateRoot("Plant");
+    o->transform.localPosition = {1, -2, 0};
+    auto* r = o->AddComponent<SpriteRenderer>();
+    r->sprite = "props/plant"; // 100 x 200 px, pivot near the bottom
+    r->color = Color{1, 0, 0, 0.5f};
+    render.DrawFrame();
+    const auto& v = render.lastList().vertices();
+    ASSERT_EQ(v.size(), 4u);
+    // 100 px = 1 unit = 100 screen px at 1080p; the object is at screen (1060, 740).
+    EXPECT_TRUE(Near(v[0].position, {1010, 740 - 190}));
+    EXPECT_TRUE(Near(v[2].position, {1110, 740 + 10}));
+    EXPECT_EQ(v[0].uv, glm::vec2(10 / 256.0f, 20 / 256.0f));
+    EXPECT_EQ(v[0].color, 0xff000080u);
+
+    r->flipX = true; // mirrored about the pivot: same box, texture reversed
+    render.DrawFrame();
+    const auto& f = render.lastList().vertices();
+    EXPECT_TRUE(Near(f[0].position, {1110, 550}));
+    EXPECT_TRUE(Near(f[2].position, {1010, 750}));
+    EXPECT_EQ(f[0].uv, v[0].uv);
+
+    o->transform.localYaw = 180; // turning the object mirrors it back
+    render.DrawFrame();
+    EXPECT_NEAR(render.lastList().vertices()[0].position.x, 1010, 1e-3);
+
+    // A sliced sprite with a size set draws nine cells of that size in world units.
+    r->sprite = "props/rug";
+    r->flipX = false;
+    o->transform.localYaw = 0;
+    r->size = {4, 1};
+    render.DrawFrame();
+    const auto& n = render.lastList().vertices();
+    ASSERT_EQ(n.size(), 16u);
+    EXPECT_TRUE(Near(n[0].position, {1060 - 200, 740 - 50}));
+    EXPECT_NEAR(n[1].position.x, 1060 - 200 + 8, 1e-3);
+    EXPECT_TRUE(Near(n[15].position, {1060 + 200, 740 + 50}));
+
+    // An unknown sprite draws nothing and warns once.
+    r->sprite = "props/nope";
+    render.DrawFrame();
+    EXPECT_TRUE(render.lastList().vertices().empty());
+    EXPECT_EQ(UnexpectedErrorCount(), 0);
+}
+
+} // namespace
