@@ -4,9 +4,10 @@
 #   # exit: N          the status playtest must end with (default 0)
 #   # args: ...        more options
 #   # stdin            the script comes on standard input (`script -`), where a failure goes on
-#   # assets: FOLDER   the game's assets are tests/scenarios/FOLDER instead of the baked ones
+#   # assets: FOLDER   the files of tests/scenarios/FOLDER take the place of the baked ones
 #   # run: COMMAND     runs `playtest COMMAND` (check, levels, ...) instead of the script
 #   # twice            runs it twice: the two runs must answer alike
+#   # png: FILE        the run leaves a PNG picture in FILE (relative names are in the run's folder)
 # After a command, `#=> ANSWER` is the line it must answer; the answers are checked when there are any.
 #
 #   run.sh PLAYTEST SCENARIO SCRATCH
@@ -26,10 +27,13 @@ read -r -a args <<<"$(value args)"
 read -r -a command <<<"$(value run)"
 assets=$(value assets)
 if [[ -n $assets ]]; then
-    # The game finds its assets beside the program, so a copy of it sits beside the fixture's.
+    # The game finds its assets beside the program, so a copy of it sits beside a tree of links to the
+    # baked assets, with the fixture's files laid over them.
+    baked=$(cd "$(dirname "$playtest")/../assets" && pwd)
     mkdir -p "$work/bin"
     ln "$playtest" "$work/bin/playtest" 2>/dev/null || cp "$playtest" "$work/bin/playtest"
-    cp -r "$here/$assets" "$work/assets"
+    cp -rs "$baked" "$work/assets"
+    cp -r --remove-destination "$here/$assets/." "$work/assets/"
     playtest=$work/bin/playtest
 fi
 grep -o '#=> .*$' "$scenario" | cut -c5- >"$work/expected"
@@ -45,6 +49,7 @@ run() { # $1: where the answers go
     fi
 }
 
+cd "$work" || exit 1
 failed=0
 run first
 status=$?
@@ -55,6 +60,12 @@ if ((status != expected_exit)); then
     echo "playtest ended with status $status, not $expected_exit"
     failed=1
 fi
+while read -r picture; do
+    if [[ $(head -c 8 "$picture" 2>/dev/null | od -An -tx1 | tr -d ' \n') != 89504e470d0a1a0a ]]; then
+        echo "the run left no PNG picture in $picture"
+        failed=1
+    fi
+done < <(value png)
 if has twice; then
     run second
     if ! diff -u --label "first run" --label "second run" "$work/first" "$work/second"; then
