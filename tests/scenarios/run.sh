@@ -6,7 +6,7 @@
 #   # stdin            the script comes on standard input (`script -`), where a failure goes on
 #   # assets: FOLDER   the files of tests/scenarios/FOLDER take the place of the baked ones
 #   # run: COMMAND     runs `playtest COMMAND` (check, levels, ...) instead of the script
-#   # twice            runs it twice: the two runs must answer alike
+#   # twice            runs it twice: the two runs must answer alike, and leave the same picture
 #   # png: FILE        the run leaves a PNG picture in FILE (relative names are in the run's folder)
 # After a command, `#=> ANSWER` is the line it must answer; the answers are checked when there are any.
 #
@@ -60,16 +60,20 @@ if ((status != expected_exit)); then
     echo "playtest ended with status $status, not $expected_exit"
     failed=1
 fi
-while read -r picture; do
-    if [[ $(head -c 8 "$picture" 2>/dev/null | od -An -tx1 | tr -d ' \n') != 89504e470d0a1a0a ]]; then
-        echo "the run left no PNG picture in $picture"
-        failed=1
-    fi
-done < <(value png)
+picture=$(value png)
+if [[ -n $picture && $(head -c 8 "$picture" 2>/dev/null | od -An -tx1 | tr -d ' \n') != 89504e470d0a1a0a ]]; then
+    echo "the run left no PNG picture in $picture"
+    failed=1
+fi
 if has twice; then
+    [[ -n $picture ]] && mv "$picture" "$work/first.png"
     run second
     if ! diff -u --label "first run" --label "second run" "$work/first" "$work/second"; then
         echo "the same seed and script answered differently"
+        failed=1
+    fi
+    if [[ -n $picture ]] && ! cmp -s "$work/first.png" "$picture"; then
+        echo "the same seed and script drew different pictures in $picture"
         failed=1
     fi
 fi
