@@ -186,7 +186,7 @@ private:
         auto found = session_.Find(args);
         if (auto* why = std::get_if<std::string>(&found))
             return *why;
-        session_.Tap(std::get<TapTarget>(found).center);
+        session_.Tap(std::get<engine::ui::Tappable>(found).center);
         return {};
     }
 

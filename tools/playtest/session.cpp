@@ -19,7 +19,7 @@ constexpr double kDragSeconds = 0.2;
 constexpr double kPositionStep = 0.1;
 
 double Rounded(float v) {
-    return std::round(v / kPositionStep) * kPositionStep;
+    return std::round(v / kPositionStep) / (1 / kPositionStep);
 }
 
 // Every object of the loaded scenes whose path `name` names.
@@ -42,6 +42,21 @@ std::vector<const engine::Object*> ObjectsNamed(engine::Engine& engine, const st
         if (scene->loaded() && !scene->isTemplateLibrary())
             search(*scene);
     return out;
+}
+
+bool IsWithin(const engine::Object& object, const engine::Object& ancestor) {
+    for (auto* o = &object; o; o = o->parent())
+        if (o == &ancestor)
+            return true;
+    return false;
+}
+
+// Whether a mask above `object` hides `point` of it (HitTest has laid out just before).
+bool OutsideItsMask(const engine::ui::UiSystem& ui, const engine::Object& object, glm::vec2 point) {
+    for (auto& node : ui.nodes())
+        if (node.object == &object)
+            return node.masked && !node.clip.Contains(point);
+    return false;
 }
 
 engine::Json FieldOr(std::string_view field, engine::Json fallback) {
@@ -138,9 +153,13 @@ void Session::Quit() {
     game_->Quit();
 }
 
-std::variant<TapTarget, std::string> Session::Find(const std::string& name) const {
+std::vector<engine::ui::Tappable> Session::Tappables() const {
+    return game_->ui().events().Tappables();
+}
+
+std::variant<engine::ui::Tappable, std::string> Session::Find(const std::string& name) const {
     const auto taps = Tappables();
-    std::vector<const TapTarget*> found;
+    std::vector<const engine::ui::Tappable*> found;
     for (auto& t : taps)
         if (t.name == name)
             found.push_back(&t);
@@ -159,9 +178,22 @@ std::variant<TapTarget, std::string> Session::Find(const std::string& name) cons
     const auto objects = ObjectsNamed(game_->engine(), name);
     if (objects.empty())
         return "nothing is named " + name;
-    for (auto* o : objects)
-        if (o->activeInHierarchy())
-            return name + " is covered or cannot be tapped now";
+    for (auto* o : objects) {
+        if (!o->activeInHierarchy())
+            continue;
+        if (auto* rect = o->GetComponent<engine::ui::RectTransform>()) {
+            const glm::vec2 centre = rect->ScreenRect().Center();
+            const glm::vec2 screen = game_->ui().ScreenSize();
+            if (centre.x < 0 || centre.y < 0 || centre.x > screen.x || centre.y > screen.y)
+                return name + " is off the screen";
+            auto* hit = game_->ui().events().HitTest(centre);
+            if (!hit || OutsideItsMask(game_->ui(), *o, centre))
+                return name + " is out of view";
+            if (!IsWithin(*hit, *o))
+                return name + " is covered by " + hit->Path();
+        }
+        return name + " cannot be tapped now";
+    }
     return name + " is hidden";
 }
 
@@ -200,7 +232,7 @@ engine::Json Session::State() const {
                         {"y", Rounded(t.center.y)},
                         {"w", Rounded(t.size.x)},
                         {"h", Rounded(t.size.y)}});
-    state["texts"] = VisibleTexts();
+    state["texts"] = game_->ui().VisibleTexts();
     state["record"] = FieldOr(app::board::record, engine::Json::object());
     state["prefs"] = engine::Json::parse(game_->preferences().ToJson().dump());
     state["level"] = FieldOr(app::board::level, engine::Json::object());

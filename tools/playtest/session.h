@@ -3,8 +3,8 @@
 // positions through the real hit test, typed text, leaving and returning.
 #include "app/game.h"
 #include "engine/core/json.h"
+#include "engine/ui/ui_system.h"
 #include "playtest/error_tally.h"
-#include "playtest/screen_probe.h"
 
 #include <glm/glm.hpp>
 #include <memory>
@@ -46,7 +46,7 @@ public:
 
     // The tappable thing that `name` (a path, or an ending of one after a '/') names; otherwise why
     // nothing can be tapped by that name.
-    std::variant<TapTarget, std::string> Find(const std::string& name) const;
+    std::variant<engine::ui::Tappable, std::string> Find(const std::string& name) const;
     // Whether `name` is the scene, one of the screens, or names something tappable.
     bool Showing(const std::string& name) const;
     // The fields of `state`.
@@ -56,6 +56,7 @@ private:
     void HoldForRequests();
     void Pointer(engine::PointerEvent::Kind kind, glm::vec2 at);
     std::vector<std::string> Screens() const;
+    std::vector<engine::ui::Tappable> Tappables() const;
     std::unique_ptr<app::Game> game_;
     ErrorTally& errors_;
     bool quit_ = false;
