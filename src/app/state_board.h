@@ -17,7 +17,7 @@ namespace app {
 
 // The field names playtest reads.
 namespace board {
-inline constexpr std::string_view screens = "screens";             // array of state and popup names
+inline constexpr std::string_view screens = "screens";             // array: the open popups' class names
 inline constexpr std::string_view record = "record";               // object: the live GameData
 inline constexpr std::string_view level = "level";                 // object: tallies and RemainTime
 inline constexpr std::string_view events = "events";               // array of {name, params}

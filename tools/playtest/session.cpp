@@ -2,6 +2,7 @@
 
 #include "app/state_board.h"
 #include "engine/core/log.h"
+#include "engine/ui/state_machine.h"
 #include "platform/clock.h"
 
 #include <chrono>
@@ -199,10 +200,15 @@ std::variant<engine::ui::Tappable, std::string> Session::Find(const std::string&
 
 std::vector<std::string> Session::Screens() const {
     std::vector<std::string> out;
-    const auto screens = FieldOr(app::board::screens, engine::Json::array());
-    for (auto& s : screens)
-        if (s.is_string())
-            out.push_back(s.get<std::string>());
+    for (auto* machine : game_->engine().FindObjectsOfType<engine::ui::StateMachine>()) {
+        // A popup machine's first state is empty: every panel closed, nothing entered.
+        auto* state = machine->CurrentState();
+        if (state && (!state->children().empty() || !state->components().empty()))
+            out.push_back(state->name);
+    }
+    for (auto& popup : FieldOr(app::board::screens, engine::Json::array()))
+        if (popup.is_string())
+            out.push_back(popup.get<std::string>());
     return out;
 }
 
@@ -223,7 +229,7 @@ engine::Json Session::State() const {
     auto& engine = game_->engine();
     engine::Json state = engine::Json::object();
     state["scene"] = engine.activeScene() ? engine.activeScene()->name() : std::string();
-    state["screens"] = FieldOr(app::board::screens, engine::Json::array());
+    state["screens"] = Screens();
     state["timeScale"] = engine.time().timeScale;
     auto& taps = state["taps"] = engine::Json::array();
     for (auto& t : Tappables())
