@@ -90,9 +90,11 @@ TEST(PlaytestSession, ARequestInFlightHoldsTheNextFrameForTwoSecondsAtMost) {
     Session session(options, errors);
     ASSERT_TRUE(session.Start().ok());
 
+    // The id of the one request in flight; 0: none.
     std::atomic<int> inFlight = 1;
-    auto published =
-        app::StateBoard::Publish(app::board::requestsInFlight, [&inFlight] { return Json(inFlight.load()); });
+    auto published = app::StateBoard::Publish(app::board::requestsInFlight, [&inFlight] {
+        return inFlight ? Json::array({inFlight.load()}) : Json::array();
+    });
     bool answered = false;
     std::thread network([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -103,12 +105,16 @@ TEST(PlaytestSession, ARequestInFlightHoldsTheNextFrameForTwoSecondsAtMost) {
     network.join();
     EXPECT_TRUE(answered) << "the answer should arrive in the frame that the request held";
 
-    inFlight = 1;
-    const double start = platform::MonotonicSeconds();
-    session.Frame();
-    const double held = platform::MonotonicSeconds() - start;
+    inFlight = 2;
+    auto timeFrame = [&session] {
+        const double start = platform::MonotonicSeconds();
+        session.Frame();
+        return platform::MonotonicSeconds() - start;
+    };
+    const double held = timeFrame();
     EXPECT_GE(held, kRequestHoldSeconds);
     EXPECT_LT(held, kRequestHoldSeconds + 1);
+    EXPECT_LT(timeFrame(), 0.5) << "a request that never ends holds one frame, not every one";
     session.Quit();
     EXPECT_EQ(errors.Unexpected(), 0);
 }

@@ -87,18 +87,27 @@ long Session::FramesIn(double seconds) const {
     return std::lround(seconds * game_->options().fps);
 }
 
+std::vector<std::string> Session::RequestsToWaitFor() const {
+    std::vector<std::string> out;
+    for (auto& id : FieldOr(app::board::requestsInFlight, engine::Json::array()))
+        if (!givenUp_.count(id.dump()))
+            out.push_back(id.dump());
+    return out;
+}
+
 void Session::HoldForRequests() {
-    auto inFlight = [] { return FieldOr(app::board::requestsInFlight, 0).get<int>() > 0; };
-    if (!inFlight())
+    if (RequestsToWaitFor().empty())
         return;
     const double start = platform::MonotonicSeconds();
-    while (inFlight()) {
-        if (platform::MonotonicSeconds() - start >= kRequestHoldSeconds) {
-            engine::LogWarningF("a request is still in flight after {} s; the next frame goes on without it",
-                                kRequestHoldSeconds);
-            return;
-        }
+    while (platform::MonotonicSeconds() - start < kRequestHoldSeconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (RequestsToWaitFor().empty())
+            return;
+    }
+    for (auto& id : RequestsToWaitFor()) {
+        engine::LogWarningF("request {} is still in flight after {} s; frames go on without it", id,
+                            kRequestHoldSeconds);
+        givenUp_.insert(id);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 #include <memory>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -31,8 +32,8 @@ public:
 
     // Frames in `seconds` of real time at the fixed step.
     long FramesIn(double seconds) const;
-    // One frame; first waits while a request is in flight (kRequestHoldSeconds at most). Ends the
-    // run if the game asks to quit.
+    // One frame; first waits while a request is in flight, kRequestHoldSeconds at most for each
+    // request. Ends the run if the game asks to quit.
     void Frame();
     // Down at `at`, a frame, Up, a frame.
     void Tap(glm::vec2 at);
@@ -53,12 +54,15 @@ public:
     engine::Json State() const;
 
 private:
+    // Requests in flight that no frame has yet waited out.
+    std::vector<std::string> RequestsToWaitFor() const;
     void HoldForRequests();
     void Pointer(engine::PointerEvent::Kind kind, glm::vec2 at);
     std::vector<std::string> Screens() const;
     std::vector<engine::ui::Tappable> Tappables() const;
     std::unique_ptr<app::Game> game_;
     ErrorTally& errors_;
+    std::set<std::string> givenUp_; // requests that held a frame for kRequestHoldSeconds
     bool quit_ = false;
 };
 
