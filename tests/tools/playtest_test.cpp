@@ -1,9 +1,9 @@
 // The parts of playtest that decide whether a script's checks hold.
 #include "app/state_board.h"
 #include "platform/clock.h"
+#include "playtest/headless_run.h"
 #include "playtest/options.h"
 #include "playtest/script.h"
-#include "playtest/session.h"
 
 #include <atomic>
 #include <chrono>
@@ -79,7 +79,7 @@ TEST(PlaytestTap, NamesAreEndingsOfPathsAtASlash) {
     EXPECT_FALSE(PathEndsWith("Play", "Canvas/Play"));
 }
 
-TEST(PlaytestSession, ARequestInFlightHoldsTheNextFrameForTwoSecondsAtMost) {
+TEST(PlaytestRun, ARequestInFlightHoldsTheNextFrameForTwoSecondsAtMost) {
     TemporaryFolder folder;
     app::GameOptions options;
     options.headless = true;
@@ -87,8 +87,8 @@ TEST(PlaytestSession, ARequestInFlightHoldsTheNextFrameForTwoSecondsAtMost) {
     options.dataDir = folder.path();
     options.clock = 0;
     ErrorTally errors;
-    Session session(options, errors);
-    ASSERT_TRUE(session.Start().ok());
+    HeadlessRun run(options, errors);
+    ASSERT_TRUE(run.Start().ok());
 
     // The id of the one request in flight; 0: none.
     std::atomic<int> inFlight = 1;
@@ -98,24 +98,24 @@ TEST(PlaytestSession, ARequestInFlightHoldsTheNextFrameForTwoSecondsAtMost) {
     bool answered = false;
     std::thread network([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        session.game().engine().Post([&answered] { answered = true; });
+        run.game().engine().Post([&answered] { answered = true; });
         inFlight = 0;
     });
-    session.Frame();
+    run.Frame();
     network.join();
     EXPECT_TRUE(answered) << "the answer should arrive in the frame that the request held";
 
     inFlight = 2;
-    auto timeFrame = [&session] {
+    auto timeFrame = [&run] {
         const double start = platform::MonotonicSeconds();
-        session.Frame();
+        run.Frame();
         return platform::MonotonicSeconds() - start;
     };
     const double held = timeFrame();
     EXPECT_GE(held, kRequestHoldSeconds);
     EXPECT_LT(held, kRequestHoldSeconds + 1);
     EXPECT_LT(timeFrame(), 0.5) << "a request that never ends holds one frame, not every one";
-    session.Quit();
+    run.Quit();
     EXPECT_EQ(errors.Unexpected(), 0);
 }
 

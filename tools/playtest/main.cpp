@@ -4,9 +4,9 @@
 // that nobody expected.
 #include "playtest/answers.h"
 #include "playtest/check.h"
+#include "playtest/headless_run.h"
 #include "playtest/options.h"
 #include "playtest/script.h"
-#include "playtest/session.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>
@@ -37,12 +37,12 @@ int RunScriptCommand(const std::string& file, const CommonOptions& common, Answe
     ErrorTally errors;
     ScriptOutcome outcome;
     {
-        Session session(*options, errors);
-        if (auto started = session.Start(); !started) {
+        HeadlessRun run(*options, errors);
+        if (auto started = run.Start(); !started) {
             answers.Fail("the game did not start: " + started.error());
             return EXIT_FAILURE;
         }
-        outcome = RunScript(session, fromInput ? std::cin : opened, !fromInput, answers);
+        outcome = RunScript(run, fromInput ? std::cin : opened, !fromInput, answers);
         if (outcome.end == ScriptEnd::Kill) {
             // Nothing of the game runs again, as when the system ends an app.
             const bool clean = outcome.held && errors.Unexpected() == 0;
@@ -50,7 +50,7 @@ int RunScriptCommand(const std::string& file, const CommonOptions& common, Answe
             scratch.reset();
             std::_Exit(clean ? EXIT_SUCCESS : EXIT_FAILURE);
         }
-        session.Quit();
+        run.Quit();
     }
     const auto unexpected = errors.UnexpectedTexts();
     if (!unexpected.empty()) {

@@ -85,7 +85,7 @@ bool Matches(const engine::Json& actual, const engine::Json& expected) {
 
 class Runner {
 public:
-    Runner(Session& session, Answers& answers) : session_(session), answers_(answers) {}
+    Runner(HeadlessRun& run, Answers& answers) : run_(run), answers_(answers) {}
 
     // Runs one line; sets `end` for quit and kill. Returns whether it held.
     bool Run(const std::string& line, std::optional<ScriptEnd>& end) {
@@ -97,7 +97,7 @@ public:
                     failure = command + " takes nothing";
                 else {
                     if (command == "quit")
-                        session_.Quit();
+                        run_.Quit();
                     end = command == "quit" ? ScriptEnd::Quit : ScriptEnd::Kill;
                 }
             } else if (command == "state") {
@@ -105,7 +105,7 @@ public:
                     failure = "state takes nothing";
                 else {
                     engine::Json answer = {{"ok", true}};
-                    answer.update(session_.State());
+                    answer.update(run_.State());
                     answers_.Write(answer);
                     return true;
                 }
@@ -115,11 +115,11 @@ public:
                 if (args.empty())
                     failure = "allow takes the text of the errors to expect";
                 else
-                    session_.errors().Allow(args);
+                    run_.errors().Allow(args);
             } else if (command == "lobby" || command == "play") {
                 failure = command + " is not available yet";
             } else if (auto it = Stepping().find(command); it != Stepping().end()) {
-                failure = session_.quit() ? Failure("the game has quit") : (this->*(it->second))(args);
+                failure = run_.quit() ? Failure("the game has quit") : (this->*(it->second))(args);
             } else {
                 failure = "unknown command \"" + command + "\"";
             }
@@ -149,8 +149,8 @@ private:
         auto s = Numbers(args, 1);
         if (!s || (*s)[0] < 0)
             return "wait takes seconds, 0 or more";
-        for (long i = session_.FramesIn((*s)[0]); i > 0 && !session_.quit(); --i)
-            session_.Frame();
+        for (long i = run_.FramesIn((*s)[0]); i > 0 && !run_.quit(); --i)
+            run_.Frame();
         return {};
     }
 
@@ -166,27 +166,27 @@ private:
         }
         if (name.empty() || seconds < 0)
             return "until takes a name and, optionally, seconds";
-        for (long i = session_.FramesIn(seconds); !session_.Showing(name); --i) {
+        for (long i = run_.FramesIn(seconds); !run_.Showing(name); --i) {
             if (i <= 0)
                 return fmt::format("{} did not appear within {} s", name, seconds);
-            if (session_.quit())
+            if (run_.quit())
                 return fmt::format("the game quit before {} appeared", name);
-            session_.Frame();
+            run_.Frame();
         }
         return {};
     }
 
     Failure Tap(const std::string& args) {
         if (auto xy = Numbers(args, 2)) {
-            session_.Tap({float((*xy)[0]), float((*xy)[1])});
+            run_.Tap({float((*xy)[0]), float((*xy)[1])});
             return {};
         }
         if (args.empty())
             return "tap takes a name, or X Y";
-        auto found = session_.Find(args);
+        auto found = run_.Find(args);
         if (auto* why = std::get_if<std::string>(&found))
             return *why;
-        session_.Tap(std::get<engine::ui::Tappable>(found).center);
+        run_.Tap(std::get<engine::ui::Tappable>(found).center);
         return {};
     }
 
@@ -194,14 +194,14 @@ private:
         auto v = Numbers(args, 4);
         if (!v)
             return "drag takes X1 Y1 X2 Y2";
-        session_.Drag({float((*v)[0]), float((*v)[1])}, {float((*v)[2]), float((*v)[3])});
+        run_.Drag({float((*v)[0]), float((*v)[1])}, {float((*v)[2]), float((*v)[3])});
         return {};
     }
 
     Failure Type(const std::string& args) {
         if (args.empty())
             return "type takes the text to type";
-        session_.Type(args);
+        run_.Type(args);
         return {};
     }
 
@@ -209,14 +209,14 @@ private:
         auto s = Numbers(args, 1);
         if (!s)
             return "background takes seconds (may be negative)";
-        session_.Background((*s)[0]);
+        run_.Background((*s)[0]);
         return {};
     }
 
     Failure Shot(const std::string& args) {
         if (args.empty())
             return "shot takes a file name";
-        auto written = session_.game().Screenshot(args);
+        auto written = run_.game().Screenshot(args);
         if (!written)
             return written.error();
         return {};
@@ -234,7 +234,7 @@ private:
         } catch (const engine::Json::parse_error&) {
             return "expect: " + expectedText + " is not JSON";
         }
-        const engine::Json state = session_.State();
+        const engine::Json state = run_.State();
         if (!state.contains(pointer))
             return "the state has no " + pointerText;
         if (auto why = Compare(state.at(pointer), op, expected))
@@ -242,7 +242,7 @@ private:
         return {};
     }
 
-    Session& session_;
+    HeadlessRun& run_;
     Answers& answers_;
 };
 
@@ -298,8 +298,8 @@ std::optional<std::string> Compare(const engine::Json& actual, const std::string
     return "cannot be compared by \"" + op + "\"; use ==, !=, <, <=, >, >= or has";
 }
 
-ScriptOutcome RunScript(Session& session, std::istream& in, bool stopOnFailure, Answers& answers) {
-    Runner runner(session, answers);
+ScriptOutcome RunScript(HeadlessRun& run, std::istream& in, bool stopOnFailure, Answers& answers) {
+    Runner runner(run, answers);
     ScriptOutcome outcome;
     for (std::string line; std::getline(in, line);) {
         line = Trim(WithoutComment(line));
@@ -318,7 +318,7 @@ ScriptOutcome RunScript(Session& session, std::istream& in, bool stopOnFailure, 
             return outcome;
         }
     }
-    session.Quit();
+    run.Quit();
     return outcome;
 }
 

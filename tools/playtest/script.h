@@ -1,7 +1,7 @@
 #pragma once
 // Scripts: one command a line, each answered with one JSON line.
 #include "playtest/answers.h"
-#include "playtest/session.h"
+#include "playtest/headless_run.h"
 
 #include <istream>
 #include <optional>
@@ -20,9 +20,9 @@ struct ScriptOutcome {
     bool held = true; // every command succeeded
 };
 
-// Runs the commands of `in` against `session`, answering each on `answers`. A failure ends the
+// Runs the commands of `in` against `run`, answering each on `answers`. A failure ends the
 // script when `stopOnFailure`; otherwise the run goes on.
-ScriptOutcome RunScript(Session& session, std::istream& in, bool stopOnFailure, Answers& answers);
+ScriptOutcome RunScript(HeadlessRun& run, std::istream& in, bool stopOnFailure, Answers& answers);
 
 // The line without its comment: a '#' that starts the line or follows a space, outside double quotes.
 std::string WithoutComment(const std::string& line);

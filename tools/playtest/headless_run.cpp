@@ -1,4 +1,4 @@
-#include "playtest/session.h"
+#include "playtest/headless_run.h"
 
 #include "app/state_board.h"
 #include "engine/core/log.h"
@@ -74,20 +74,20 @@ bool PathEndsWith(const std::string& path, const std::string& name) {
     return path.size() == name.size() || path[path.size() - name.size() - 1] == '/';
 }
 
-Session::Session(app::GameOptions options, ErrorTally& errors)
+HeadlessRun::HeadlessRun(app::GameOptions options, ErrorTally& errors)
     : game_(std::make_unique<app::Game>(std::move(options))), errors_(errors) {}
 
-Session::~Session() = default;
+HeadlessRun::~HeadlessRun() = default;
 
-platform::Status Session::Start() {
+platform::Status HeadlessRun::Start() {
     return game_->Start();
 }
 
-long Session::FramesIn(double seconds) const {
+long HeadlessRun::FramesIn(double seconds) const {
     return std::lround(seconds * game_->options().fps);
 }
 
-std::vector<std::string> Session::RequestsToWaitFor() const {
+std::vector<std::string> HeadlessRun::RequestsToWaitFor() const {
     std::vector<std::string> out;
     for (auto& id : FieldOr(app::board::requestsInFlight, engine::Json::array()))
         if (!givenUp_.count(id.dump()))
@@ -95,7 +95,7 @@ std::vector<std::string> Session::RequestsToWaitFor() const {
     return out;
 }
 
-void Session::HoldForRequests() {
+void HeadlessRun::HoldForRequests() {
     if (RequestsToWaitFor().empty())
         return;
     const double start = platform::MonotonicSeconds();
@@ -111,7 +111,7 @@ void Session::HoldForRequests() {
     }
 }
 
-void Session::Frame() {
+void HeadlessRun::Frame() {
     if (quit_)
         return;
     HoldForRequests();
@@ -120,21 +120,21 @@ void Session::Frame() {
         Quit();
 }
 
-void Session::Pointer(Kind kind, glm::vec2 at) {
+void HeadlessRun::Pointer(Kind kind, glm::vec2 at) {
     engine::PointerEvent e;
     e.kind = kind;
     e.position = at;
     game_->engine().input().Push(e);
 }
 
-void Session::Tap(glm::vec2 at) {
+void HeadlessRun::Tap(glm::vec2 at) {
     Pointer(Kind::Down, at);
     Frame();
     Pointer(Kind::Up, at);
     Frame();
 }
 
-void Session::Drag(glm::vec2 from, glm::vec2 to) {
+void HeadlessRun::Drag(glm::vec2 from, glm::vec2 to) {
     const long steps = std::max(2L, FramesIn(kDragSeconds));
     Pointer(Kind::Down, from);
     Frame();
@@ -146,28 +146,28 @@ void Session::Drag(glm::vec2 from, glm::vec2 to) {
     Frame();
 }
 
-void Session::Type(const std::string& text) {
+void HeadlessRun::Type(const std::string& text) {
     game_->engine().input().PushText(text);
     Frame();
 }
 
-void Session::Background(double seconds) {
+void HeadlessRun::Background(double seconds) {
     if (!quit_)
         game_->Background(seconds);
 }
 
-void Session::Quit() {
+void HeadlessRun::Quit() {
     if (quit_)
         return;
     quit_ = true;
     game_->Quit();
 }
 
-std::vector<engine::ui::Tappable> Session::Tappables() const {
+std::vector<engine::ui::Tappable> HeadlessRun::Tappables() const {
     return game_->ui().events().Tappables();
 }
 
-std::variant<engine::ui::Tappable, std::string> Session::Find(const std::string& name) const {
+std::variant<engine::ui::Tappable, std::string> HeadlessRun::Find(const std::string& name) const {
     const auto taps = Tappables();
     std::vector<const engine::ui::Tappable*> found;
     for (auto& t : taps)
@@ -207,7 +207,7 @@ std::variant<engine::ui::Tappable, std::string> Session::Find(const std::string&
     return name + " is hidden";
 }
 
-std::vector<std::string> Session::Screens() const {
+std::vector<std::string> HeadlessRun::Screens() const {
     std::vector<std::string> out;
     for (auto* machine : game_->engine().FindObjectsOfType<engine::ui::StateMachine>()) {
         // A popup machine's first state is empty: every panel closed, nothing entered.
@@ -221,7 +221,7 @@ std::vector<std::string> Session::Screens() const {
     return out;
 }
 
-bool Session::Showing(const std::string& name) const {
+bool HeadlessRun::Showing(const std::string& name) const {
     auto* scene = game_->engine().activeScene();
     if (scene && scene->name() == name)
         return true;
@@ -234,7 +234,7 @@ bool Session::Showing(const std::string& name) const {
     return false;
 }
 
-engine::Json Session::State() const {
+engine::Json HeadlessRun::State() const {
     auto& engine = game_->engine();
     engine::Json state = engine::Json::object();
     state["scene"] = engine.activeScene() ? engine.activeScene()->name() : std::string();

@@ -18,11 +18,11 @@ namespace playtest {
 // The longest a request in flight holds the next frame, in real seconds.
 inline constexpr double kRequestHoldSeconds = 2;
 
-class Session {
+class HeadlessRun {
 public:
-    // `errors` must outlive the session, so that it also hears the game's teardown.
-    Session(app::GameOptions options, ErrorTally& errors);
-    ~Session();
+    // `errors` must outlive the run, so that it also hears the game's teardown.
+    HeadlessRun(app::GameOptions options, ErrorTally& errors);
+    ~HeadlessRun();
 
     platform::Status Start();
     app::Game& game() { return *game_; }
