@@ -126,7 +126,8 @@ platform::Status Game::Start() {
         return platform::Status::Failure(error);
     p.renderer = std::make_unique<engine::RenderSystem>(e, p.sprites);
     p.renderer->SetPresentEveryFrame(!options_.headless);
-    p.ui = std::make_unique<engine::ui::UiSystem>(e, engine::ui::UiSystem::Resources::FromLibraries(p.sprites, *p.fonts));
+    p.ui = std::make_unique<engine::ui::UiSystem>(
+        e, engine::ui::UiSystem::Resources::FromLibraries(p.sprites, *p.fonts));
     p.ui->AttachTo(*p.renderer);
     p.triggers = std::make_unique<engine::TriggerSystem>(e);
     p.navigation = std::make_unique<engine::NavigationSystem>(e);
@@ -184,7 +185,9 @@ void Game::Quit() {
     parts_->preferences->Flush();
 }
 
-engine::ui::UiSystem& Game::ui() { return *parts_->ui; }
+engine::ui::UiSystem& Game::ui() {
+    return *parts_->ui;
+}
 
 engine::Engine& Game::engine() {
     return *parts_->engine;

@@ -6,8 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 namespace fs = std::filesystem;
@@ -46,17 +46,21 @@ TEST(Showcase, FigureRunsRoundTheTableAndBehindIt) {
         // Open the panel by a real tap: the floor stops, the panel's clock still sweeps.
         std::optional<engine::ui::Tappable> open;
         for (auto& t : game.ui().events().Tappables())
-            if (t.name == "Canvas/Open") open = t;
+            if (t.name == "Canvas/Open")
+                open = t;
         ASSERT_TRUE(open);
-        game.engine().input().Push(engine::PointerEvent{engine::PointerEvent::Kind::Down, 0, open->center, {}});
+        game.engine().input().Push(
+            engine::PointerEvent{engine::PointerEvent::Kind::Down, 0, open->center, {}});
         game.Step();
         game.engine().input().Push(engine::PointerEvent{engine::PointerEvent::Kind::Up, 0, open->center, {}});
-        for (int i = 0; i < 30; ++i) game.Step();
+        for (int i = 0; i < 30; ++i)
+            game.Step();
         EXPECT_EQ(game.engine().time().timeScale, 0);
         const glm::vec3 frozen = runner->Position();
         auto* ring = game.engine().FindObject("Ring")->GetComponent<engine::ui::Image>();
         const float before = ring->fillAmount;
-        for (int i = 0; i < 30; ++i) game.Step();
+        for (int i = 0; i < 30; ++i)
+            game.Step();
         EXPECT_EQ(runner->Position(), frozen);
         EXPECT_NE(ring->fillAmount, before);
         if (const char* dir = std::getenv("BRELLOW_SNAPSHOT_DIR")) {

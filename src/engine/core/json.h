@@ -4,6 +4,9 @@
 // key of the wrong type is an error that names the field.
 #include "engine/core/reflect.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -127,31 +130,53 @@ bool FromJson(const Json& j, T& out, std::string& error) {
         out = j.get<bool>();
         return true;
     } else if constexpr (std::is_enum_v<T>) {
-        if (!j.is_number_integer()) {
-            error = ": expected a whole number";
+        std::underlying_type_t<T> raw{};
+        if (!FromJson(j, raw, error))
             return false;
-        }
-        out = static_cast<T>(j.get<std::underlying_type_t<T>>());
+        out = static_cast<T>(raw);
         return true;
     } else if constexpr (std::is_integral_v<T>) {
         // Whole numbers only; a float with no fraction (3.0) is accepted as tables sometimes hold them.
-        if (j.is_number_integer()) {
-            out = j.get<T>();
-            return true;
+        // A number the field can't hold is an error, never a wrapped value.
+        using Limits = std::numeric_limits<T>;
+        if (j.is_number_unsigned()) {
+            const auto v = j.get<uint64_t>();
+            if (v <= static_cast<uint64_t>(Limits::max())) {
+                out = static_cast<T>(v);
+                return true;
+            }
+        } else if (j.is_number_integer()) {
+            const auto v = j.get<int64_t>();
+            if (v >= static_cast<int64_t>(Limits::min()) &&
+                (v < 0 || static_cast<uint64_t>(v) <= static_cast<uint64_t>(Limits::max()))) {
+                out = static_cast<T>(v);
+                return true;
+            }
+        } else if (j.is_number_float()) {
+            const double v = j.get<double>();
+            const double end = std::ldexp(1.0, Limits::digits); // first value past the type's range
+            if (v >= static_cast<double>(Limits::min()) && v < end && v == std::trunc(v)) {
+                out = static_cast<T>(v);
+                return true;
+            }
+        } else {
+            error = ": expected a whole number";
+            return false;
         }
-        if (j.is_number_float() &&
-            j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
-            out = static_cast<T>(j.get<double>());
-            return true;
-        }
-        error = ": expected a whole number";
+        error = ": expected a whole number that fits";
         return false;
     } else if constexpr (std::is_floating_point_v<T>) {
         if (!j.is_number()) {
             error = ": expected a number";
             return false;
         }
-        out = j.get<T>();
+        // A number past the field's range would become infinity, which JSON can't write back.
+        const double v = j.get<double>();
+        if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<T>::max())) {
+            error = ": expected a number that fits";
+            return false;
+        }
+        out = static_cast<T>(v);
         return true;
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!j.is_string()) {

@@ -1,0 +1,45 @@
+#include "foundation/tables/spin_data.h"
+
+#include "foundation/tables/table_source.h"
+#include "foundation/util/utils.h"
+
+namespace brellow {
+
+std::string CheckSpinPacks(const Packs& packs) {
+    if (packs.packs.size() < kWheelSectors)
+        return fmt::format("{} packs for {} sectors", packs.packs.size(), kWheelSectors);
+    return CheckPacks(packs);
+}
+
+void SpinDataController::LoadTable() {
+    spinPacks = {};
+    ReadDesignTable<Packs>("spin_packs", "spin_packs", spinPacks,
+                           [](const Packs& t, const Packs*) { return CheckSpinPacks(t); });
+}
+
+void SpinDataController::Register() {
+    LoadTable();
+    const int today = Utils::DayOfYear();
+    if (CountDay() != today) {
+        SetCountDay(today);
+        SetCountSpinInDay(0);
+    }
+}
+
+int SpinDataController::CountDay() const {
+    return Preferences().GetInt("CountDay_Spin", 0);
+}
+void SpinDataController::SetCountDay(int day) {
+    Preferences().SetInt("CountDay_Spin", day);
+}
+int SpinDataController::countSpinInDay() const {
+    return Preferences().GetInt("CountSpinInDay_LuckyWhell", 0);
+}
+void SpinDataController::SetCountSpinInDay(int count) {
+    Preferences().SetInt("CountSpinInDay_LuckyWhell", count);
+}
+double SpinDataController::TimeCountDown() const {
+    return Utils::timeCountDownNextDay();
+}
+
+} // namespace brellow

@@ -1,0 +1,32 @@
+#pragma once
+// The lucky wheel's packs, one per sector, and the spins used today.
+#include "foundation/tables/pack.h"
+#include "foundation/util/registered_controller.h"
+
+namespace brellow {
+
+constexpr size_t kWheelSectors = 10;
+
+class SpinDataController : public RegisteredController<SpinDataController> {
+    COMPONENT(SpinDataController, RegisteredController<SpinDataController>)
+public:
+    Packs spinPacks;
+
+    // Day of the year of the last reset of the counter.
+    int CountDay() const;
+    void SetCountDay(int day);
+    int countSpinInDay() const;
+    void SetCountSpinInDay(int count);
+    double TimeCountDown() const;
+
+    void LoadTable();
+
+protected:
+    // Reads the packs; on a new day of the year the day's spins start again from 0.
+    void Register() override;
+};
+
+// "" when there is a pack for every sector and each hands out only boosts, with amounts.
+std::string CheckSpinPacks(const Packs& packs);
+
+} // namespace brellow

@@ -1,0 +1,117 @@
+#include "engine/core/engine.h"
+#include "engine/text/localization.h"
+#include "foundation/util/utils.h"
+
+#include <gtest/gtest.h>
+#include <set>
+
+using namespace brellow;
+
+namespace {
+
+engine::LocalDate Date(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+    engine::LocalDate date;
+    date.year = y, date.month = mo, date.day = d, date.hour = h, date.minute = mi, date.second = s;
+    return date;
+}
+
+TEST(Utils, StampsCountLocalSecondsFrom2000AndTheDayEndsAt235959) {
+    EXPECT_EQ(Utils::ConvertToUnixTime(Date(2000, 1, 2)), 86400);
+    EXPECT_EQ(Utils::ConvertToUnixTime(Date(2000, 1, 1), 0.5), 0.5);
+    EXPECT_EQ(Utils::ConvertToUnixTime(Date(2001, 3, 1)), (366 + 31 + 28) * 86400.0);
+    const auto back = Utils::ConvertFromUnixTime(Utils::ConvertToUnixTime(Date(2026, 12, 31, 23, 59, 58)));
+    EXPECT_EQ(back.dayOfYear, 365);
+    EXPECT_EQ(back.second, 58);
+
+    engine::Engine e(engine::Engine::Config{1, Utils::ConvertToUnixTime(Date(2026, 12, 29, 23, 59, 59))});
+    EXPECT_EQ(Utils::timeCountDownNextDay(), 0);
+    e.Frame(0.05);
+    e.calendar().Advance(0.45);
+    EXPECT_NEAR(Utils::timeCountDownNextDay(), -0.5, 1e-6);
+    EXPECT_EQ(Utils::DayOfYear(), 363);
+}
+
+TEST(Utils, DurationsAsTimersShowThem) {
+    struct Case {
+        int value;
+        const char* minutes; // FormatTime
+        const char* seconds; // FormatTimeSecond
+    } cases[] = {
+        {0, "00:00", "00:00"},         {5, "05:00", "00:05"},
+        {59, "59:00", "00:59"},        {60, "1:00:00", "01:00"},
+        {65, "1:05:00", "01:05"},      {135, "2:15:00", "02:15"},
+        {3599, "59:59:00", "59:59"},   {3600, "60:00:00", "1:00:00"},
+        {3725, "62:05:00", "1:02:05"}, {90000, "1500:00:00", "25:00:00"},
+    };
+    for (auto& c : cases) {
+        EXPECT_EQ(Utils::FormatTime(c.value), c.minutes) << c.value;
+        EXPECT_EQ(Utils::FormatTimeSecond(c.value), c.seconds) << c.value;
+    }
+    EXPECT_EQ(Utils::GetHoursInDay(90000), 1);
+    EXPECT_EQ(Utils::GetDays(172799), 1);
+    EXPECT_EQ(Utils::GetMinutes(3599), 59);
+    EXPECT_EQ(Utils::GetSeconds(125.7f), 5);
+    EXPECT_EQ(Utils::GetHours(-7300), -2);
+    EXPECT_EQ(Utils::GetDays(1e30f), 2147483647) << "a huge duration is pinned, never undefined";
+}
+
+TEST(Utils, ScramblerIsItsOwnInverseAndRepeatsTheKey) {
+    const std::u16string text = u"{\"heart\":5,\"coin\":120}";
+    const std::u16string key = u"PlumRover";
+    const auto scrambled = Utils::XOROperator(text, key);
+    ASSERT_EQ(scrambled.size(), text.size());
+    EXPECT_EQ(scrambled[0], u'{' ^ u'P');
+    EXPECT_EQ(scrambled[9], u'5' ^ u'P') << "unit 9 meets the key's first unit again";
+    EXPECT_EQ(Utils::XOROperator(scrambled, key), text);
+    for (char16_t unit : Utils::XOROperator(key, key))
+        EXPECT_EQ(unit, 0);
+    // Text beyond ASCII goes through its UTF-16 units and comes back whole.
+    const std::string hotel = "H\xC3\xB4tel \xF0\x9F\x8D\xB0";
+    EXPECT_EQ(Utils::XOROperator(Utils::XOROperator(hotel, "k"), "k"), hotel);
+    EXPECT_THROW(Utils::XOROperator(text, u""), std::invalid_argument);
+}
+
+TEST(Utils, NonceAndItsDigest) {
+    const std::string alphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVXYZabcdefghijklmnopqrstuvwxyz-._";
+    std::set<std::string> seen;
+    for (int i = 0; i < 50; ++i) {
+        const std::string nonce = Utils::GenerateRandomString(32);
+        ASSERT_EQ(nonce.size(), 32u);
+        EXPECT_EQ(nonce.find_first_not_of(alphabet), std::string::npos) << nonce;
+        seen.insert(nonce);
+    }
+    EXPECT_EQ(seen.size(), 50u);
+    EXPECT_THROW(Utils::GenerateRandomString(0), std::invalid_argument);
+    EXPECT_EQ(Utils::GenerateSHA256NonceFromRawNonce("abc"),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
+TEST(Utils, RewardIconsAndNames) {
+    EXPECT_EQ(Utils::GetSpriteItem(0), "icons/coin");
+    EXPECT_EQ(Utils::GetSpriteItem(2), "icons/ads");
+    EXPECT_EQ(Utils::GetSpriteItem(3000000), "icons/boost_3000000");
+    EXPECT_EQ(Utils::GetNameBoost(4000000), "Magic Hat");
+    EXPECT_EQ(Utils::GetNameBoost(6000000), "Unlimited Heart Time");
+    EXPECT_EQ(Utils::GetNameBoost(7), "");
+    engine::Localization texts;
+    texts.SetTable("English", {{"b1", "Super Speed"}});
+    texts.SetTable("French", {{"b1", "Super Vitesse"}});
+    texts.SetLanguage("French");
+    engine::Localization::SetCurrent(&texts);
+    EXPECT_EQ(Utils::GetNameBoost(1000000), "Super Vitesse");
+    EXPECT_EQ(Utils::GetNameBoost(1), "Gem") << "a key without a translation falls back to English";
+    engine::Localization::SetCurrent(nullptr);
+}
+
+// The map bonus stamp is written with a point; a stamp written where the device used a comma reads too.
+TEST(Utils, StampTextsUseAPointAndAcceptAComma) {
+    EXPECT_EQ(FormatStamp(851212345.25), "851212345.25");
+    EXPECT_EQ(ParseStamp(FormatStamp(851212345.123456789), -1), 851212345.123456789);
+    EXPECT_EQ(ParseStamp("851212345,25", -1), 851212345.25);
+    EXPECT_EQ(ParseStamp("0", -1), 0);
+    EXPECT_EQ(ParseStamp("", -1), -1);
+    EXPECT_EQ(ParseStamp("12.5x", -1), -1);
+    EXPECT_EQ(ParseStamp("1e999", -1), -1);
+}
+
+} // namespace
