@@ -2,6 +2,7 @@
 // One headless run of the game, driven only as a player could drive it: pointer events at screen
 // positions through the real hit test, typed text, leaving and returning.
 #include "app/game.h"
+#include "app/published_state.h"
 #include "engine/core/json.h"
 #include "engine/ui/ui_system.h"
 #include "playtest/error_tally.h"
@@ -61,6 +62,7 @@ private:
     std::vector<std::string> Screens() const;
     std::vector<engine::ui::Tappable> Tappables() const;
     std::unique_ptr<app::Game> game_;
+    app::PublishedState published_;
     ErrorTally& errors_;
     std::set<std::string> givenUp_; // requests that held a frame for kRequestHoldSeconds
     bool quit_ = false;
