@@ -3,9 +3,21 @@
 #include "app/components.h"
 #include "engine/core/log.h"
 #include "engine/scene/scene_library.h"
+#include "foundation/tables/boost_data.h"
+#include "foundation/tables/gift_box_data.h"
+#include "foundation/tables/hotel_data_controller.h"
+#include "foundation/tables/iap_pack_controller.h"
+#include "foundation/tables/level_data_controller.h"
+#include "foundation/tables/market_data.h"
+#include "foundation/tables/skin_data.h"
+#include "foundation/tables/spin_data.h"
+#include "foundation/util/text_assets.h"
 #include "platform/files.h"
+#include "platform/preferences.h"
+#include "playtest/options.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -27,8 +39,8 @@ void Add(std::vector<std::string>& problems, std::string problem) {
         problems.push_back(std::move(problem));
 }
 
-// Every design table is JSON.
-void CheckTables(const fs::path& assets, std::vector<std::string>& problems) {
+// Every file of data/ is JSON.
+void CheckJson(const fs::path& assets, std::vector<std::string>& problems) {
     const fs::path data = assets / "data";
     if (!fs::exists(data))
         return;
@@ -52,6 +64,53 @@ void CheckTables(const fs::path& assets, std::vector<std::string>& problems) {
             Add(problems, fmt::format("{}:{}: {}", name, line, e.what()));
         }
     }
+}
+
+// Every design table through the game's own readers and checks, with no remote values, then every
+// level against its hotel. What they log as errors is what is wrong. Runs with no game started, as it
+// needs an engine of its own.
+void CheckDesignTables(const fs::path& assets) {
+    brellow::FolderTextAssets tables(assets / "data");
+    brellow::NoRemoteValues remote;
+    platform::MemoryPreferences preferences;
+    TemporaryFolder scratch;
+    auto folder = platform::DataFolder::Open(scratch.path());
+    if (!folder) {
+        engine::LogError("no folder for the table check: " + folder.error());
+        return;
+    }
+    brellow::ResetServices();
+    auto& services = brellow::Services();
+    services.assets = &tables;
+    services.remote = &remote;
+    services.preferences = &preferences;
+    services.dataFolder = &*folder;
+    {
+        engine::Engine engine({});
+        engine.RegisterScene("Tables", [](engine::Scene& scene) {
+            auto* root = scene.CreateRoot("Tables");
+            root->AddComponent<brellow::HotelDataController>();
+            root->AddComponent<brellow::BoostDataController>();
+            root->AddComponent<brellow::GiftBoxData>();
+            root->AddComponent<brellow::IAPPackController>();
+            root->AddComponent<brellow::MarketDataController>();
+            root->AddComponent<brellow::SpinDataController>();
+            root->AddComponent<brellow::LevelDataController>();
+        });
+        engine.LoadScene("Tables");
+        // The skins' controller wants the player's record when it registers; its table alone is read.
+        engine.templates().CreateRoot("Skins")->AddComponent<brellow::SkinDataController>()->LoadTable();
+        if (auto* levels = brellow::LevelDataController::Instance())
+            for (auto& name : tables.List("LevelsData")) {
+                int hotel = 0, level = 0;
+                if (std::sscanf(name.c_str(), "LevelsData/level_%d_%d", &hotel, &level) != 2 ||
+                    name != "LevelsData/" + brellow::LevelDataController::Key(hotel, level))
+                    engine::LogErrorF("data/{}.json: not named level_<hotel>_<level>", name);
+                else
+                    levels->GetLevelData(hotel, level);
+            }
+    }
+    brellow::ResetServices();
 }
 
 } // namespace
@@ -84,8 +143,12 @@ std::vector<std::string> CheckContent(const app::GameOptions& options) {
         if (started)
             game.Quit();
     }
+    // Then what the game logged as it quit, and what the tables' readers log.
+    CheckDesignTables(AssetsFolder(options));
+    for (auto& text : logged)
+        Add(problems, text);
     engine::SetLogSink({});
-    CheckTables(AssetsFolder(options), problems);
+    CheckJson(AssetsFolder(options), problems);
     return problems;
 }
 
