@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -70,4 +71,28 @@ TEST(Showcase, FigureRunsRoundTheTableAndBehindIt) {
     }
 }
 
+} // namespace
+
+namespace {
+TEST(GameStart, DamagedPreferencesAreKeptAsideAndTheGameStarts) {
+    const fs::path data = fs::temp_directory_path() / "brellow-damaged-prefs";
+    fs::remove_all(data);
+    fs::create_directories(data);
+    { std::ofstream(data / "prefs.json") << "{\"Music\": 1, \"Sound\": "; }
+    app::GameOptions o;
+    o.headless = true;
+    o.assetsDir = Assets();
+    o.dataDir = data;
+    app::Game game(o);
+    auto started = game.Start();
+    ASSERT_TRUE(started) << started.error();
+    game.Step();
+    bool keptAside = false;
+    for (auto& entry : fs::directory_iterator(data))
+        keptAside |= entry.path().filename().string().starts_with("prefs.json.damaged");
+    EXPECT_TRUE(keptAside);
+    game.preferences().SetInt("Music", 0);
+    game.Quit();
+    EXPECT_TRUE(fs::exists(data / "prefs.json"));
+}
 } // namespace
