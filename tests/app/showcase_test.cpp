@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -26,7 +27,7 @@ TEST(Showcase, FigureRunsRoundTheTableAndBehindIt) {
         app::GameOptions o;
         o.headless = true;
         o.assetsDir = Assets();
-        o.dataDir = fs::temp_directory_path() / ("brellow-showcase-" + std::to_string(size.w));
+        o.dataDir = FreshFolder("showcase-" + std::to_string(size.w));
         o.width = size.w;
         o.height = size.h;
         o.firstScene = "Showcase";
@@ -75,9 +76,7 @@ TEST(Showcase, FigureRunsRoundTheTableAndBehindIt) {
 
 namespace {
 TEST(GameStart, DamagedPreferencesAreKeptAsideAndTheGameStarts) {
-    const fs::path data = fs::temp_directory_path() / "brellow-damaged-prefs";
-    fs::remove_all(data);
-    fs::create_directories(data);
+    const fs::path data = FreshFolder("damaged-prefs");
     { std::ofstream(data / "prefs.json") << "{\"Music\": 1, \"Sound\": "; }
     app::GameOptions o;
     o.headless = true;
