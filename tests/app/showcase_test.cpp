@@ -7,15 +7,23 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <gtest/gtest.h>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 namespace fs = std::filesystem;
 
 fs::path Assets() {
     return fs::path(BRELLOW_BAKED_ASSETS);
+}
+
+// A folder of its own for each run, so that runs side by side don't share files.
+fs::path FreshFolder(const std::string& name) {
+    fs::path p = fs::temp_directory_path() / ("brellow-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(p);
+    fs::create_directories(p);
+    return p;
 }
 
 struct Size {
