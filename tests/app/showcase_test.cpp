@@ -9,12 +9,21 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 namespace fs = std::filesystem;
 
 fs::path Assets() {
     return fs::path(BRELLOW_BAKED_ASSETS);
+}
+
+// A folder of its own for each run, so that runs side by side don't share files.
+fs::path FreshFolder(const std::string& name) {
+    fs::path p = fs::temp_directory_path() / ("brellow-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(p);
+    fs::create_directories(p);
+    return p;
 }
 
 struct Size {
@@ -26,7 +35,7 @@ TEST(Showcase, FigureRunsRoundTheTableAndBehindIt) {
         app::GameOptions o;
         o.headless = true;
         o.assetsDir = Assets();
-        o.dataDir = fs::temp_directory_path() / ("brellow-showcase-" + std::to_string(size.w));
+        o.dataDir = FreshFolder("showcase-" + std::to_string(size.w));
         o.width = size.w;
         o.height = size.h;
         o.firstScene = "Showcase";
@@ -75,9 +84,7 @@ TEST(Showcase, FigureRunsRoundTheTableAndBehindIt) {
 
 namespace {
 TEST(GameStart, DamagedPreferencesAreKeptAsideAndTheGameStarts) {
-    const fs::path data = fs::temp_directory_path() / "brellow-damaged-prefs";
-    fs::remove_all(data);
-    fs::create_directories(data);
+    const fs::path data = FreshFolder("damaged-prefs");
     { std::ofstream(data / "prefs.json") << "{\"Music\": 1, \"Sound\": "; }
     app::GameOptions o;
     o.headless = true;
