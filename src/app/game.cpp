@@ -1,6 +1,7 @@
 #include "app/game.h"
 
 #include "app/components.h"
+#include "app/state_board.h"
 #include "engine/anim/animation_library.h"
 #include "engine/core/log.h"
 #include "engine/nav/navigation.h"
@@ -24,7 +25,7 @@
 #include "platform/window.h"
 #include "services/backend/firebase_service_controller.h"
 
-#include <random>
+#include <fstream>
 #include <unistd.h>
 
 namespace app {
@@ -40,6 +41,7 @@ struct Game::Parts {
     std::unique_ptr<platform::Analytics> analytics;
     std::unique_ptr<brellow::FolderTextAssets> tables;
     brellow::BackendRemoteValues remote;
+    app::StateBoard::Publication events;
     std::unique_ptr<platform::Window> window;
     std::unique_ptr<platform::SdlGraphicsDevice> device;
     std::unique_ptr<platform::SdlFontRasterizer> rasterizer;
@@ -63,18 +65,15 @@ fs::path ProgramFolder() {
     return ec ? fs::current_path() : exe.parent_path();
 }
 
-// The device's unique identifier: the one given, else one made on the first start and kept.
-std::string DeviceId(const std::string& given, platform::Preferences& prefs) {
-    constexpr const char* kKey = "device_unique_id";
+// The device's unique identifier: the one given, else the machine's own id, so that it stays the same
+// from run to run without being stored.
+std::string DeviceId(const std::string& given) {
     if (!given.empty())
         return given;
-    std::string id = prefs.GetString(kKey);
-    if (id.empty()) {
-        std::random_device source;
-        id = fmt::format("{:08x}{:08x}{:08x}{:08x}", source(), source(), source(), source());
-        prefs.SetString(kKey, id);
-    }
-    return id;
+    std::ifstream file("/etc/machine-id");
+    std::string id;
+    std::getline(file, id);
+    return id.empty() ? "desktop" : id;
 }
 
 // What the foundation and the backend client reach the device and each other through.
@@ -193,10 +192,24 @@ void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
     // No online services exist yet: the backend's start-up finds none and the game runs on its
     // built-in tables. Analytics go to the log, and a headless run also keeps them for playtest.
     p.backend = std::make_unique<platform::UnavailableBackend>();
-    if (options.headless)
-        p.analytics = std::make_unique<platform::RecordingAnalytics>(true);
-    else
+    // Without a backend its dependency check fails, as the start-up logs; a run without one expects that.
+    engine::AllowError(brellow::FirebaseServiceController::DEPENDENCY_ERROR);
+    if (options.headless) {
+        auto recording = std::make_unique<platform::RecordingAnalytics>(true);
+        p.events = StateBoard::Publish(board::events, [events = recording.get()] {
+            auto out = engine::Json::array();
+            for (auto& e : events->events()) {
+                auto params = engine::Json::object();
+                for (auto& param : e.parameters)
+                    std::visit([&](const auto& v) { params[param.name] = v; }, param.value);
+                out.push_back({{"name", e.name}, {"params", params}});
+            }
+            return out;
+        });
+        p.analytics = std::move(recording);
+    } else {
         p.analytics = std::make_unique<platform::LogAnalytics>();
+    }
     p.tables = std::make_unique<brellow::FolderTextAssets>(p.assets / "data");
 
     brellow::ResetServices();
@@ -212,7 +225,7 @@ void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
     };
     brellow::AudioController::Connect({p.audio.get(), p.vibration.get()});
     brellow::FirebaseServiceController::Connect(
-        {p.backend.get(), p.analytics.get(), DeviceId(options.deviceId, *p.preferences)});
+        {p.backend.get(), p.analytics.get(), DeviceId(options.deviceId)});
 }
 } // namespace
 

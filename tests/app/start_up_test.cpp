@@ -54,7 +54,6 @@ TEST(StartUp, FromBootThroughTheSplashToParis) {
     const fs::path data = fs::temp_directory_path() / "brellow-start-up";
     fs::remove_all(data);
     engine::ResetErrorCounts();
-    engine::AllowError("Could not resolve all Firebase dependencies");
     Session run(data);
     auto started = run.game.Start();
     ASSERT_TRUE(started) << started.error();

@@ -71,7 +71,7 @@ engine::Async<> FirebaseServiceController::StartBackend() {
     if (backend)
         status = co_await backend->CheckAndFixDependencies();
     if (status != platform::DependencyStatus::Available) {
-        engine::LogErrorF("Could not resolve all Firebase dependencies: {}", engine::EnumName(status));
+        engine::LogError(DEPENDENCY_ERROR + std::string(engine::EnumName(status)));
         LoadSplash();
         co_return;
     }

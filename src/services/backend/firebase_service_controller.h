@@ -38,6 +38,8 @@ public:
     static constexpr double SPLASH_FALLBACK = 4;     // seconds of real time
     static constexpr double TEST_DEVICE_DELAY = 0.5; // seconds after the fetch
     static constexpr const char* NOT_SIGNED_IN = "Not_Logged_In_Device";
+    // What the log says when the dependency check fails, before the status's name.
+    static constexpr const char* DEPENDENCY_ERROR = "Could not resolve all Firebase dependencies: ";
 
     static void Connect(BackendConnections connections);
     static const BackendConnections& Connections();
