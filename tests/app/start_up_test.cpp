@@ -12,9 +12,9 @@
 namespace {
 namespace fs = std::filesystem;
 
-struct Session {
+struct GameRun {
     app::Game game;
-    explicit Session(const fs::path& data) : game(Options(data)) {}
+    explicit GameRun(const fs::path& data) : game(Options(data)) {}
     static app::GameOptions Options(const fs::path& data) {
         app::GameOptions o;
         o.headless = true;
@@ -54,7 +54,7 @@ TEST(StartUp, FromBootThroughTheSplashToParis) {
     const fs::path data = fs::temp_directory_path() / "brellow-start-up";
     fs::remove_all(data);
     engine::ResetErrorCounts();
-    Session run(data);
+    GameRun run(data);
     auto started = run.game.Start();
     ASSERT_TRUE(started) << started.error();
 
