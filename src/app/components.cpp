@@ -1,5 +1,6 @@
 #include "app/components.h"
 
+#include "app/showcase/patrol.h"
 #include "foundation/bus/message_manager.h"
 
 namespace app {
@@ -7,6 +8,7 @@ namespace app {
 void RegisterComponents(engine::TypeRegistry& types) {
     engine::RegisterEngineComponents(types);
     types.Add<brellow::MessageManager>();
+    types.Add<Patrol>();
 }
 
 } // namespace app

@@ -1,12 +1,20 @@
 #include "app/game.h"
 
 #include "app/components.h"
+#include "engine/anim/animation_library.h"
 #include "engine/core/log.h"
 #include "engine/nav/navigation.h"
 #include "engine/physics/collider.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
 #include "engine/scene/scene_library.h"
+#include "engine/text/font_library.h"
 #include "engine/text/localization.h"
 #include "platform/clock.h"
+#include "platform/image_file.h"
+#include "platform/sdl/font_rasterizer.h"
+#include "platform/sdl/game_fonts.h"
+#include "platform/sdl/graphics_device.h"
 #include "platform/window.h"
 
 #include <unistd.h>
@@ -21,6 +29,11 @@ struct Game::Parts {
     std::unique_ptr<platform::Links> links;
     std::unique_ptr<platform::Vibration> vibration;
     std::unique_ptr<platform::Window> window;
+    std::unique_ptr<platform::SdlGraphicsDevice> device;
+    std::unique_ptr<platform::SdlFontRasterizer> rasterizer;
+    std::unique_ptr<engine::GlyphFontLibrary> fonts;
+    engine::SpriteLibrary sprites;
+    std::unique_ptr<engine::RenderSystem> renderer;
     std::unique_ptr<engine::Engine> engine;
     engine::TypeRegistry types;
     std::unique_ptr<engine::SceneLibrary> scenes;
@@ -44,10 +57,17 @@ Game::~Game() {
     if (!parts_)
         return;
     // The engine's objects go before the services they may still call, and the drawing before the window.
-    parts_->engine.reset();
+    auto& p = *parts_;
+    p.engine.reset();
+    p.renderer.reset();
     engine::Localization::SetCurrent(nullptr);
-    parts_->scenes.reset();
-    parts_->window.reset();
+    p.scenes.reset();
+    p.fonts.reset();
+    if (p.device)
+        p.sprites.Clear(*p.device);
+    p.device.reset();
+    p.rasterizer.reset();
+    p.window.reset();
 }
 
 platform::Status Game::Start() {
@@ -67,6 +87,9 @@ platform::Status Game::Start() {
     p.preferences = std::make_unique<platform::FilePreferences>(*prefsFile);
 
     if (options_.headless) {
+        p.device = platform::SdlGraphicsDevice::CreateOffscreen(options_.width, options_.height);
+        if (!p.device)
+            return platform::Status::Failure("could not make an offscreen picture to draw into");
         p.audio = std::make_unique<platform::RecordingAudio>(p.assets);
         p.links = std::make_unique<platform::RecordingLinks>();
         p.vibration = std::make_unique<platform::RecordingVibration>();
@@ -78,6 +101,7 @@ platform::Status Game::Start() {
         if (!window)
             return platform::Status::Failure("Brellow Hotels needs a display: " + window.error());
         p.window = std::move(*window);
+        p.device = std::make_unique<platform::SdlGraphicsDevice>(p.window->renderer());
         p.audio = platform::OpenDesktopAudio(p.assets);
         p.links = platform::OpenDesktopLinks();
         p.vibration = platform::OpenDesktopVibration();
@@ -88,11 +112,24 @@ platform::Status Game::Start() {
     config.localTimeAtStart = options_.clock ? *options_.clock : platform::LocalSecondsSince2000();
     p.engine = std::make_unique<engine::Engine>(config);
     auto& e = *p.engine;
+    e.SetDevice(p.device.get());
+    std::string error;
+    if (!p.sprites.Load(*p.device, p.assets.string(), engine::SpriteLibrary::ScaleFor(p.device->Size()),
+                        error))
+        return platform::Status::Failure(error);
+    p.rasterizer = std::make_unique<platform::SdlFontRasterizer>();
+    p.fonts = std::make_unique<engine::GlyphFontLibrary>(*p.rasterizer, *p.device);
+    if (!platform::LoadGameFonts(*p.fonts, error))
+        return platform::Status::Failure(error);
+    p.renderer = std::make_unique<engine::RenderSystem>(e, p.sprites);
+    p.renderer->SetPresentEveryFrame(!options_.headless);
     p.triggers = std::make_unique<engine::TriggerSystem>(e);
     p.navigation = std::make_unique<engine::NavigationSystem>(e);
     e.OnPhase(engine::Phase::Fixed, [t = p.triggers.get()] { t->Step(); });
     e.OnPhase(engine::Phase::Navigation, [n = p.navigation.get()] { n->Step(); });
 
+    if (!engine::AnimationLibrary::Current().LoadFolder((p.assets / "animations").string(), error))
+        return platform::Status::Failure(error);
     std::vector<std::string> problems;
     p.localization.LoadFolder((p.assets / "text").string(), problems);
     for (auto& problem : problems)
@@ -162,8 +199,12 @@ const platform::DataFolder& Game::dataFolder() const {
 }
 
 platform::Status Game::Screenshot(const fs::path& file) {
-    return platform::Status::Failure("no picture to save: drawing is not wired into the game yet: " +
-                                     file.string());
+    engine::Image image;
+    if (options_.headless && parts_->renderer)
+        parts_->renderer->PresentLastFrame();
+    if (!parts_->device || !parts_->device->ReadPixels(image))
+        return platform::Status::Failure("nothing drawn yet");
+    return platform::SavePng(image, file);
 }
 
 } // namespace app

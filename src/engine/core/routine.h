@@ -176,90 +176,74 @@ struct ChildAwaiter {
 
 // --- the two coroutine kinds
 
-class Routine {
-public:
-    struct promise_type : detail::PromiseBase {
-        Routine get_return_object() {
-            auto h = std::coroutine_handle<promise_type>::from_promise(*this);
-            handle = h;
-            return Routine(h);
-        }
-        void return_void() {}
-    };
-    Routine() = default;
-    bool Done() const { return !handle_.h || handle_.h.promise().done; }
-    promise_type& Promise() { return handle_.h.promise(); }
-    void TakeResult() {
-        if (handle_.h && handle_.h.promise().error)
-            std::rethrow_exception(handle_.h.promise().error);
-    }
-    detail::ChildAwaiter<Routine> operator co_await() && { return {std::move(*this)}; }
-    std::coroutine_handle<promise_type> Release() { return handle_.Release(); }
-    explicit operator bool() const { return bool(handle_.h); }
+namespace detail {
 
-private:
-    explicit Routine(std::coroutine_handle<promise_type> h) : handle_(h) {}
-    detail::OwnedHandle<promise_type> handle_;
+// The result side of a promise: a value for Async<T>, nothing for Routine and Async<void>.
+template <class T>
+struct ValuePromise : PromiseBase {
+    std::optional<T> value;
+    template <class U>
+    void return_value(U&& v) {
+        value.emplace(std::forward<U>(v));
+    }
+    T Take() { return std::move(*value); }
+};
+template <>
+struct ValuePromise<void> : PromiseBase {
+    void return_void() {}
+    void Take() {}
 };
 
-template <class T = void>
-class Async {
+// What both kinds share: they own their frame until started or awaited.
+template <class Self, class T>
+class Coroutine {
 public:
-    struct promise_type : detail::PromiseBase {
-        std::optional<T> value;
-        Async get_return_object() {
+    struct promise_type : ValuePromise<T> {
+        Self get_return_object() {
             auto h = std::coroutine_handle<promise_type>::from_promise(*this);
-            handle = h;
-            return Async(h);
-        }
-        template <class U>
-        void return_value(U&& v) {
-            value.emplace(std::forward<U>(v));
+            this->handle = h;
+            return Self(h);
         }
     };
-    Async() = default;
     bool Done() const { return !handle_.h || handle_.h.promise().done; }
     promise_type& Promise() { return handle_.h.promise(); }
     T TakeResult() {
         auto& p = handle_.h.promise();
         if (p.error)
             std::rethrow_exception(p.error);
-        return std::move(*p.value);
+        return p.Take();
     }
-    detail::ChildAwaiter<Async> operator co_await() && { return {std::move(*this)}; }
+    ChildAwaiter<Self> operator co_await() && { return {std::move(static_cast<Self&>(*this))}; }
     std::coroutine_handle<promise_type> Release() { return handle_.Release(); }
     explicit operator bool() const { return bool(handle_.h); }
 
+protected:
+    Coroutine() = default;
+    explicit Coroutine(std::coroutine_handle<promise_type> h) : handle_(h) {}
+
 private:
-    explicit Async(std::coroutine_handle<promise_type> h) : handle_(h) {}
-    detail::OwnedHandle<promise_type> handle_;
+    OwnedHandle<promise_type> handle_;
 };
 
-template <>
-class Async<void> {
+} // namespace detail
+
+class Routine : public detail::Coroutine<Routine, void> {
 public:
-    struct promise_type : detail::PromiseBase {
-        Async get_return_object() {
-            auto h = std::coroutine_handle<promise_type>::from_promise(*this);
-            handle = h;
-            return Async(h);
-        }
-        void return_void() {}
-    };
-    Async() = default;
-    bool Done() const { return !handle_.h || handle_.h.promise().done; }
-    promise_type& Promise() { return handle_.h.promise(); }
-    void TakeResult() {
-        if (handle_.h && handle_.h.promise().error)
-            std::rethrow_exception(handle_.h.promise().error);
-    }
-    detail::ChildAwaiter<Async> operator co_await() && { return {std::move(*this)}; }
-    std::coroutine_handle<promise_type> Release() { return handle_.Release(); }
-    explicit operator bool() const { return bool(handle_.h); }
+    Routine() = default;
 
 private:
-    explicit Async(std::coroutine_handle<promise_type> h) : handle_(h) {}
-    detail::OwnedHandle<promise_type> handle_;
+    friend struct detail::Coroutine<Routine, void>::promise_type;
+    using Coroutine::Coroutine;
+};
+
+template <class T = void>
+class Async : public detail::Coroutine<Async<T>, T> {
+public:
+    Async() = default;
+
+private:
+    friend struct detail::Coroutine<Async<T>, T>::promise_type;
+    using detail::Coroutine<Async<T>, T>::Coroutine;
 };
 
 // --- waits

@@ -136,9 +136,16 @@ void RenderSystem::DrawFrame() {
         auto draw = overlays_[i].second; // an overlay may add or remove overlays
         Engine::Guard(nullptr, "overlay", [&] { draw(context); });
     }
+    clear_ = camera ? camera->background : Color{0, 0, 0, 1};
+    if (device && presentEveryFrame_)
+        PresentLastFrame();
+}
+
+void RenderSystem::PresentLastFrame() {
+    GraphicsDevice* device = engine_.device();
     if (!device)
         return;
-    device->Clear(camera ? camera->background : Color{0, 0, 0, 1});
+    device->Clear(clear_);
     device->Submit(list_);
     device->Present();
 }

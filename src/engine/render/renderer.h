@@ -72,6 +72,11 @@ public:
     void RemoveOverlay(int id);
     // Builds the frame's draw list; with a device, clears, submits and presents it.
     void DrawFrame();
+    // Off: frames are built but reach the device only through PresentLastFrame (headless runs draw
+    // only the pictures they save).
+    void SetPresentEveryFrame(bool on) { presentEveryFrame_ = on; }
+    // Clears the device, submits the last built list and presents it.
+    void PresentLastFrame();
     // Screen size used when the engine has no device (tests that only build lists).
     void SetFallbackScreen(glm::ivec2 screen) { fallbackScreen_ = screen; }
     const DrawList& lastList() const { return list_; }
@@ -85,6 +90,8 @@ private:
     std::vector<std::pair<int, std::function<void(RenderContext&)>>> overlays_;
     int nextOverlay_ = 1;
     glm::ivec2 fallbackScreen_{1920, 1080};
+    Color clear_{0, 0, 0, 1};
+    bool presentEveryFrame_ = true;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::vector<Renderer*> order_;
 };

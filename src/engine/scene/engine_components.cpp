@@ -1,7 +1,10 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/skeleton_animation.h"
+#include "engine/anim/skeleton_renderer.h"
 #include "engine/nav/navigation.h"
 #include "engine/physics/collider.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/scene/type_registry.h"
 
 namespace engine {
@@ -14,6 +17,9 @@ void RegisterEngineComponents(TypeRegistry& types) {
     types.Add<NavAgent>();
     types.Add<SkeletonAnimation>();
     types.Add<Animator>();
+    types.Add<SkeletonRenderer>();
+    types.Add<Camera>();
+    types.Add<SpriteRenderer>();
 }
 
 } // namespace engine
