@@ -1,0 +1,15 @@
+#include "simulation/register.h"
+
+#include "simulation/help/pass_helper_controller.h"
+#include "simulation/level/game_controller.h"
+#include "simulation/orders/order_factory.h"
+
+namespace brellow {
+
+void RegisterSimulationComponents(engine::TypeRegistry& types) {
+    types.Add<GameController>();
+    types.Add<OrderFactory>();
+    types.Add<PassHelperController>();
+}
+
+} // namespace brellow
