@@ -1,5 +1,7 @@
 #include "simulation/register.h"
 
+#include "simulation/clocks/round_clock_controller.h"
+#include "simulation/foods/food_factory.h"
 #include "simulation/help/pass_helper_controller.h"
 #include "simulation/level/game_controller.h"
 #include "simulation/orders/order_factory.h"
@@ -10,6 +12,11 @@ void RegisterSimulationComponents(engine::TypeRegistry& types) {
     types.Add<GameController>();
     types.Add<OrderFactory>();
     types.Add<PassHelperController>();
+    types.Add<RoundClockController>();
+    types.Add<Food>();
+    types.Add<HotelProduct>();
+    types.Add<FoodFactory>();
+    types.Add<ProductFactory>();
 }
 
 } // namespace brellow

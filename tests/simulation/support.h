@@ -4,6 +4,9 @@
 // and the pass helper, plus stand-ins for the parts of the floor that the controller drives through
 // its interfaces.
 #include "../foundation/support.h"
+#include "engine/anim/animation_library.h"
+#include "engine/scene/scene_library.h"
+#include "engine/scene/type_registry.h"
 #include "engine/ui/state_machine.h"
 #include "foundation/save/save_file.h"
 #include "simulation/help/pass_helper_controller.h"
@@ -11,8 +14,13 @@
 #include "simulation/level/game_controller.h"
 #include "simulation/level/level_parts.h"
 #include "simulation/orders/order_factory.h"
+#include "simulation/register.h"
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -143,7 +151,29 @@ inline LevelData SimpleLevel() {
     return level;
 }
 
-struct FloorWorld : World {
+// The component classes and the floor's own templates (assets/templates/floor and items), read from
+// the sources. A base of FloorWorld, so that it outlives the world's engine.
+struct FloorAssets {
+    engine::TypeRegistry types;
+    std::unique_ptr<engine::SceneLibrary> library;
+    FloorAssets() {
+        engine::RegisterEngineComponents(types);
+        RegisterSimulationComponents(types);
+        library = std::make_unique<engine::SceneLibrary>(types);
+        for (const char* folder : {"floor", "items"})
+            for (auto& e :
+                 std::filesystem::directory_iterator(SourceDir() / "assets" / "templates" / folder)) {
+                std::ifstream in(e.path());
+                std::stringstream text;
+                text << in.rdbuf();
+                library->AddTemplate("assets/templates/" + std::string(folder) + "/" +
+                                         e.path().filename().string(),
+                                     text.str());
+            }
+    }
+};
+
+struct FloorWorld : FloorAssets, World {
     LevelData level = SimpleLevel();
     SeamLog seams;
     GameController* game = nullptr;
@@ -201,6 +231,23 @@ struct FloorWorld : World {
         guests = floor->AddChild("Guests")->AddComponent<ScriptedGuests>();
         station = floor->AddChild("Station")->AddComponent<CountingStation>();
         staff = floor->AddChild("Assistant")->AddComponent<CountingStaff>();
+    }
+
+    // Builds the floor's templates into the engine, with the clip sets they play.
+    void InstallTemplates() {
+        std::string error;
+        ASSERT_TRUE(engine::AnimationLibrary::Current().LoadFolder(
+            (SourceDir() / "assets" / "animations").string(), error))
+            << error;
+        ASSERT_TRUE(library->Install(engine));
+    }
+    // A copy of one of the floor's templates under `parent` (the hotel scene's root when none).
+    engine::Object* Copy(const char* name, engine::Object* parent = nullptr) {
+        const engine::Object* t = library->FindTemplate(name);
+        EXPECT_NE(t, nullptr) << name;
+        if (!parent)
+            parent = engine.FindScene("Hotel")->CreateRoot(std::string(name) + "Holder");
+        return t ? engine.Instantiate(*t, parent) : nullptr;
     }
 
     // Boots the foundation, makes `level` the one to play and loads the hotel.
