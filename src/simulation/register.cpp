@@ -1,6 +1,7 @@
 #include "simulation/register.h"
 
 #include "simulation/clocks/round_clock_controller.h"
+#include "simulation/energy/energy_buff_controller.h"
 #include "simulation/foods/food_factory.h"
 #include "simulation/help/pass_helper_controller.h"
 #include "simulation/level/game_controller.h"
@@ -12,6 +13,7 @@ void RegisterSimulationComponents(engine::TypeRegistry& types) {
     types.Add<GameController>();
     types.Add<OrderFactory>();
     types.Add<PassHelperController>();
+    types.Add<EnergyBuffController>();
     types.Add<RoundClockController>();
     types.Add<Food>();
     types.Add<HotelProduct>();
