@@ -40,15 +40,25 @@ void ChangeCurrencyState(const std::string& state) {
         Floor().changeCurrencyState(state, true);
 }
 
-IGuestSpawner* Spawner() {
-    return FindFirstInScenes<IGuestSpawner>();
-}
-
 } // namespace
 
 void GameController::SetTimeScale(double scale) {
     engine::GameTime().timeScale = scale;
     pausedByLoop_ = scale == 0;
+}
+
+IGuestSpawner* GameController::Spawner(bool search) const {
+    if (auto* c = spawner_.Get(); c && c->IsActiveAndEnabled())
+        return dynamic_cast<IGuestSpawner*>(c);
+    spawner_.Reset();
+    if (!search)
+        return nullptr;
+    for (auto* c : engine::Engine::Get().FindObjectsOfType<engine::Component>())
+        if (auto* s = dynamic_cast<IGuestSpawner*>(c); s && c->IsActiveAndEnabled()) {
+            spawner_ = c;
+            return s;
+        }
+    return nullptr;
 }
 
 // --- derived values
@@ -109,7 +119,8 @@ int GameController::GetObjectiveGain() const {
 bool GameController::LimitReach() const {
     if (RemainTime() <= 0)
         return true;
-    auto* spawner = Spawner();
+    // The spawner was found at the level's start: no scene search in a frame.
+    auto* spawner = Spawner(false);
     return spawner && spawner->TotalCompletedCustomer() >= TotalCustomers();
 }
 
@@ -215,7 +226,7 @@ engine::Routine GameController::GameStart() {
             DataController::Required().UseBoost(boost);
     startTimeStamp = Now();
     co_await engine::NextFrame();
-    if (auto* spawner = Spawner())
+    if (auto* spawner = Spawner(true))
         spawner->StartSpawn();
     HearGameStartFirst();
     if (auto* bus = MessageManager::Instance()) {
@@ -292,7 +303,7 @@ void GameController::AddCustomerAndTime(int totalCustomer, int totalTime) {
     waitForSecondChance = false;
     bonusCustomer += totalCustomer;
     bonusTime += totalTime;
-    if (auto* spawner = Spawner())
+    if (auto* spawner = Spawner(true))
         spawner->SpawnCustomers(totalCustomer);
 }
 
@@ -312,7 +323,7 @@ void GameController::ShowLobbyState() {
 }
 
 void GameController::ResetFactories() {
-    if (auto* spawner = Spawner())
+    if (auto* spawner = Spawner(true))
         spawner->ResetFactory();
     if (auto* orders = OrderFactory::Instance())
         orders->ResetOrderFactory();

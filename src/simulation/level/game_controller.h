@@ -16,6 +16,8 @@
 
 namespace brellow {
 
+class IGuestSpawner;
+
 // Which level a wait or a job belongs to. Empty between levels.
 struct LevelTicket {
     uint64_t serial = 0;
@@ -128,10 +130,13 @@ private:
     void InitMachines();
     void ResetStaff();
     void SetTimeScale(double scale);
+    // The scene's guest spawner; `search` looks for it when none is known.
+    IGuestSpawner* Spawner(bool search) const;
 
     uint64_t playSerial_ = 0;
     bool pausedByLoop_ = false;
     engine::RoutineId loop_;
+    mutable engine::Ref<engine::Component> spawner_;
     static inline uint64_t lastSerial_ = 0;
 };
 
