@@ -1,6 +1,7 @@
 #include "app/components.h"
 
 #include "app/showcase/patrol.h"
+#include "app/showcase/showcase_panel.h"
 #include "foundation/bus/message_manager.h"
 #include "simulation/register.h"
 
@@ -11,6 +12,7 @@ void RegisterComponents(engine::TypeRegistry& types) {
     types.Add<brellow::MessageManager>();
     brellow::RegisterSimulationComponents(types);
     types.Add<Patrol>();
+    types.Add<ShowcasePanel>();
 }
 
 } // namespace app
