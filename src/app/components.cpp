@@ -23,6 +23,7 @@
 #include "foundation/view/skeleton_graphic.h"
 #include "foundation/view/view_effects.h"
 #include "services/backend/firebase_service_controller.h"
+#include "simulation/register.h"
 
 namespace app {
 
@@ -61,6 +62,7 @@ void RegisterComponents(engine::TypeRegistry& types) {
     types.Add<brellow::InterfaceCollection>();
     // services
     types.Add<brellow::FirebaseServiceController>();
+    brellow::RegisterSimulationComponents(types);
     types.Add<Patrol>();
     types.Add<ShowcasePanel>();
 }

@@ -1,5 +1,6 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/render/radial_fill_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_draw.h"
 #include "engine/render/sprite_renderer.h"
@@ -481,6 +482,62 @@ TEST_F(SpriteTest, SpriteRendererPutsThePivotOnItsObject) {
     render.DrawFrame();
     EXPECT_TRUE(render.lastList().vertices().empty());
     EXPECT_EQ(UnexpectedErrorCount(), 0);
+}
+
+TEST_F(SpriteTest, RadialFillShowsThePartOfTheSpriteItsSweepCovers) {
+    Write("props", kPropsSheet);
+    Page("props", 1, 0, 256, 256);
+    Page("props", 1, 1, 64, 64);
+    std::string error;
+    ASSERT_TRUE(Load(1, error)) << error;
+    Object* o = scene->CreateRoot("Clock");
+    o->transform.localPosition = {1, -2, 0};
+    auto* r = o->AddComponent<RadialFillRenderer>();
+    r->sprite = "props/plant"; // on screen x 1010..1110, y 550..750: the middle is (1060, 650)
+    struct Case {
+        float fill;
+        bool clockwise;
+        float start;
+        glm::vec2 min, max; // the screen box the pie must fill exactly
+    } cases[] = {
+        {0.25f, true, 90, {1060, 550}, {1110, 650}},  // from the top, clockwise: top right
+        {0.25f, false, 90, {1010, 550}, {1060, 650}}, // the other way: top left
+        {0.5f, true, 0, {1010, 650}, {1110, 750}},    // from the right, half: the bottom half
+        {0.75f, true, 90, {1010, 550}, {1110, 750}},
+    };
+    for (auto& c : cases) {
+        r->fillAmount = c.fill;
+        r->fillClockwise = c.clockwise;
+        r->fillStart = c.start;
+        render.DrawFrame();
+        const auto& list = render.lastList();
+        float area = 0;
+        glm::vec2 lo(1e9f), hi(-1e9f);
+        for (size_t i = 0; i + 2 < list.indices().size(); i += 3) {
+            const glm::vec2 a = list.vertices()[list.indices()[i]].position,
+                            b = list.vertices()[list.indices()[i + 1]].position,
+                            d = list.vertices()[list.indices()[i + 2]].position;
+            area += std::abs((b.x - a.x) * (d.y - a.y) - (d.x - a.x) * (b.y - a.y)) * 0.5f;
+        }
+        for (auto& v : list.vertices()) {
+            lo = glm::min(lo, v.position);
+            hi = glm::max(hi, v.position);
+            // The picture stays put: uv follows the position across the sprite's own rectangle.
+            EXPECT_NEAR(v.uv.x, (10 + (v.position.x - 1010)) / 256.0f, 1e-5f);
+            EXPECT_NEAR(v.uv.y, (20 + (v.position.y - 550)) / 256.0f, 1e-5f);
+        }
+        SCOPED_TRACE(c.fill);
+        EXPECT_NEAR(area, 100 * 200 * c.fill, 1);
+        EXPECT_TRUE(Near(lo, c.min));
+        EXPECT_TRUE(Near(hi, c.max));
+    }
+    r->fillAmount = 1; // whole: the plain sprite's quad
+    render.DrawFrame();
+    ASSERT_EQ(render.lastList().vertices().size(), 4u);
+    EXPECT_TRUE(Near(render.lastList().vertices()[0].position, {1010, 550}));
+    r->fillAmount = 0;
+    render.DrawFrame();
+    EXPECT_TRUE(render.lastList().vertices().empty());
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/preferences.h"
 #include "playtest/options.h"
+#include "simulation/help/pass_helper_controller.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -96,6 +97,7 @@ void CheckDesignTables(const fs::path& assets) {
             root->AddComponent<brellow::MarketDataController>();
             root->AddComponent<brellow::SpinDataController>();
             root->AddComponent<brellow::LevelDataController>();
+            root->AddComponent<brellow::PassHelperController>();
         });
         engine.LoadScene("Tables");
         // The skins' controller wants the player's record when it registers; its table alone is read.

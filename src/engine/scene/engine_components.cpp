@@ -3,6 +3,7 @@
 #include "engine/anim/skeleton_renderer.h"
 #include "engine/nav/navigation.h"
 #include "engine/physics/collider.h"
+#include "engine/render/radial_fill_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/type_registry.h"
@@ -21,6 +22,7 @@ void RegisterEngineComponents(TypeRegistry& types) {
     types.Add<SkeletonRenderer>();
     types.Add<Camera>();
     types.Add<SpriteRenderer>();
+    types.Add<RadialFillRenderer>();
     ui::RegisterUiComponents(types);
 }
 

@@ -1,5 +1,7 @@
 #include "engine/ui/image_mesh.h"
 
+#include "engine/render/radial_fill.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -111,45 +113,18 @@ float StartDegrees(FillOrigin o) {
     return 90;
 }
 
-// A pie swept from the middle of an edge. Angles are taken on the rectangle squashed to a square, so
-// an eighth reaches the corner whatever the rectangle's shape.
+// A pie swept from the middle of an edge.
 void BuildRadialFill(const ImageShape& s, const UiRect& r, float f, ImageMesh& m) {
     UvMap map{r, s.uv};
-    const glm::vec2 c = r.Center(), half = r.Size() * 0.5f;
-    const float start = StartDegrees(s.fillOrigin);
-    const float sweep = f * 360.0f;
-    auto directionAt = [&](float theta) {
-        const float phi = glm::radians(s.clockwise ? start - theta : start + theta);
-        return glm::vec2(std::cos(phi), std::sin(phi));
-    };
-    auto edgePoint = [&](glm::vec2 d) {
-        const float k = std::max(std::abs(d.x), std::abs(d.y));
-        return c + d / k * half;
-    };
+    const glm::vec2 c = r.Center();
     std::vector<glm::vec2> rim;
-    rim.push_back(edgePoint(directionAt(0)));
-    std::vector<float> corners;
-    for (float phi : {45.0f, 135.0f, 225.0f, 315.0f}) {
-        float theta = s.clockwise ? start - phi : phi - start;
-        theta = std::fmod(theta + 720.0f, 360.0f);
-        if (theta > 0 && theta < sweep)
-            corners.push_back(theta);
-    }
-    std::sort(corners.begin(), corners.end());
-    for (float theta : corners) {
-        const float phi = glm::radians(s.clockwise ? start - theta : start + theta);
-        const glm::vec2 d(std::cos(phi), std::sin(phi));
-        rim.push_back(c + glm::vec2(d.x < 0 ? -1 : 1, d.y < 0 ? -1 : 1) * half);
-    }
-    rim.push_back(edgePoint(directionAt(sweep)));
-
+    RadialFillRim(c, r.Size() * 0.5f, StartDegrees(s.fillOrigin), f, s.clockwise, rim);
     const uint32_t base = static_cast<uint32_t>(m.vertices.size());
     AddVertex(m, c, map(c), s.color);
     for (auto& p : rim)
         AddVertex(m, p, map(p), s.color);
-    for (uint32_t i = 0; i + 1 < rim.size(); ++i) {
+    for (uint32_t i = 0; i + 1 < rim.size(); ++i)
         m.indices.insert(m.indices.end(), {base, base + 1 + i, base + 2 + i});
-    }
 }
 
 } // namespace

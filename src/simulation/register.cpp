@@ -1,0 +1,24 @@
+#include "simulation/register.h"
+
+#include "simulation/clocks/round_clock_controller.h"
+#include "simulation/energy/energy_buff_controller.h"
+#include "simulation/foods/food_factory.h"
+#include "simulation/help/pass_helper_controller.h"
+#include "simulation/level/game_controller.h"
+#include "simulation/orders/order_factory.h"
+
+namespace brellow {
+
+void RegisterSimulationComponents(engine::TypeRegistry& types) {
+    types.Add<GameController>();
+    types.Add<OrderFactory>();
+    types.Add<PassHelperController>();
+    types.Add<EnergyBuffController>();
+    types.Add<RoundClockController>();
+    types.Add<Food>();
+    types.Add<HotelProduct>();
+    types.Add<FoodFactory>();
+    types.Add<ProductFactory>();
+}
+
+} // namespace brellow
