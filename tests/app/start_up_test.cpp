@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 namespace fs = std::filesystem;
@@ -51,7 +52,7 @@ struct GameRun {
 };
 
 TEST(StartUp, FromBootThroughTheSplashToParis) {
-    const fs::path data = fs::temp_directory_path() / "brellow-start-up";
+    const fs::path data = fs::temp_directory_path() / ("brellow-start-up-" + std::to_string(::getpid()));
     fs::remove_all(data);
     engine::ResetErrorCounts();
     GameRun run(data);

@@ -4,7 +4,10 @@
 set -u
 game="$1"
 work=$(mktemp -d)
-display=":$((90 + RANDOM % 400))"
+# A display number nobody uses.
+n=$((90 + RANDOM % 400))
+while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+display=":$n"
 cleanup() {
     [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null
     [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
@@ -28,17 +31,23 @@ game_pid=$!
 xdotool search --sync --onlyvisible --name "Brellow Hotels" >/dev/null 2>&1 &
 search=$!
 ( sleep 20; kill $search 2>/dev/null ) & wait $search || fail "no window appeared: $(tail -5 "$work/game.log")"
-sleep 2
-
-# The ribbon of the panel is red; before the click that spot shows the wall.
-red_at() {
+# What the screen shows at the spot where the panel's red ribbon will be: before the click, the wall.
+spot() {
     import -display "$display" -window root -crop 1x1+460+125 -depth 8 txt:- 2>/dev/null |
-        awk 'NR==2 { gsub(/[(),]/, " "); print ($3 > 190 && $4 < 120) ? "red" : "other" }'
+        awk 'NR==2 { gsub(/[(),]/, " ");
+                     if ($3 > 190 && $4 < 120) print "red"; else if ($3 > 200 && $4 > 180) print "wall"; else print "other" }'
 }
-[ "$(red_at)" = "other" ] || fail "the panel shows before any click"
+# Waits up to 20 s (a sanitized build draws slowly) for the spot to show `want`.
+wait_for() {
+    for _ in $(seq 100); do
+        [ "$(spot)" = "$1" ] && return 0
+        sleep 0.2
+    done
+    return 1
+}
+wait_for wall || fail "the showcase floor never showed: $(tail -5 "$work/game.log")"
 xdotool mousemove 640 640 click 1
-sleep 1.5
-[ "$(red_at)" = "red" ] || fail "the Open button did not open the panel"
+wait_for red || fail "the Open button did not open the panel"
 kill -TERM "$game_pid"
 wait "$game_pid"
 status=$?
