@@ -1,6 +1,7 @@
 #include "app/components.h"
 
 #include "app/showcase/patrol.h"
+#include "app/showcase/showcase_panel.h"
 #include "foundation/bus/message_manager.h"
 
 namespace app {
@@ -9,6 +10,7 @@ void RegisterComponents(engine::TypeRegistry& types) {
     engine::RegisterEngineComponents(types);
     types.Add<brellow::MessageManager>();
     types.Add<Patrol>();
+    types.Add<ShowcasePanel>();
 }
 
 } // namespace app

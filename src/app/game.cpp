@@ -10,6 +10,7 @@
 #include "engine/scene/scene_library.h"
 #include "engine/text/font_library.h"
 #include "engine/text/localization.h"
+#include "engine/ui/ui_system.h"
 #include "platform/clock.h"
 #include "platform/image_file.h"
 #include "platform/sdl/font_rasterizer.h"
@@ -34,6 +35,7 @@ struct Game::Parts {
     std::unique_ptr<engine::GlyphFontLibrary> fonts;
     engine::SpriteLibrary sprites;
     std::unique_ptr<engine::RenderSystem> renderer;
+    std::unique_ptr<engine::ui::UiSystem> ui;
     std::unique_ptr<engine::Engine> engine;
     engine::TypeRegistry types;
     std::unique_ptr<engine::SceneLibrary> scenes;
@@ -59,6 +61,7 @@ Game::~Game() {
     // The engine's objects go before the services they may still call, and the drawing before the window.
     auto& p = *parts_;
     p.engine.reset();
+    p.ui.reset();
     p.renderer.reset();
     engine::Localization::SetCurrent(nullptr);
     p.scenes.reset();
@@ -123,6 +126,8 @@ platform::Status Game::Start() {
         return platform::Status::Failure(error);
     p.renderer = std::make_unique<engine::RenderSystem>(e, p.sprites);
     p.renderer->SetPresentEveryFrame(!options_.headless);
+    p.ui = std::make_unique<engine::ui::UiSystem>(e, engine::ui::UiSystem::Resources::FromLibraries(p.sprites, *p.fonts));
+    p.ui->AttachTo(*p.renderer);
     p.triggers = std::make_unique<engine::TriggerSystem>(e);
     p.navigation = std::make_unique<engine::NavigationSystem>(e);
     e.OnPhase(engine::Phase::Fixed, [t = p.triggers.get()] { t->Step(); });
@@ -178,6 +183,8 @@ void Game::Quit() {
     parts_->engine->ApplicationQuit();
     parts_->preferences->Flush();
 }
+
+engine::ui::UiSystem& Game::ui() { return *parts_->ui; }
 
 engine::Engine& Game::engine() {
     return *parts_->engine;

@@ -15,6 +15,10 @@
 #include <optional>
 #include <string>
 
+namespace engine::ui {
+class UiSystem;
+}
+
 namespace app {
 
 struct GameOptions {
@@ -52,6 +56,8 @@ public:
     void Quit();
 
     engine::Engine& engine();
+    // The canvases' layout, drawing and pointer routing: what a tap would reach.
+    engine::ui::UiSystem& ui();
     platform::Audio& audio();
     platform::Links& links();
     platform::Preferences& preferences();

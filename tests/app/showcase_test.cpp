@@ -1,9 +1,12 @@
 // The showcase scene, run headless as the game runs: a figure runs round a table and behind it.
 #include "app/game.h"
 #include "engine/nav/navigation.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/ui_system.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,6 +42,23 @@ TEST(Showcase, FigureRunsRoundTheTableAndBehindIt) {
         }
         EXPECT_GT(highest, 0.5f) << "reaches the far side of the table";
         EXPECT_LT(lowest, -1.5f) << "and the near side";
+
+        // Open the panel by a real tap: the floor stops, the panel's clock still sweeps.
+        std::optional<engine::ui::Tappable> open;
+        for (auto& t : game.ui().events().Tappables())
+            if (t.name == "Canvas/Open") open = t;
+        ASSERT_TRUE(open);
+        game.engine().input().Push(engine::PointerEvent{engine::PointerEvent::Kind::Down, 0, open->center, {}});
+        game.Step();
+        game.engine().input().Push(engine::PointerEvent{engine::PointerEvent::Kind::Up, 0, open->center, {}});
+        for (int i = 0; i < 30; ++i) game.Step();
+        EXPECT_EQ(game.engine().time().timeScale, 0);
+        const glm::vec3 frozen = runner->Position();
+        auto* ring = game.engine().FindObject("Ring")->GetComponent<engine::ui::Image>();
+        const float before = ring->fillAmount;
+        for (int i = 0; i < 30; ++i) game.Step();
+        EXPECT_EQ(runner->Position(), frozen);
+        EXPECT_NE(ring->fillAmount, before);
         if (const char* dir = std::getenv("BRELLOW_SNAPSHOT_DIR")) {
             auto shot = game.Screenshot(fs::path(dir) / ("showcase_" + std::to_string(size.w) + ".png"));
             EXPECT_TRUE(shot) << shot.error();

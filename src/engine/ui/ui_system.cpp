@@ -1,0 +1,626 @@
+#include "engine/ui/ui_system.h"
+
+#include "engine/core/log.h"
+#include "engine/physics/collider.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/selectable.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::ui {
+
+namespace {
+
+UiSystem* gCurrent = nullptr;
+
+UiRect ScreenBounds(const glm::mat3& m, const UiRect& r) {
+    const glm::vec2 corners[4] = {r.min, {r.max.x, r.min.y}, r.max, {r.min.x, r.max.y}};
+    glm::vec2 p0(m * glm::vec3(corners[0], 1));
+    UiRect out{p0, p0};
+    for (auto& c : corners) {
+        const glm::vec2 p(m * glm::vec3(c, 1));
+        out.min = glm::min(out.min, p);
+        out.max = glm::max(out.max, p);
+    }
+    return out;
+}
+
+UiRect Intersect(const UiRect& a, const UiRect& b) {
+    UiRect r{glm::max(a.min, b.min), glm::min(a.max, b.max)};
+    r.max = glm::max(r.max, r.min);
+    return r;
+}
+
+bool Overlaps(const UiRect& a, const UiRect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+// The object's placement about its pivot: offset, rotation, scale (and a yaw that mirrors).
+glm::mat3 LocalMatrix(glm::vec2 pivotPoint, const Transform& t) {
+    const float r = glm::radians(t.localRotation);
+    const float c = std::cos(r), s = std::sin(r);
+    const float sx = t.localScale.x * std::cos(glm::radians(t.localYaw)), sy = t.localScale.y;
+    glm::mat3 m(1.0f);
+    m[0] = glm::vec3(c * sx, s * sx, 0);
+    m[1] = glm::vec3(-s * sy, c * sy, 0);
+    m[2] = glm::vec3(pivotPoint.x + t.localPosition.x, pivotPoint.y + t.localPosition.y, 1);
+    return m;
+}
+
+// The object's first T, if it is enabled. (A layout pass looks at every node, so nothing here allocates.)
+template <class T>
+T* EnabledComponent(const Object& o) {
+    T* c = o.GetComponent<T>();
+    return c && c->enabled() ? c : nullptr;
+}
+
+// Calls `f` with each enabled T on the object.
+template <class T, class F>
+void EachEnabled(const Object& o, F&& f) {
+    for (auto& c : o.components())
+        if (auto* t = dynamic_cast<T*>(c.get()); t && t->enabled())
+            f(*t);
+}
+
+void ApplyGroups(const Object& o, float& alpha, bool& interactable, bool& blocks) {
+    EachEnabled<CanvasGroup>(o, [&](CanvasGroup& g) {
+        alpha *= std::clamp(g.alpha, 0.0f, 1.0f);
+        interactable = interactable && g.interactable;
+        blocks = blocks && g.blocksRaycasts;
+    });
+}
+
+bool HasRaycastTarget(const Object& o) {
+    bool any = false;
+    EachEnabled<Graphic>(o, [&](Graphic& g) { any = any || g.raycastTarget; });
+    return any;
+}
+
+template <class Pred>
+PointerEvents* FindHandler(Object* hit, Pred pred) {
+    for (Object* o = hit; o; o = o->parent())
+        for (auto& c : o->components())
+            if (auto* pe = dynamic_cast<PointerEvents*>(c.get()); pe && pe->enabled() && pred(*pe))
+                return pe;
+    return nullptr;
+}
+
+bool IsWithin(const Object* o, const Object* ancestor) {
+    for (; o; o = o->parent())
+        if (o == ancestor)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// --- UiSystem
+
+UiSystem::UiSystem(Engine& engine, Resources resources)
+    : engine_(engine), resources_(std::move(resources)), events_(*this),
+      alive_(std::make_shared<bool>(true)) {
+    gCurrent = this;
+    std::weak_ptr<bool> alive = alive_;
+    engine_.OnPhase(Phase::Input, [this, alive] {
+        if (alive.lock())
+            events_.Dispatch(engine_.input());
+    });
+}
+
+UiSystem::~UiSystem() {
+    if (gCurrent == this)
+        gCurrent = nullptr;
+}
+
+UiSystem* UiSystem::Current() {
+    return gCurrent;
+}
+
+glm::ivec2 UiSystem::ScreenSize() const {
+    if (auto* d = engine_.device())
+        return d->Size();
+    return fallbackScreen_;
+}
+
+const Sprite* UiSystem::FindSprite(const std::string& id) const {
+    return resources_.sprite ? resources_.sprite(id) : nullptr;
+}
+
+Font* UiSystem::FindFont(const std::string& name) const {
+    return resources_.font ? resources_.font(name) : nullptr;
+}
+
+glm::mat3 UiSystem::NodeToScreen(const Node& node, const CanvasPass& pass) const {
+    return pass.canvas->CanvasToScreen() * node.toCanvas;
+}
+
+void UiSystem::Layout() {
+    Layout(ScreenSize());
+}
+
+void UiSystem::Layout(glm::ivec2 screenSize) {
+    ++layoutCount_;
+    screen_ = screenSize;
+    nodes_.clear();
+    passes_.clear();
+    std::vector<Canvas*> canvases;
+    for (auto& ref : Canvas::All())
+        if (Canvas* c = ref.Get(); c && c->IsActiveAndEnabled())
+            canvases.push_back(c);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+
+    const glm::vec2 screen(screen_);
+    for (Canvas* c : canvases) {
+        float scale = c->scaleFactor > 0 ? c->scaleFactor : 1;
+        if (auto* scaler = EnabledComponent<CanvasScaler>(c->GetObject()))
+            scale = CanvasScaleFor(screen, scaler->referenceResolution, scaler->matchWidthOrHeight);
+        c->scale_ = scale;
+        c->screen_ = screen_;
+        c->size_ = screen / scale;
+        c->canvasToScreen_ =
+            glm::mat3(glm::vec3(scale, 0, 0), glm::vec3(0, -scale, 0), glm::vec3(0, screen.y, 1));
+
+        CanvasPass pass{c, static_cast<int>(nodes_.size()), 0};
+        Node root;
+        root.object = c->object();
+        root.toCanvas = glm::mat3(1.0f);
+        root.toCanvas[2] = glm::vec3(c->size_ * 0.5f, 1);
+        root.local = {-c->size_ * 0.5f, c->size_ * 0.5f};
+        ApplyGroups(*root.object, root.alpha, root.interactable, root.blocksRaycasts);
+        root.masks = EnabledComponent<RectMask>(*root.object) != nullptr;
+        if (auto* rt = root.object->GetComponent<RectTransform>()) {
+            rt->toCanvas_ = root.toCanvas;
+            rt->local_ = root.local;
+            rt->canvas_ = c;
+            rt->laidOutPosition_ = rt->anchoredPosition;
+            rt->placed_ = true;
+        }
+        nodes_.push_back(root);
+        PlaceChildren(pass.first, *c);
+        nodes_[pass.first].end = static_cast<int>(nodes_.size());
+        pass.end = static_cast<int>(nodes_.size());
+        passes_.push_back(pass);
+    }
+}
+
+namespace {
+// What a node's contents ask for at `width`: its group's needs, or its label's text.
+glm::vec2 Wanted(Object& o, float width, glm::vec2 otherwise);
+
+// The size a laid-out child takes: fitted axes from its contents, the others from its sizeDelta.
+glm::vec2 PreferredOf(Object& o) {
+    auto* rt = o.GetComponent<RectTransform>();
+    glm::vec2 size = rt ? rt->sizeDelta : glm::vec2(0);
+    auto* fitter = EnabledComponent<ContentSizeFitter>(o);
+    if (!fitter)
+        return size;
+    const glm::vec2 wanted = Wanted(o, size.x, size);
+    if (fitter->horizontalFit == FitMode::PreferredSize)
+        size.x = wanted.x;
+    if (fitter->verticalFit == FitMode::PreferredSize)
+        size.y = wanted.y;
+    return size;
+}
+
+glm::vec2 Wanted(Object& o, float width, glm::vec2 otherwise) {
+    if (auto* group = EnabledComponent<LayoutGroup>(o))
+        return group->Preferred(o, width, PreferredOf);
+    if (auto* label = EnabledComponent<Label>(o))
+        return label->PreferredSize(width);
+    return otherwise;
+}
+} // namespace
+
+int UiSystem::AddNode(Object& object, int parentIndex, Canvas& canvas) {
+    const Node parent = nodes_[parentIndex];
+    const UiRect p = parent.local;
+    const glm::vec2 parentSize = p.Size();
+    Node n;
+    n.object = &object;
+    n.parent = parentIndex;
+
+    glm::vec2 pivotPoint = p.Center(), size = parentSize, pivot(0.5f);
+    auto* rt = object.GetComponent<RectTransform>();
+    if (rt) {
+        if (auto* fitter = EnabledComponent<ContentSizeFitter>(object)) {
+            const glm::vec2 span = (rt->anchorMax - rt->anchorMin) * parentSize;
+            const glm::vec2 current = span + rt->sizeDelta;
+            const glm::vec2 wanted = Wanted(object, current.x, current);
+            if (fitter->horizontalFit == FitMode::PreferredSize)
+                rt->sizeDelta.x = wanted.x - span.x;
+            if (fitter->verticalFit == FitMode::PreferredSize)
+                rt->sizeDelta.y = wanted.y - span.y;
+        }
+        const glm::vec2 a0 = p.min + rt->anchorMin * parentSize, a1 = p.min + rt->anchorMax * parentSize;
+        size = a1 - a0 + rt->sizeDelta;
+        pivot = rt->pivot;
+        pivotPoint = a0 + (a1 - a0) * pivot + rt->anchoredPosition;
+    }
+    n.local = {-pivot * size, (glm::vec2(1) - pivot) * size};
+    n.toCanvas = parent.toCanvas * LocalMatrix(pivotPoint, object.transform);
+
+    n.alpha = parent.alpha;
+    n.interactable = parent.interactable;
+    n.blocksRaycasts = parent.blocksRaycasts;
+    ApplyGroups(object, n.alpha, n.interactable, n.blocksRaycasts);
+    n.masked = parent.masked;
+    n.clip = parent.clip;
+    if (parent.masks) {
+        const UiRect parentClip = ScreenBounds(canvas.CanvasToScreen() * parent.toCanvas, parent.local);
+        n.clip = parent.masked ? Intersect(parent.clip, parentClip) : parentClip;
+        n.masked = true;
+    }
+    n.masks = EnabledComponent<RectMask>(object) != nullptr;
+
+    if (rt) {
+        rt->toCanvas_ = n.toCanvas;
+        rt->local_ = n.local;
+        rt->canvas_ = &canvas;
+        rt->laidOutPosition_ = rt->anchoredPosition;
+        rt->placed_ = true;
+    }
+    EachEnabled<Label>(object, [&](Label& label) { label.boxSize_ = size; });
+    nodes_.push_back(n);
+    return static_cast<int>(nodes_.size()) - 1;
+}
+
+void UiSystem::PlaceChildren(int index, Canvas& canvas) {
+    Object& object = *nodes_[index].object;
+    if (auto* group = EnabledComponent<LayoutGroup>(object))
+        Engine::Guard(group, "layout", [&] { group->Arrange(object, nodes_[index].local, PreferredOf); });
+    for (auto& child : object.children()) {
+        if (!child->activeInHierarchy() || child->destroyQueued())
+            continue;
+        if (EnabledComponent<Canvas>(*child))
+            continue; // a root of its own
+        const int ci = AddNode(*child, index, canvas);
+        PlaceChildren(ci, canvas);
+        nodes_[ci].end = static_cast<int>(nodes_.size());
+    }
+}
+
+void UiSystem::Draw(RenderContext& context) {
+    Draw(context.list, context.screen);
+}
+
+void UiSystem::Draw(DrawList& list, glm::ivec2 screen) {
+    Layout(screen.x > 0 && screen.y > 0 ? screen : ScreenSize());
+    for (auto& pass : passes_)
+        DrawNode(list, pass.first, pass);
+    list.SetTexture({});
+}
+
+void UiSystem::DrawNode(DrawList& list, int index, const CanvasPass& pass) {
+    const Node n = nodes_[index];
+    if (n.alpha <= 0)
+        return;
+    const bool clipped = n.masked;
+    if (clipped && (n.clip.Size().x <= 0 || n.clip.Size().y <= 0))
+        return;
+    bool hasGraphics = false;
+    EachEnabled<Graphic>(*n.object, [&](Graphic&) { hasGraphics = true; });
+    if (hasGraphics) {
+        if (clipped) {
+            const int x0 = static_cast<int>(std::floor(n.clip.min.x)),
+                      y0 = static_cast<int>(std::floor(n.clip.min.y));
+            const int x1 = static_cast<int>(std::ceil(n.clip.max.x)),
+                      y1 = static_cast<int>(std::ceil(n.clip.max.y));
+            list.PushClip({x0, y0, x1 - x0, y1 - y0, true});
+        }
+        const glm::mat3 toScreen = NodeToScreen(n, pass);
+        const float scale = std::sqrt(std::abs(glm::determinant(glm::mat2(toScreen))));
+        UiDrawContext ctx{list, *this, toScreen, n.local, scale, n.alpha};
+        EachEnabled<Graphic>(*n.object, [&](Graphic& g) { Engine::Guard(&g, "draw", [&] { g.Draw(ctx); }); });
+        if (clipped)
+            list.PopClip();
+    }
+    for (int j = index + 1; j < n.end; j = nodes_[j].end)
+        DrawNode(list, j, pass);
+}
+
+std::vector<std::string> UiSystem::VisibleTexts() {
+    Layout();
+    std::vector<std::string> out;
+    const UiRect screen{{0, 0}, glm::vec2(screen_)};
+    for (auto& pass : passes_)
+        for (int i = pass.first; i < pass.end; ++i) {
+            const Node& n = nodes_[i];
+            if (n.alpha <= 0)
+                continue;
+            EachEnabled<Label>(*n.object, [&](Label& label) {
+                if (label.text.empty() || (label.color * label.tint()).a <= 0)
+                    return;
+                const UiRect r = ScreenBounds(NodeToScreen(n, pass), n.local);
+                if (!Overlaps(r, screen) || (n.masked && !Overlaps(r, n.clip)))
+                    return;
+                std::string plain = label.PlainText();
+                if (!plain.empty())
+                    out.push_back(std::move(plain));
+            });
+        }
+    return out;
+}
+
+std::vector<TextOverflow> UiSystem::Overflows() {
+    Layout();
+    std::vector<TextOverflow> out;
+    for (auto& pass : passes_)
+        for (int i = pass.first; i < pass.end; ++i) {
+            const Node& n = nodes_[i];
+            if (n.alpha <= 0)
+                continue;
+            EachEnabled<Label>(*n.object, [&](Label& label) {
+                if (!label.text.empty() && label.overflowed())
+                    out.push_back({n.object->Path(), label.PlainText()});
+            });
+        }
+    return out;
+}
+
+// --- EventSystem
+
+InputField* EventSystem::selected() const {
+    return static_cast<InputField*>(selected_.Get());
+}
+
+void EventSystem::Select(InputField* field) {
+    InputField* previous = selected();
+    if (previous == field)
+        return;
+    selected_ = field;
+    if (previous)
+        previous->Unfocused(false);
+}
+
+Object* EventSystem::HitTest(glm::vec2 p) {
+    ui_.Layout();
+    return Hit(p);
+}
+
+PointerEvents* EventSystem::PressTargetAt(glm::vec2 p) {
+    ui_.Layout();
+    return PressTarget(p);
+}
+
+PointerEvents* EventSystem::PressTarget(glm::vec2 p) {
+    return FindHandler(Hit(p), [](const PointerEvents& pe) { return pe.HandlesPress(); });
+}
+
+Object* EventSystem::Hit(glm::vec2 p) {
+    const auto& nodes = ui_.nodes_;
+    for (auto pass = ui_.passes_.rbegin(); pass != ui_.passes_.rend(); ++pass)
+        for (int i = pass->end - 1; i >= pass->first; --i) {
+            const auto& n = nodes[i];
+            if (!n.blocksRaycasts || (n.masked && !n.clip.Contains(p)) || !HasRaycastTarget(*n.object))
+                continue;
+            const glm::vec2 local(glm::inverse(ui_.NodeToScreen(n, *pass)) * glm::vec3(p, 1));
+            if (n.local.Contains(local))
+                return n.object;
+        }
+    return HitWorld(p);
+}
+
+Object* EventSystem::HitWorld(glm::vec2 p) {
+    Camera* camera = Camera::Main();
+    if (!camera)
+        return nullptr;
+    const glm::vec2 world = camera->ScreenToWorld(p, ui_.screen_);
+    Object* best = nullptr;
+    // Drawn last is nearest: highest sorting order, then lowest ground y, then smallest z.
+    int bestOrder = 0;
+    float bestY = 0, bestZ = 0;
+    for (Collider2D* c : Pickable()) {
+        if (!c->Contains(world))
+            continue;
+        Object& o = c->GetObject();
+        const Renderer* r = o.GetComponent<Renderer>();
+        if (!r)
+            r = o.GetComponentInChildren<Renderer>();
+        const int order = r ? r->sortingOrder : 0;
+        const float y = r ? r->SortY() : o.Position().y;
+        const float z = o.Position().z;
+        const bool nearer =
+            !best || order > bestOrder || (order == bestOrder && (y < bestY || (y == bestY && z <= bestZ)));
+        if (nearer) {
+            best = &o;
+            bestOrder = order;
+            bestY = y;
+            bestZ = z;
+        }
+    }
+    return best;
+}
+
+const std::vector<Collider2D*>& EventSystem::Pickable() {
+    // Gathered once per layout: a listing of what is tappable tests every collider's centre.
+    if (pickableLayout_ == ui_.layoutCount_)
+        return pickable_;
+    pickableLayout_ = ui_.layoutCount_;
+    pickable_ = ui_.engine_.FindObjectsOfType<Collider2D>();
+    std::erase_if(pickable_, [](Collider2D* c) {
+        return !c->IsActiveAndEnabled() ||
+               !FindHandler(c->object(), [](const PointerEvents&) { return true; });
+    });
+    return pickable_;
+}
+
+PointerData EventSystem::Data(int id, glm::vec2 position, glm::vec2 delta, Object* hit) const {
+    PointerData d;
+    d.pointerId = id;
+    d.position = position;
+    d.delta = delta;
+    d.hit = hit;
+    if (auto it = pointers_.find(id); it != pointers_.end()) {
+        d.pressPosition = it->second.pressPosition;
+        d.dragging = it->second.dragging;
+    } else {
+        d.pressPosition = position;
+    }
+    return d;
+}
+
+void EventSystem::UpdateHover(int id, glm::vec2 position, Object* hit) {
+    std::vector<Ref<PointerEvents>> chain;
+    for (Object* o = hit; o; o = o->parent())
+        EachEnabled<PointerEvents>(*o, [&](PointerEvents& pe) { chain.push_back(&pe); });
+    auto& old = hovered_[id];
+    const PointerData d = Data(id, position, {0, 0}, hit);
+    auto contains = [](const std::vector<Ref<PointerEvents>>& v, PointerEvents* pe) {
+        return std::any_of(v.begin(), v.end(), [pe](const Ref<PointerEvents>& r) { return r.Get() == pe; });
+    };
+    const auto previous = old;
+    old = chain;
+    for (auto& r : previous)
+        if (PointerEvents* pe = r.Get(); pe && !contains(chain, pe))
+            pe->onPointerExit.Invoke(d);
+    for (auto& r : chain)
+        if (PointerEvents* pe = r.Get(); pe && !contains(previous, pe))
+            pe->onPointerEnter.Invoke(d);
+}
+
+void EventSystem::Dispatch(Input& input) {
+    for (const PointerEvent& e : input.pointerEvents()) {
+        ui_.Layout(); // handlers of the previous event may have moved or hidden things
+        Handle(e);
+    }
+    if (InputField* field = selected()) {
+        if (field->IsActiveAndEnabled() && field->focused())
+            Engine::Guard(field, "keyboard", [&] { field->HandleKeyboard(input); });
+        else
+            Select(nullptr);
+    }
+}
+
+void EventSystem::Handle(const PointerEvent& e) {
+    using Kind = PointerEvent::Kind;
+    const int id = e.pointerId;
+    const glm::vec2 pos = e.position;
+    const glm::vec2 last = lastPosition_.count(id) ? lastPosition_[id] : pos;
+    lastPosition_[id] = pos;
+
+    switch (e.kind) {
+    case Kind::Down: {
+        Object* hit = Hit(pos);
+        if (InputField* field = selected(); field && !IsWithin(hit, field->object()))
+            field->EndEdit();
+        UpdateHover(id, pos, hit);
+        PointerState s;
+        s.position = s.pressPosition = pos;
+        s.press = FindHandler(hit, [](const PointerEvents& pe) { return pe.HandlesPress(); });
+        s.drag = FindHandler(hit, [](const PointerEvents& pe) { return pe.HandlesDrag(); });
+        pointers_[id] = s;
+        if (PointerEvents* press = s.press.Get())
+            press->onPointerDown.Invoke(Data(id, pos, {0, 0}, hit));
+        break;
+    }
+    case Kind::Move:
+    case Kind::Up:
+    case Kind::Cancel: {
+        Object* hit = Hit(pos);
+        if (e.kind == Kind::Move || id == 0)
+            UpdateHover(id, pos, e.kind == Kind::Cancel ? nullptr : hit);
+        auto it = pointers_.find(id);
+        if (it == pointers_.end())
+            break;
+        PointerState& s = it->second;
+        const glm::vec2 delta = pos - s.position;
+        s.position = pos;
+        if (glm::length(pos - s.pressPosition) >= dragThreshold)
+            s.moved = true;
+        if (s.moved && !s.dragging && s.drag) {
+            s.dragging = true;
+            const PointerData d = Data(id, pos, delta, hit);
+            // A drag taken by another handler (a scroll view under a button) ends the press.
+            if (PointerEvents* press = s.press.Get(); press && press != s.drag.Get()) {
+                press->onPointerUp.Invoke(d);
+                s.press.Reset();
+            }
+            if (PointerEvents* drag = s.drag.Get())
+                drag->onBeginDrag.Invoke(Data(id, pos, delta, hit));
+        }
+        if (s.dragging && delta != glm::vec2(0))
+            if (PointerEvents* drag = s.drag.Get())
+                drag->onDrag.Invoke(Data(id, pos, delta, hit));
+        if (e.kind == Kind::Move)
+            break;
+        const PointerState ended = s;
+        const PointerData d = Data(id, pos, delta, hit);
+        pointers_.erase(it);
+        if (PointerEvents* press = ended.press.Get()) {
+            press->onPointerUp.Invoke(d);
+            const bool sameTarget =
+                FindHandler(hit, [](const PointerEvents& pe) { return pe.HandlesPress(); }) == press;
+            if (e.kind == Kind::Up && !ended.moved && sameTarget)
+                press->onPointerClick.Invoke(d);
+        }
+        if (ended.dragging)
+            if (PointerEvents* drag = ended.drag.Get())
+                drag->onEndDrag.Invoke(d);
+        if (id != 0)
+            UpdateHover(id, pos, nullptr);
+        break;
+    }
+    case Kind::Wheel: {
+        Object* hit = Hit(pos);
+        if (PointerEvents* h = FindHandler(hit, [](const PointerEvents& pe) { return pe.HandlesScroll(); })) {
+            PointerData d = Data(id, pos, pos - last, hit);
+            d.wheel = e.wheel;
+            h->onScroll.Invoke(d);
+        }
+        break;
+    }
+    }
+}
+
+std::vector<Tappable> EventSystem::Tappables() {
+    ui_.Layout();
+    std::vector<Tappable> out;
+    const UiRect screen{{0, 0}, glm::vec2(ui_.screen_)};
+    auto reaches = [&](glm::vec2 centre, PointerEvents* handler) {
+        return screen.Contains(centre) && PressTarget(centre) == handler;
+    };
+    for (auto& pass : ui_.passes_)
+        for (int i = pass.first; i < pass.end; ++i) {
+            const auto& n = ui_.nodes_[i];
+            PointerEvents* handler = nullptr;
+            EachEnabled<PointerEvents>(*n.object, [&](PointerEvents& pe) {
+                if (pe.HandlesPress())
+                    handler = &pe;
+            });
+            if (!handler || n.alpha <= 0 || !n.interactable)
+                continue;
+            bool switchedOff = false;
+            EachEnabled<Selectable>(*n.object,
+                                    [&](Selectable& s) { switchedOff = switchedOff || !s.IsInteractable(); });
+            if (switchedOff)
+                continue;
+            const glm::mat3 m = ui_.NodeToScreen(n, pass);
+            const glm::vec2 centre(m * glm::vec3(n.local.Center(), 1));
+            if (!reaches(centre, handler))
+                continue;
+            out.push_back({n.object->Path(), centre, ScreenBounds(m, n.local).Size(), n.object});
+        }
+    if (Camera* camera = Camera::Main()) {
+        for (Collider2D* c : Pickable()) {
+            PointerEvents* handler =
+                FindHandler(c->object(), [](const PointerEvents& pe) { return pe.HandlesPress(); });
+            if (!handler || !GroupsAllowInteraction(c->GetObject()))
+                continue;
+            const auto [lo, hi] = c->Bounds();
+            const glm::vec2 centre = camera->WorldToScreenPoint(c->Center(), ui_.screen_);
+            const glm::vec2 a = camera->WorldToScreenPoint(lo, ui_.screen_);
+            const glm::vec2 b = camera->WorldToScreenPoint(hi, ui_.screen_);
+            if (!reaches(centre, handler))
+                continue;
+            out.push_back({handler->GetObject().Path(), centre, glm::abs(b - a), &handler->GetObject()});
+        }
+    }
+    return out;
+}
+
+} // namespace engine::ui

@@ -1,0 +1,174 @@
+#pragma once
+// The UI's one system: lays out every canvas, draws them after the world, and routes the pointer and
+// the keyboard. The application makes one after the engine and keeps it for the engine's life.
+#include "engine/core/engine.h"
+#include "engine/render/sprite.h"
+#include "engine/text/font.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/pointer.h"
+#include "engine/ui/rect_transform.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Collider2D;
+class RenderSystem;
+struct RenderContext;
+class SpriteLibrary;
+class FontLibrary;
+} // namespace engine
+
+namespace engine::ui {
+
+class Graphic;
+class InputField;
+class Label;
+
+// Something a tap would reach now: its object's path, centre and size in screen pixels.
+struct Tappable {
+    std::string name;
+    glm::vec2 center{0, 0};
+    glm::vec2 size{0, 0};
+    Object* object = nullptr;
+};
+
+struct TextOverflow {
+    std::string path;
+    std::string text;
+};
+
+// Pointer and keyboard routing, in Phase::Input. The top-most UI under the pointer takes it (highest
+// canvas sortingOrder, then what is drawn last), then the world through the main camera: the
+// Collider2Ds of objects that have (or whose parents have) a PointerEvents, nearest first.
+class EventSystem {
+public:
+    // Screen pixels the pointer moves from its press before a drag starts.
+    float dragThreshold = 12;
+
+    // The object under a screen point: a raycast-target graphic, else a picked world object. Lays out
+    // first.
+    Object* HitTest(glm::vec2 screenPoint);
+    // The handler a press at a screen point reaches (nullptr: none). Lays out first.
+    PointerEvents* PressTargetAt(glm::vec2 screenPoint);
+    // What a tap would reach now: shown, interactable and not covered at its centre. Lays out first.
+    std::vector<Tappable> Tappables();
+
+    // The focused text field, which takes typed text and keys.
+    InputField* selected() const;
+    void Select(InputField* field);
+    // Whether a pointer is pressed on or dragging something.
+    bool PointerBusy() const { return !pointers_.empty(); }
+
+private:
+    friend class UiSystem;
+    explicit EventSystem(class UiSystem& ui) : ui_(ui) {}
+    struct PointerState {
+        glm::vec2 position{0, 0};
+        glm::vec2 pressPosition{0, 0};
+        Ref<PointerEvents> press;
+        Ref<PointerEvents> drag;
+        bool moved = false; // past the drag threshold since the press
+        bool dragging = false;
+    };
+    void Dispatch(Input& input);
+    // On the last layout.
+    Object* Hit(glm::vec2 screenPoint);
+    PointerEvents* PressTarget(glm::vec2 screenPoint);
+    void Handle(const PointerEvent& e);
+    void UpdateHover(int pointerId, glm::vec2 position, Object* hit);
+    PointerData Data(int pointerId, glm::vec2 position, glm::vec2 delta, Object* hit) const;
+    Object* HitWorld(glm::vec2 screenPoint);
+    // Shown colliders of objects that listen to the pointer, as of the last layout.
+    const std::vector<Collider2D*>& Pickable();
+    UiSystem& ui_;
+    std::map<int, PointerState> pointers_;
+    std::map<int, std::vector<Ref<PointerEvents>>> hovered_;
+    std::map<int, glm::vec2> lastPosition_;
+    Ref<Component> selected_;
+    std::vector<Collider2D*> pickable_;
+    uint64_t pickableLayout_ = 0;
+};
+
+class UiSystem {
+public:
+    // Where sprites and fonts come from; `FromLibraries` wires the engine's own.
+    struct Resources {
+        std::function<const Sprite*(const std::string& id)> sprite;
+        std::function<Font*(const std::string& name)> font;
+        static Resources FromLibraries(SpriteLibrary& sprites, FontLibrary& fonts);
+    };
+    UiSystem(Engine& engine, Resources resources);
+    ~UiSystem();
+    UiSystem(const UiSystem&) = delete;
+    UiSystem& operator=(const UiSystem&) = delete;
+    static UiSystem* Current();
+
+    // Draws the canvases as an overlay after the world.
+    void AttachTo(RenderSystem& render);
+    // The screen size used when the engine has no device (tests, headless runs).
+    void SetScreenSize(glm::ivec2 size) { fallbackScreen_ = size; }
+    glm::ivec2 ScreenSize() const;
+
+    // Places every node of every shown canvas for the current screen (or a given one).
+    void Layout();
+    void Layout(glm::ivec2 screen);
+    // Lays out, then draws every canvas into `list`, lowest sortingOrder first.
+    void Draw(DrawList& list, glm::ivec2 screen);
+    void Draw(RenderContext& context);
+
+    EventSystem& events() { return events_; }
+    // The strings shown now (colour tags removed), in drawing order. Lays out first.
+    std::vector<std::string> VisibleTexts();
+    // Shown labels whose text doesn't fit. Lays out first.
+    std::vector<TextOverflow> Overflows();
+
+    const Sprite* FindSprite(const std::string& id) const;
+    Font* FindFont(const std::string& name) const;
+
+    // --- the last layout, for hit testing and drawing
+    struct Node {
+        Object* object = nullptr;
+        int parent = -1;
+        int end = 0; // one past the last node of this one's subtree
+        glm::mat3 toCanvas{1.0f};
+        UiRect local;
+        float alpha = 1;
+        bool interactable = true;
+        bool blocksRaycasts = true;
+        bool masked = false; // inside a RectMask
+        UiRect clip;         // the masks' intersection in screen pixels, when masked
+        bool masks = false;  // has a RectMask of its own
+    };
+    struct CanvasPass {
+        Canvas* canvas = nullptr;
+        int first = 0, end = 0;
+    };
+    const std::vector<Node>& nodes() const { return nodes_; }
+    // Canvases in drawing order.
+    const std::vector<CanvasPass>& passes() const { return passes_; }
+    // Node units to screen pixels.
+    glm::mat3 NodeToScreen(const Node& node, const CanvasPass& pass) const;
+
+private:
+    friend class EventSystem;
+    void PlaceChildren(int parentIndex, Canvas& canvas);
+    int AddNode(Object& object, int parentIndex, Canvas& canvas);
+    void DrawNode(DrawList& list, int index, const CanvasPass& pass);
+    bool NodeVisible(const Node& n) const { return n.alpha > 0; }
+
+    Engine& engine_;
+    Resources resources_;
+    EventSystem events_;
+    std::vector<Node> nodes_;
+    std::vector<CanvasPass> passes_;
+    glm::ivec2 fallbackScreen_{1920, 1080};
+    glm::ivec2 screen_{0, 0};
+    uint64_t layoutCount_ = 0;
+    std::shared_ptr<bool> alive_;
+};
+
+} // namespace engine::ui

@@ -1,0 +1,276 @@
+// Image geometry (simple, sliced, filled), what a canvas hands the screen, and labels.
+#include "engine/ui/image_mesh.h"
+#include "ui_fixture.h"
+
+#include <set>
+
+namespace uitest {
+namespace {
+
+UiRect BoundsOf(const ImageMesh& m) {
+    UiRect r{glm::vec2(1e9f), glm::vec2(-1e9f)};
+    for (auto& v : m.vertices) {
+        r.min = glm::min(r.min, v.position);
+        r.max = glm::max(r.max, v.position);
+    }
+    return r;
+}
+
+// A 200x200 square centred on the origin, so quadrants are signs.
+ImageShape Square() {
+    ImageShape s;
+    s.rect = {{-100, -100}, {100, 100}};
+    s.type = ImageType::Filled;
+    s.fillMethod = FillMethod::Radial360;
+    return s;
+}
+
+TEST(ImageMesh, RadialFillSweepsFromItsOrigin) {
+    struct Case {
+        FillOrigin origin;
+        bool clockwise;
+        float amount;
+        UiRect covers; // the part of the square the fill must be exactly
+    } cases[] = {
+        {FillOrigin::Top, true, 0.25f, {{0, 0}, {100, 100}}},      // top-right quadrant
+        {FillOrigin::Top, false, 0.25f, {{-100, 0}, {0, 100}}},    // top-left
+        {FillOrigin::Right, true, 0.25f, {{0, -100}, {100, 0}}},   // bottom-right
+        {FillOrigin::Bottom, true, 0.25f, {{-100, -100}, {0, 0}}}, // bottom-left
+        {FillOrigin::Left, true, 0.25f, {{-100, 0}, {0, 100}}},    // top-left
+        {FillOrigin::Top, true, 0.5f, {{0, -100}, {100, 100}}},    // right half
+        {FillOrigin::Left, false, 0.5f, {{-100, -100}, {100, 0}}}, // bottom half
+        {FillOrigin::Top, true, 1.0f, {{-100, -100}, {100, 100}}}, // all
+    };
+    ImageMesh mesh;
+    for (auto& c : cases) {
+        ImageShape s = Square();
+        s.fillOrigin = c.origin;
+        s.clockwise = c.clockwise;
+        s.fillAmount = c.amount;
+        BuildImageMesh(s, mesh);
+        const std::string what =
+            std::string(EnumName(c.origin)) + (c.clockwise ? " cw " : " ccw ") + std::to_string(c.amount);
+        EXPECT_NEAR(mesh.Area(), c.covers.Size().x * c.covers.Size().y, 0.5f) << what;
+        const UiRect b = BoundsOf(mesh);
+        EXPECT_NEAR(b.min.x, c.covers.min.x, 1e-3f) << what;
+        EXPECT_NEAR(b.min.y, c.covers.min.y, 1e-3f) << what;
+        EXPECT_NEAR(b.max.x, c.covers.max.x, 1e-3f) << what;
+        EXPECT_NEAR(b.max.y, c.covers.max.y, 1e-3f) << what;
+    }
+}
+
+TEST(ImageMesh, RadialFillAnglesFollowTheRectangleAndMapUvs) {
+    ImageShape s = Square();
+    s.rect = {{0, 0}, {400, 100}}; // wide: an eighth still reaches the corner
+    s.uv = {0.5f, 0.25f, 1.0f, 0.75f};
+    s.fillOrigin = FillOrigin::Top;
+    s.fillAmount = 0.125f;
+    ImageMesh mesh;
+    BuildImageMesh(s, mesh);
+    EXPECT_NEAR(mesh.Area(), 400 * 100 / 8.0f, 0.5f);
+    bool reachesCorner = false;
+    for (auto& v : mesh.vertices) {
+        reachesCorner |= glm::length(v.position - glm::vec2(400, 100)) < 1e-3f;
+        // uv follows position: x 0..400 -> u 0.5..1, y 100..0 -> v 0.25..0.75 (top is v0)
+        EXPECT_NEAR(v.uv.x, 0.5f + v.position.x / 400 * 0.5f, 1e-5f);
+        EXPECT_NEAR(v.uv.y, 0.25f + (100 - v.position.y) / 100 * 0.5f, 1e-5f);
+    }
+    EXPECT_TRUE(reachesCorner);
+    s.fillAmount = 0;
+    BuildImageMesh(s, mesh);
+    EXPECT_TRUE(mesh.indices.empty());
+}
+
+TEST(ImageMesh, LinearFillCutsPositionAndUvFromItsEdge) {
+    ImageShape s;
+    s.rect = {{0, 0}, {200, 50}};
+    s.uv = {0, 0, 1, 1};
+    s.type = ImageType::Filled;
+    s.fillAmount = 0.25f;
+    ImageMesh mesh;
+    for (FillOrigin o : {FillOrigin::Left, FillOrigin::Right}) {
+        s.fillOrigin = o;
+        BuildImageMesh(s, mesh);
+        const UiRect b = BoundsOf(mesh);
+        EXPECT_EQ(b.min.x, o == FillOrigin::Left ? 0 : 150);
+        EXPECT_EQ(b.max.x, o == FillOrigin::Left ? 50 : 200);
+        for (auto& v : mesh.vertices)
+            EXPECT_FLOAT_EQ(v.uv.x, v.position.x / 200);
+    }
+    s.fillMethod = FillMethod::Vertical;
+    s.fillOrigin = FillOrigin::Bottom;
+    BuildImageMesh(s, mesh);
+    EXPECT_EQ(BoundsOf(mesh).max.y, 12.5f);
+    for (auto& v : mesh.vertices)
+        EXPECT_FLOAT_EQ(v.uv.y, 1 - v.position.y / 50); // the bottom of the sprite
+}
+
+// Borders keep their art size; a rectangle too small for them shrinks them together.
+TEST(ImageMesh, SlicedKeepsBordersAndStretchesTheMiddle) {
+    ImageShape s;
+    s.type = ImageType::Sliced;
+    s.spriteSize = {100, 80};
+    s.slice = {20, 10, 30, 40}; // l t r b
+    s.uv = {0, 0, 1, 1};
+    s.rect = {{0, 0}, {500, 300}};
+    ImageMesh mesh;
+    BuildImageMesh(s, mesh);
+    EXPECT_EQ(mesh.indices.size(), 9u * 6);
+    EXPECT_NEAR(mesh.Area(), 500 * 300, 0.01f);
+    std::set<float> xs, us;
+    for (auto& v : mesh.vertices) {
+        xs.insert(v.position.x);
+        us.insert(v.uv.x);
+    }
+    EXPECT_EQ(xs, (std::set<float>{0, 20, 470, 500}));
+    EXPECT_EQ(us, (std::set<float>{0, 0.2f, 0.7f, 1}));
+
+    s.rect = {{0, 0}, {25, 300}}; // narrower than its 50 of side borders
+    BuildImageMesh(s, mesh);
+    xs.clear();
+    for (auto& v : mesh.vertices)
+        xs.insert(v.position.x);
+    EXPECT_EQ(xs, (std::set<float>{0, 10, 25})) << "left 10, right 15, no middle";
+}
+
+TEST(ImageMesh, PreserveAspectCentresTheSprite) {
+    ImageShape s;
+    s.spriteSize = {100, 50};
+    s.rect = {{0, 0}, {300, 300}};
+    s.preserveAspect = true;
+    ImageMesh mesh;
+    BuildImageMesh(s, mesh);
+    const UiRect b = BoundsOf(mesh);
+    EXPECT_EQ(b.min, glm::vec2(0, 75));
+    EXPECT_EQ(b.max, glm::vec2(300, 225));
+}
+
+struct DrawTest : UiTest {
+    DrawList list;
+    void DrawAll() {
+        list.Clear();
+        ui->Draw(list, ui->ScreenSize());
+    }
+    std::vector<glm::vec2> Positions() {
+        std::vector<glm::vec2> out;
+        for (auto& v : list.vertices())
+            out.push_back(v.position);
+        return out;
+    }
+};
+
+// Images land on their screen rectangle with their sprite's page, in tree order, canvases by their
+// sorting order; group alpha multiplies; masks clip their children and intersect.
+TEST_F(DrawTest, CanvasesDrawInOrderWithAlphaAndMasks) {
+    sprites["ui/star"] = Sprite{"ui/star", TextureHandle{5}, {0, 0, 0.5f, 0.5f}, {64, 64}};
+    ui->SetScreenSize({1280, 720});
+    Object* top = MakeCanvas("Top", 10);
+    Object* low = MakeCanvas("Low", 0);
+    Object* badge = MakeBox(top, "Badge", {0, 0}, {300, 300});
+    badge->GetComponent<UiImage>()->sprite = "ui/star";
+    Object* mask = MakeBox(low, "Mask", {0, 0}, {600, 300});
+    mask->AddComponent<RectMask>();
+    Object* inner = MakeBox(mask, "Inner", {200, 0}, {600, 600});
+    inner->AddComponent<RectMask>();
+    MakeBox(inner, "Deep", {0, 0}, {100, 100});
+    auto* group = low->AddComponent<CanvasGroup>();
+    group->alpha = 0.5f;
+    DrawAll();
+
+    // Low canvas first: mask, inner, deep; then the badge on top.
+    ASSERT_EQ(list.vertices().size(), 16u);
+    const auto& v = list.vertices();
+    // 1280x720 is two thirds of the reference: the 300 badge is 200 pixels, centred.
+    EXPECT_EQ(v[12].position, glm::vec2(540, 260));
+    EXPECT_EQ(v[14].position, glm::vec2(740, 460));
+    EXPECT_EQ(v[12].uv, glm::vec2(0, 0));
+    EXPECT_EQ(v[14].uv, glm::vec2(0.5f, 0.5f));
+    EXPECT_EQ(v[0].color, 0xffffff80u) << "half alpha from the group";
+    EXPECT_EQ(v[12].color, 0xffffffffu);
+
+    const auto& cmds = list.commands();
+    ASSERT_EQ(cmds.size(), 4u);
+    EXPECT_FALSE(cmds[0].clip.enabled) << "a mask does not clip itself";
+    // Inner is clipped to Mask: x 440..840, y 260..460.
+    EXPECT_EQ(cmds[1].clip, (ClipRect{440, 260, 400, 200, true}));
+    // Deep is clipped to Mask and Inner together: Inner spans x 573..973.
+    EXPECT_EQ(cmds[2].clip, (ClipRect{573, 260, 840 - 573, 200, true}));
+    EXPECT_EQ(cmds[3].texture, TextureHandle{5});
+
+    group->alpha = 0;
+    DrawAll();
+    EXPECT_EQ(list.vertices().size(), 4u) << "a group at alpha 0 draws nothing";
+}
+
+TEST_F(DrawTest, GreyedImagesAreDesaturatedAndDimmed) {
+    Object* canvas = MakeCanvas("Hud");
+    auto* image = MakeBox(canvas, "Buy", {0, 0}, {100, 100})->GetComponent<UiImage>();
+    image->color = {0.2f, 0.8f, 0.2f, 1};
+    image->greyed = true;
+    const Color c = image->VertexColor();
+    EXPECT_NEAR(c.r, c.g / UiImage::kGreyedTint.g * UiImage::kGreyedTint.r, 1e-5f) << "no hue left";
+    EXPECT_LT(c.g, 0.8f * 0.75f) << "dimmed";
+    EXPECT_LT(c.a, 1) << "and faded into what is behind it";
+    DrawAll();
+    EXPECT_EQ(list.vertices()[0].color, c.ToRGBA8());
+    image->greyed = false;
+    EXPECT_EQ(image->VertexColor(), image->color);
+}
+
+// Text is laid out top-down in its box, so a second line lands lower on the screen; colour tags
+// recolour a run and are not part of the visible text.
+TEST_F(DrawTest, LabelsDrawDownwardsInsideTheirBox) {
+    Object* canvas = MakeCanvas("Hud");
+    Object* node = MakeNode(canvas, "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200});
+    auto* label = node->AddComponent<Label>();
+    label->text = "ab\n<color=#ff0000>c</color>d";
+    label->fontSize = 40;
+    label->alignment = Alignment::TopLeft;
+    DrawAll();
+    ASSERT_EQ(font.drawn.size(), 4u);
+    const UiRect box = Rt(node).ScreenRect();
+    EXPECT_NEAR(font.drawn[0].screenPen.x, box.min.x, 0.01f);
+    EXPECT_NEAR(font.drawn[0].screenPen.y, box.min.y + 40, 0.01f) << "first baseline one ascent down";
+    EXPECT_NEAR(font.drawn[1].screenPen.x, box.min.x + 20, 0.01f);
+    EXPECT_NEAR(font.drawn[2].screenPen.y, box.min.y + 90, 0.01f) << "second line one line lower";
+    EXPECT_EQ(font.drawn[2].color, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(font.drawn[3].color, Color::White());
+    EXPECT_EQ(ui->VisibleTexts(), std::vector<std::string>{"ab\ncd"});
+    EXPECT_TRUE(ui->Overflows().empty());
+
+    label->text = "far too long for one line of this box";
+    label->wrap = false;
+    ui->Layout();
+    ASSERT_EQ(ui->Overflows().size(), 1u);
+    EXPECT_EQ(ui->Overflows()[0].path, "Hud/Title");
+    label->shrinkToFit = true;
+    label->minSize = 10;
+    EXPECT_TRUE(ui->Overflows().empty()) << "shrunk to fit";
+    EXPECT_LT(label->Layout()->size, 40);
+
+    node->SetActive(false);
+    EXPECT_TRUE(ui->VisibleTexts().empty());
+}
+
+TEST_F(DrawTest, MissingSpritesAndFontsAreReportedOnce) {
+    AllowError("no sprite");
+    AllowError("no font");
+    Object* canvas = MakeCanvas("Hud");
+    MakeBox(canvas, "Icon", {0, 0}, {10, 10})->GetComponent<UiImage>()->sprite = "ui/nothing";
+    MakeNode(canvas, "Text", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 10})->AddComponent<Label>()->font =
+        "nope";
+    canvas->Child("Text")->GetComponent<Label>()->text = "x";
+    std::vector<std::string> logged;
+    SetLogSink([&](LogLevel level, const std::string& m) {
+        if (level == LogLevel::Error)
+            logged.push_back(m);
+    });
+    DrawAll();
+    DrawAll();
+    SetLogSink({});
+    EXPECT_EQ(logged.size(), 2u);
+    EXPECT_TRUE(list.vertices().empty());
+}
+
+} // namespace
+} // namespace uitest
