@@ -6,6 +6,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/type_registry.h"
+#include "engine/text/world_text.h"
 #include "engine/ui/register_ui.h"
 
 namespace engine {
@@ -21,6 +22,7 @@ void RegisterEngineComponents(TypeRegistry& types) {
     types.Add<SkeletonRenderer>();
     types.Add<Camera>();
     types.Add<SpriteRenderer>();
+    types.Add<WorldText>();
     ui::RegisterUiComponents(types);
 }
 
