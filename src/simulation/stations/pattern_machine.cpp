@@ -190,7 +190,8 @@ engine::Routine PatternMachine::DelayUpgradeEffect() {
     co_await engine::GameSeconds(UPGRADE_POP_DELAY);
     auto& self = GetObject();
     if (upgradeEffectPrefab)
-        if (engine::Object* effect = engine::Engine::Get().Instantiate(*upgradeEffectPrefab, self.parent())) {
+        if (engine::Object* effect = engine::Engine::Get().Instantiate(*upgradeEffectPrefab, &self)) {
+            effect->SetParent(nullptr); // a root of the station's own scene
             effect->SetActive(true);
             effect->SetPosition(self.Position());
             effect->transform.localRotation = 0;
@@ -201,14 +202,19 @@ engine::Routine PatternMachine::DelayUpgradeEffect() {
     const glm::vec3 s = self.transform.localScale;
     auto* raw = &self;
     auto set = [raw](const glm::vec3& v) { raw->transform.localScale = v; };
-    // The step back starts while the step down still runs and takes over from where that has got to.
-    const float handOver = engine::Tween::Mix(
-        kPopUp, kPopDown,
-        engine::ApplyEase(engine::Ease::EaseInOut, (kPopBackAt - kPopDownAt) / kPopDownSeconds));
+    // Up, down, and back; the step back starts before the step down has finished and takes over from
+    // where that has got to.
+    const float downShare = (kPopBackAt - kPopDownAt) / kPopDownSeconds;
+    const float handOver =
+        engine::Tween::Mix(kPopUp, kPopDown, engine::ApplyEase(engine::Ease::EaseInOut, downShare));
     engine::Tween::To<glm::vec3>(raw, s, s * kPopUp, kPopUpSeconds, set).Ease(engine::Ease::EaseOut);
-    engine::Tween::To<glm::vec3>(raw, s * kPopUp, s * kPopDown, kPopDownSeconds, set)
+    engine::Tween::Timer(raw, kPopBackAt - kPopDownAt)
         .Delay(kPopDownAt)
-        .Ease(engine::Ease::EaseInOut);
+        .OnUpdate([raw, s, downShare](float p) {
+            raw->transform.localScale =
+                s * engine::Tween::Mix(kPopUp, kPopDown,
+                                       engine::ApplyEase(engine::Ease::EaseInOut, p * downShare));
+        });
     engine::Tween::To<glm::vec3>(raw, s * handOver, s, kPopBackSeconds, set)
         .Delay(kPopBackAt)
         .Ease(engine::Ease::EaseIn);
