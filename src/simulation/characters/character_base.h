@@ -63,7 +63,9 @@ protected:
     const std::shared_ptr<Command>& Oldest() const;
     // Frees the slot at `firstIndex` and moves on; returns what it held.
     std::shared_ptr<Command> TakeOldest();
-    // The loop found nothing to run: the character's own rule for standing idle.
+    // The loop found nothing to run and the last animation is not "Idle": the character's own rule.
+    // A guest standing plays "Idle" with its figure drawn at order 1; a seated one keeps its animation
+    // and its figure goes to order 0. The assistant and the clerk play "Idle" unless they are greeting.
     virtual void RestWhenIdle() = 0;
 
 private:

@@ -1,5 +1,6 @@
 #include "simulation/characters/command_index_tag.h"
 
+#include "engine/anim/skeleton_animation.h"
 #include "engine/tween/tween.h"
 
 #include <algorithm>
@@ -21,8 +22,7 @@ void CommandIndexTag::ShowTag(int tagContent) {
     GetObject().SetActive(true);
     if (std::find(tagContents.begin(), tagContents.end(), tagContent) == tagContents.end())
         tagContents.push_back(tagContent);
-    if (indexTag)
-        indexTag->text = Join(tagContents);
+    SetText(Join(tagContents));
     if (appearing)
         Pop();
 }
@@ -33,11 +33,27 @@ void CommandIndexTag::ResetTag() {
 
 void CommandIndexTag::HideTag() {
     tagContents.clear();
-    if (indexTag)
-        indexTag->text.clear();
+    SetText({});
     engine::Tween::KillAll(&GetObject());
     GetObject().transform.localScale = {1, 1, 1};
     GetObject().SetActive(false);
+}
+
+void CommandIndexTag::SetText(std::string text) {
+    // A badge for two numbers or more grows sideways to hold them.
+    engine::SpriteRenderer* disc = badge ? badge.Get() : GetComponent<engine::SpriteRenderer>();
+    if (disc) {
+        const size_t extra = text.size() > 1 ? text.size() - 1 : 0;
+        if (extra == 0)
+            disc->size = {0, 0};
+        else if (auto* render = engine::RenderSystem::Current())
+            if (const engine::Sprite* s = disc->Resolve(render->sprites())) {
+                const glm::vec2 own = s->size / engine::kArtPixelsPerUnit;
+                disc->size = {own.x + WIDTH_PER_CHARACTER * static_cast<float>(extra), own.y};
+            }
+    }
+    if (indexTag)
+        indexTag->text = std::move(text);
 }
 
 void CommandIndexTag::Pop() {
