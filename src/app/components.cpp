@@ -2,7 +2,27 @@
 
 #include "app/showcase/patrol.h"
 #include "app/showcase/showcase_panel.h"
+#include "foundation/anim/animation_controllers.h"
+#include "foundation/audio/audio_controller.h"
+#include "foundation/audio/button_click_audio.h"
 #include "foundation/bus/message_manager.h"
+#include "foundation/camera/camera_zoom_controller.h"
+#include "foundation/save/data_controller.h"
+#include "foundation/scene/load_scene_controller.h"
+#include "foundation/scene/scene_controller.h"
+#include "foundation/scene/scene_loader.h"
+#include "foundation/tables/boost_data.h"
+#include "foundation/tables/gift_box_data.h"
+#include "foundation/tables/hotel_data_controller.h"
+#include "foundation/tables/iap_pack_controller.h"
+#include "foundation/tables/level_data_controller.h"
+#include "foundation/tables/market_data.h"
+#include "foundation/tables/skin_data.h"
+#include "foundation/tables/spin_data.h"
+#include "foundation/view/button_effect.h"
+#include "foundation/view/skeleton_graphic.h"
+#include "foundation/view/view_effects.h"
+#include "services/backend/firebase_service_controller.h"
 #include "simulation/characters/assistant_character.h"
 #include "simulation/characters/command_index_tag.h"
 #include "simulation/characters/hand_anchor.h"
@@ -13,6 +33,39 @@ namespace app {
 void RegisterComponents(engine::TypeRegistry& types) {
     engine::RegisterEngineComponents(types);
     types.Add<brellow::MessageManager>();
+    // foundation
+    types.Add<brellow::HotelDataController>();
+    types.Add<brellow::BoostDataController>();
+    types.Add<brellow::GiftBoxData>();
+    types.Add<brellow::IAPPackController>();
+    types.Add<brellow::LevelDataController>();
+    types.Add<brellow::SpinDataController>();
+    types.Add<brellow::MarketDataController>();
+    types.Add<brellow::SkinDataController>();
+    types.Add<brellow::DataController>();
+    types.Add<brellow::SceneController>();
+    types.Add<brellow::SceneLoader>();
+    types.Add<brellow::WaitForGameData>();
+    types.Add<brellow::AudioController>();
+    types.Add<brellow::PlayMusicOnStart>();
+    types.Add<brellow::ButtonClickAudio>();
+    types.Add<brellow::CameraZoomController>();
+    types.Add<brellow::MecanimAnimationController>();
+    types.Add<brellow::SpineGraphicAnimationController>();
+    types.Add<brellow::LoadSceneController>();
+    types.Add<brellow::ButtonEffect>();
+    types.Add<brellow::SkeletonGraphic>();
+    types.Add<brellow::TweenScale>();
+    types.Add<brellow::CanvasDynamicAdjust>();
+    types.Add<brellow::TapToDestroy>();
+    types.Add<brellow::IslandFollow>();
+    types.Add<brellow::BirdController>();
+    types.Add<brellow::MoveObject>();
+    types.Add<brellow::TrackingObject>();
+    types.Add<brellow::InterfaceCollection>();
+    // services
+    types.Add<brellow::FirebaseServiceController>();
+    // simulation
     types.Add<brellow::AssistantCharacter>();
     types.Add<brellow::CommandIndexTag>();
     types.Add<brellow::HandAnchor>();

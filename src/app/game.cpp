@@ -1,6 +1,7 @@
 #include "app/game.h"
 
 #include "app/components.h"
+#include "app/state_board.h"
 #include "engine/anim/animation_library.h"
 #include "engine/core/log.h"
 #include "engine/nav/navigation.h"
@@ -11,13 +12,20 @@
 #include "engine/text/font_library.h"
 #include "engine/text/localization.h"
 #include "engine/ui/ui_system.h"
+#include "foundation/audio/audio_controller.h"
+#include "foundation/util/services.h"
+#include "foundation/util/text_assets.h"
+#include "platform/analytics.h"
+#include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/image_file.h"
 #include "platform/sdl/font_rasterizer.h"
 #include "platform/sdl/game_fonts.h"
 #include "platform/sdl/graphics_device.h"
 #include "platform/window.h"
+#include "services/backend/firebase_service_controller.h"
 
+#include <fstream>
 #include <unistd.h>
 
 namespace app {
@@ -29,6 +37,11 @@ struct Game::Parts {
     std::unique_ptr<platform::Audio> audio;
     std::unique_ptr<platform::Links> links;
     std::unique_ptr<platform::Vibration> vibration;
+    std::unique_ptr<platform::Backend> backend;
+    std::unique_ptr<platform::Analytics> analytics;
+    std::unique_ptr<brellow::FolderTextAssets> tables;
+    brellow::BackendRemoteValues remote;
+    app::StateBoard::Publication events;
     std::unique_ptr<platform::Window> window;
     std::unique_ptr<platform::SdlGraphicsDevice> device;
     std::unique_ptr<platform::SdlFontRasterizer> rasterizer;
@@ -51,6 +64,20 @@ fs::path ProgramFolder() {
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     return ec ? fs::current_path() : exe.parent_path();
 }
+
+// The device's unique identifier: the one given, else the machine's own id, so that it stays the same
+// from run to run without being stored.
+std::string DeviceId(const std::string& given) {
+    if (!given.empty())
+        return given;
+    std::ifstream file("/etc/machine-id");
+    std::string id;
+    std::getline(file, id);
+    return id.empty() ? "desktop" : id;
+}
+
+// What the foundation and the backend client reach the device and each other through.
+void ConnectGameServices(Game::Parts& p, const GameOptions& options);
 } // namespace
 
 Game::Game(GameOptions options) : options_(std::move(options)), parts_(std::make_unique<Parts>()) {}
@@ -61,6 +88,9 @@ Game::~Game() {
     // The engine's objects go before the services they may still call, and the drawing before the window.
     auto& p = *parts_;
     p.engine.reset();
+    brellow::AudioController::Connect({});
+    brellow::FirebaseServiceController::Connect({});
+    brellow::ResetServices();
     p.ui.reset();
     p.renderer.reset();
     engine::Localization::SetCurrent(nullptr);
@@ -126,7 +156,8 @@ platform::Status Game::Start() {
         return platform::Status::Failure(error);
     p.renderer = std::make_unique<engine::RenderSystem>(e, p.sprites);
     p.renderer->SetPresentEveryFrame(!options_.headless);
-    p.ui = std::make_unique<engine::ui::UiSystem>(e, engine::ui::UiSystem::Resources::FromLibraries(p.sprites, *p.fonts));
+    p.ui = std::make_unique<engine::ui::UiSystem>(
+        e, engine::ui::UiSystem::Resources::FromLibraries(p.sprites, *p.fonts));
     p.ui->AttachTo(*p.renderer);
     p.triggers = std::make_unique<engine::TriggerSystem>(e);
     p.navigation = std::make_unique<engine::NavigationSystem>(e);
@@ -144,6 +175,8 @@ platform::Status Game::Start() {
                             p.localization.Language());
     engine::Localization::SetCurrent(&p.localization);
 
+    ConnectGameServices(p, options_);
+
     RegisterComponents(p.types);
     p.scenes = std::make_unique<engine::SceneLibrary>(p.types);
     p.scenes->AddFolder(p.assets);
@@ -153,6 +186,48 @@ platform::Status Game::Start() {
     e.LoadScene(options_.firstScene);
     return {};
 }
+
+namespace {
+void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
+    // No online services exist yet: the backend's start-up finds none and the game runs on its
+    // built-in tables. Analytics go to the log, and a headless run also keeps them for playtest.
+    p.backend = std::make_unique<platform::UnavailableBackend>();
+    // Without a backend its dependency check fails, as the start-up logs; a run without one expects that.
+    engine::AllowError(brellow::FirebaseServiceController::DEPENDENCY_ERROR);
+    if (options.headless) {
+        auto recording = std::make_unique<platform::RecordingAnalytics>(true);
+        p.events = StateBoard::Publish(board::events, [events = recording.get()] {
+            auto out = engine::Json::array();
+            for (auto& e : events->events()) {
+                auto params = engine::Json::object();
+                for (auto& param : e.parameters)
+                    std::visit([&](const auto& v) { params[param.name] = v; }, param.value);
+                out.push_back({{"name", e.name}, {"params", params}});
+            }
+            return out;
+        });
+        p.analytics = std::move(recording);
+    } else {
+        p.analytics = std::make_unique<platform::LogAnalytics>();
+    }
+    p.tables = std::make_unique<brellow::FolderTextAssets>(p.assets / "data");
+
+    brellow::ResetServices();
+    auto& s = brellow::Services();
+    s.preferences = p.preferences.get();
+    s.dataFolder = &*p.folder;
+    s.assets = p.tables.get();
+    s.remote = &p.remote;
+    s.isTester = [] { return brellow::FirebaseServiceController::IsTester(); };
+    s.logLevelEvent = [analytics = p.analytics.get()](const std::string& event,
+                                                      const std::string& levelName) {
+        analytics->LogEvent({event, {{std::string(platform::analytics::kLevelName), levelName}}});
+    };
+    brellow::AudioController::Connect({p.audio.get(), p.vibration.get()});
+    brellow::FirebaseServiceController::Connect(
+        {p.backend.get(), p.analytics.get(), DeviceId(options.deviceId)});
+}
+} // namespace
 
 int Game::RunWindowed() {
     auto& p = *parts_;
@@ -184,13 +259,18 @@ void Game::Quit() {
     parts_->preferences->Flush();
 }
 
-engine::ui::UiSystem& Game::ui() { return *parts_->ui; }
+engine::ui::UiSystem& Game::ui() {
+    return *parts_->ui;
+}
 
 engine::Engine& Game::engine() {
     return *parts_->engine;
 }
 platform::Audio& Game::audio() {
     return *parts_->audio;
+}
+platform::Analytics& Game::analytics() {
+    return *parts_->analytics;
 }
 platform::Links& Game::links() {
     return *parts_->links;

@@ -3,6 +3,7 @@
 // scenes and templates, and the first scene. `brellow` runs it in a window; `playtest` runs the same
 // wiring headless, at a fixed step, with recording sound and links.
 #include "engine/core/engine.h"
+#include "platform/analytics.h"
 #include "platform/audio.h"
 #include "platform/files.h"
 #include "platform/links.h"
@@ -60,6 +61,8 @@ public:
     engine::ui::UiSystem& ui();
     platform::Audio& audio();
     platform::Links& links();
+    // Headless runs keep the events (platform::RecordingAnalytics).
+    platform::Analytics& analytics();
     platform::Preferences& preferences();
     platform::Vibration& vibration();
     const platform::DataFolder& dataFolder() const;

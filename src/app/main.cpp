@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
     cli.add_option("--server", options.server, "Address of the online services");
     cli.add_flag("--offline", options.offline, "Play without the online services");
     cli.add_option("--device-id", options.deviceId, "Device id to report");
+    cli.add_option("--scene", options.firstScene,
+                   "Start in this scene instead of the boot scene (development)");
     CLI11_PARSE(cli, argc, argv);
     options.dataDir = dataDir;
     if (!clock.empty()) {

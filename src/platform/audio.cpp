@@ -24,6 +24,77 @@ Result<fs::path> FindSound(const fs::path& assets, const std::string& id) {
     return Status::NotFound("no sound file " + base->string() + ".ogg or .wav");
 }
 
+namespace {
+uint32_t U32(const std::string& b, size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<uint8_t>(b[at + static_cast<size_t>(i)]);
+    return v;
+}
+uint64_t U64(const std::string& b, size_t at) {
+    return U32(b, at) | (static_cast<uint64_t>(U32(b, at + 4)) << 32);
+}
+
+// Ogg Vorbis: the last page's granule position counts the samples; the identification header
+// gives the rate.
+Result<double> OggLength(const std::string& b) {
+    const size_t id = b.find("\x01vorbis", 0, 7);
+    const size_t last = b.rfind("OggS");
+    if (id == std::string::npos || id + 16 > b.size() || last == std::string::npos || last + 14 > b.size())
+        return Status::Failure("not an Ogg Vorbis file");
+    const uint32_t rate = U32(b, id + 12);
+    if (rate == 0)
+        return Status::Failure("Ogg Vorbis file with a rate of 0");
+    return static_cast<double>(U64(b, last + 6)) / rate;
+}
+
+// PCM WAV: the data chunk's size over the bytes per second of the format chunk.
+Result<double> WavLength(const std::string& b) {
+    uint32_t byteRate = 0;
+    for (size_t at = 12; at + 8 <= b.size();) {
+        const std::string tag = b.substr(at, 4);
+        const uint32_t size = U32(b, at + 4);
+        if (tag == "fmt " && at + 16 <= b.size())
+            byteRate = U32(b, at + 16);
+        if (tag == "data") {
+            if (byteRate == 0)
+                return Status::Failure("WAV file without a format before its data");
+            return static_cast<double>(size) / byteRate;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return Status::Failure("WAV file without data");
+}
+} // namespace
+
+Result<double> SoundFileLength(const fs::path& file) {
+    auto bytes = ReadFile(file);
+    if (!bytes)
+        return bytes.status();
+    const std::string& b = *bytes;
+    if (b.size() >= 12 && b.compare(0, 4, "OggS") == 0)
+        return OggLength(b);
+    if (b.size() >= 12 && b.compare(0, 4, "RIFF") == 0 && b.compare(8, 4, "WAVE") == 0)
+        return WavLength(b);
+    return Status::Failure("not an Ogg Vorbis or WAV file: " + file.string());
+}
+
+std::optional<double> Audio::Length(const std::string& id) {
+    if (auto it = lengths_.find(id); it != lengths_.end())
+        return it->second;
+    std::optional<double> length;
+    if (!assets_.empty()) {
+        if (const auto file = Locate(id)) {
+            if (auto l = SoundFileLength(*file))
+                length = *l;
+            else
+                engine::LogErrorF("the length of sound '{}' can't be read: {}", id, l.error());
+        }
+    }
+    lengths_[id] = length;
+    return length;
+}
+
 std::optional<fs::path> Audio::Locate(const std::string& id) {
     if (assets_.empty())
         return fs::path();
@@ -76,6 +147,11 @@ void Audio::StopEffect(EffectHandle handle) {
 
 bool Audio::IsPlaying(EffectHandle handle) const {
     return handle != 0 && EffectSounding(handle);
+}
+
+void Audio::SetEffectVolume(EffectHandle handle, float volume) {
+    if (handle != 0)
+        ApplyEffectVolume(handle, std::clamp(volume, 0.0f, 1.0f));
 }
 
 void Audio::SetEffectsVolume(float volume) {
@@ -141,6 +217,19 @@ EffectHandle RecordingAudio::StartEffect(const std::string& id, const fs::path&,
 
 void RecordingAudio::EndEffect(EffectHandle handle) {
     std::erase_if(effects_, [&](const Effect& e) { return e.handle == handle; });
+}
+
+void RecordingAudio::ApplyEffectVolume(EffectHandle handle, float volume) {
+    for (Effect& e : effects_)
+        if (e.handle == handle)
+            e.volume = volume;
+}
+
+float RecordingAudio::effectVolume(EffectHandle handle) const {
+    for (const Effect& e : effects_)
+        if (e.handle == handle && Sounding(e))
+            return e.volume;
+    return -1;
 }
 
 bool RecordingAudio::Sounding(const Effect& e) const {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -19,6 +20,9 @@ using EffectHandle = uint32_t;
 
 // The file of sound `id` under `assets`: the .ogg, else the .wav. Fails with notFound() if neither is there.
 Result<std::filesystem::path> FindSound(const std::filesystem::path& assets, const std::string& id);
+
+// How long a sound file plays, in seconds, read from its header (Ogg Vorbis or PCM WAV) without decoding it.
+Result<double> SoundFileLength(const std::filesystem::path& file);
 
 // The rules (switches, one track at a time, unknown ids) live here; a device form only plays.
 class Audio {
@@ -44,9 +48,14 @@ public:
     void StopEffect(EffectHandle handle);
     // Whether the effect is still sounding.
     bool IsPlaying(EffectHandle handle) const;
+    // 0 to 1, for one playing effect, on top of the effects volume; a new effect starts at 1.
+    void SetEffectVolume(EffectHandle handle, float volume);
     // 0 to 1.
     void SetEffectsVolume(float volume);
     float effectsVolume() const { return effectsVolume_; }
+
+    // Seconds that sound `id` lasts; none when it is unknown or its file can't be read (logged once).
+    std::optional<double> Length(const std::string& id);
 
     // --- the player's switches
     // Off silences the music; on starts the current looping track again.
@@ -77,6 +86,7 @@ protected:
     virtual void EndAllEffects() = 0;
     virtual bool EffectSounding(EffectHandle handle) const = 0;
     virtual void ApplyEffectsVolume(float volume) = 0;
+    virtual void ApplyEffectVolume(EffectHandle handle, float volume) = 0;
     virtual void Hold(bool paused) = 0;
 
 private:
@@ -84,6 +94,7 @@ private:
     std::optional<std::filesystem::path> Locate(const std::string& id);
     std::filesystem::path assets_;
     std::set<std::string> reported_;
+    std::map<std::string, std::optional<double>, std::less<>> lengths_;
     std::string music_;
     bool musicLoop_ = true;
     float musicVolume_ = 1, effectsVolume_ = 1;
@@ -109,6 +120,8 @@ public:
     explicit RecordingAudio(std::filesystem::path assets = {}, std::function<double()> now = {});
 
     const std::vector<Played>& played() const { return played_; }
+    // The volume an effect was last given with SetEffectVolume (1 when never; -1 when not sounding).
+    float effectVolume(EffectHandle handle) const;
     // The track sounding now, empty if none.
     const std::string& sounding() const { return sounding_; }
     void Clear() { played_.clear(); }
@@ -126,6 +139,7 @@ protected:
     // and a one-shot counts as over at once (its length is unknown here).
     bool EffectSounding(EffectHandle handle) const override;
     void ApplyEffectsVolume(float) override {}
+    void ApplyEffectVolume(EffectHandle handle, float volume) override;
     void Hold(bool paused) override;
 
 private:
@@ -134,6 +148,7 @@ private:
         double start;
         bool loop;
         float duration;
+        float volume = 1;
     };
     double Now() const;
     bool Sounding(const Effect& e) const;

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,7 +40,9 @@ TEST(Staff, TemplatesLoadAndDressTheFloor) {
     app::GameOptions o;
     o.headless = true;
     o.assetsDir = fs::path(BRELLOW_BAKED_ASSETS);
-    o.dataDir = fs::temp_directory_path() / "brellow-staff";
+    // A folder of its own, so that runs side by side don't share files.
+    o.dataDir = fs::temp_directory_path() / ("brellow-staff-" + std::to_string(::getpid()));
+    fs::remove_all(o.dataDir);
     o.firstScene = "Showcase";
     o.width = 1920;
     o.height = 1080;

@@ -413,6 +413,16 @@ TEST_F(AnimTest, UnscaledTimeAndTimeScale) {
     game->timeScale = 2;
     Frames(4);
     EXPECT_FLOAT_EQ(game->Current(0)->time, 0.5f);
+
+    // A clip's own speed multiplies the skeleton's and goes with it: the clip queued after it plays at 1.
+    ui->SetAnimation(0, "Nod", false);
+    ui->SetTrackSpeed(0, 2);
+    ui->AddAnimation(0, "Wave", true);
+    Frames(4); // Nod's 0.5 s take 0.25 s
+    EXPECT_EQ(ui->CurrentClip()->name, "Wave");
+    EXPECT_FLOAT_EQ(ui->Current(0)->time, 0);
+    Frames(2);
+    EXPECT_FLOAT_EQ(ui->Current(0)->time, 0.125f);
 }
 
 TEST_F(AnimTest, AnimatorStatesFlagsAndLengths) {

@@ -59,6 +59,7 @@ TEST(JsonRecord, MissingKeysKeepDefaultsAndBadValuesNameTheField) {
         {R"({"lines":[{"id":1},{"id":"x"}]})", "lines[1].id: expected a whole number"},
         {R"({"lines":[{"id":3000000000}]})", "lines[0].id: expected a whole number that fits"},
         {R"({"lines":[{"id":-1e300}]})", "lines[0].id: expected a whole number that fits"},
+        {R"({"lines":[{"id":1,"price":1e39}]})", "lines[0].price: expected a number that fits"},
         {R"({"paid":"yes"})", "paid: expected true or false"},
         {R"({"items":4})", "items: expected an array"},
         {R"([1])", "the document: expected an object"},

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace engine;
 using enginetest::Blank;
@@ -295,7 +296,8 @@ struct SpriteTest : WorldTest {
         WorldTest::SetUp();
         dir = std::filesystem::temp_directory_path() /
               ("brellow_sprites_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+               std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "atlas");
     }

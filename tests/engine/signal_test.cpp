@@ -84,3 +84,19 @@ TEST_F(SignalTest, CallToADestroyedTargetIsSkipped) {
 }
 
 } // namespace
+
+namespace {
+TEST_F(SignalTest, ListenerThatDestroysItsOwnObjectMidEventIsSafe) {
+    auto* c = scene->CreateRoot("Button")->AddComponent<Clicker>();
+    auto* t = c->GetObject().AddComponent<Target>();
+    engine::Ref<Clicker> ref(c);
+    int after = 0;
+    c->onClick.persistent = {{t, "Ping", "", false}};
+    c->onClick.AddListener([&] { Engine::Get().Destroy(&ref->GetObject()); });
+    c->onClick.AddListener([&] { ++after; });
+    c->onClick.Invoke();
+    EXPECT_EQ(after, 1) << "the rest of the event still runs; destruction waits for the frame's end";
+    engine.Frame(0.016);
+    EXPECT_FALSE(ref);
+}
+} // namespace

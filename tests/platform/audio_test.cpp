@@ -148,6 +148,44 @@ TEST(RecordingAudio, UnknownSoundsAreReportedOnce) {
     EXPECT_EQ(FindSound(assets.path, "sound/effects/coin")->extension(), ".ogg");
 }
 
+// Lengths come from the file headers: a WAV's data over its byte rate, an Ogg's last granule over its
+// rate; anything else is refused. Per-effect volumes stay with their effect.
+TEST(RecordingAudio, KnowsSoundLengthsAndEffectVolumes) {
+    Assets assets;
+    ASSERT_TRUE(WriteFileAtomic(assets / "sound/effects/long.wav", ToneWav(2.5)));
+    // A minimal Ogg stream: the Vorbis identification header (rate 48000) and a last page at granule 72000.
+    std::string ogg = "OggS";
+    ogg += std::string(24, '\0');
+    ogg += "\x01vorbis";
+    ogg += std::string("\0\0\0\0\x02\x80\xbb\0\0", 9); // version 0, 2 channels, 48000 Hz
+    ogg += "OggS";
+    ogg += std::string(2, '\0');
+    const uint64_t granule = 72000;
+    ogg.append(reinterpret_cast<const char*>(&granule), 8);
+    ogg += std::string(16, '\0');
+    ASSERT_TRUE(WriteFileAtomic(assets / "sound/effects/tune.ogg", ogg));
+    ASSERT_TRUE(WriteFileAtomic(assets / "sound/effects/noise.wav", "not a sound"));
+
+    LogCapture log;
+    engine::AllowError("can't be read");
+    RecordingAudio audio(assets.path, [] { return 0.0; });
+    EXPECT_NEAR(*audio.Length("sound/effects/long"), 2.5, 1e-3);
+    EXPECT_NEAR(*audio.Length("sound/effects/tune"), 1.5, 1e-9);
+    EXPECT_FALSE(audio.Length("sound/effects/noise"));
+    EXPECT_FALSE(audio.Length("sound/effects/noise")); // reported once
+    EXPECT_EQ(log.Count(LogLevel::Error, "sound/effects/noise"), 1);
+
+    const EffectHandle a = audio.PlayEffect("sound/effects/ring", true);
+    const EffectHandle b = audio.PlayEffect("sound/effects/ring", true);
+    audio.SetEffectVolume(a, 0);
+    EXPECT_EQ(audio.effectVolume(a), 0);
+    EXPECT_EQ(audio.effectVolume(b), 1);
+    audio.SetEffectVolume(b, 7);
+    EXPECT_EQ(audio.effectVolume(b), 1);
+    audio.StopEffect(a);
+    EXPECT_EQ(audio.effectVolume(a), -1);
+}
+
 bool PlayingWithin(Audio& audio, EffectHandle h, bool want, double seconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (audio.IsPlaying(h) != want) {

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace engine;
 using platform::SdlGraphicsDevice;
@@ -279,7 +280,8 @@ struct Baked {
     Baked() {
         dir =
             fs::temp_directory_path() /
-            ("brellow_baked_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("brellow_baked_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "atlas");
         std::ofstream(dir / "atlas" / "test.json") << kSheet;

@@ -264,7 +264,7 @@ TEST(Bubbles, EachBubbleStaysItsOwnWhileOnRealTime) {
     EXPECT_EQ(count("FullHand"), 1);
     EXPECT_EQ(fullHands, 0) << "no full-hands notice in a level that forbids throwing";
     EXPECT_TRUE(a.bubble->activeSelf());
-    EXPECT_EQ(f.links.vibrations, 1);
+    EXPECT_EQ(f.vibration.count(), 1);
     f.Run(0.5);
     f.SetLevel(1);
     a.ThrowBubble(BubbleType::FULLHAND, 0);

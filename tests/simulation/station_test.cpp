@@ -181,7 +181,7 @@ TEST(StationTap, ATapQueuesTheWalkAndTheWorkOnlyWhenAllIsReady) {
         ring.AddCommand(std::make_shared<NullCommand>());
     s.OnSelect();
     EXPECT_EQ(queued(), 3) << "one free slot";
-    EXPECT_TRUE(f.links.sounds.empty());
+    EXPECT_TRUE(f.Sounds().empty());
     EXPECT_FALSE(ring.bubble->activeSelf()) << "a refused tap gives no feedback";
 
     f.Step(4);
@@ -258,7 +258,7 @@ TEST(StationCycle, AJobThatCantBeDoneGivesFeedbackWhereTheAssistantStands) {
     s.OnSelect();
     f.Step(2); // the refused walk, then the work
     EXPECT_FALSE(s.isWorkDone);
-    EXPECT_EQ(f.links.sounds, std::vector<std::string>{"sfx/error"});
+    EXPECT_EQ(f.Sounds(), std::vector<std::string>{"sfx/error"});
     EXPECT_EQ(f.a->currentAnim, "Fail");
     EXPECT_TRUE(f.a->bubble->activeSelf());
     EXPECT_LT(glm::distance(f.a->GetObject().Position(), start), 1e-3f);

@@ -7,6 +7,7 @@
 #include "engine/anim/animator.h"
 #include "engine/nav/navigation.h"
 #include "engine/render/sprite_renderer.h"
+#include "foundation/audio/audio_controller.h"
 #include "simulation/characters/assistant_character.h"
 #include "simulation/floor/floor_links.h"
 
@@ -26,8 +27,6 @@ public:
     int thrown = 0;
     float energyBuff = 1;
     PassHelp help;
-    std::vector<std::string> sounds;
-    int vibrations = 0;
     struct Fill {
         engine::Object* clock;
         float fill;
@@ -66,8 +65,6 @@ public:
     }
     void HideClock(engine::Object& clock) override { hidden.push_back(&clock); }
     void AddCustomerToQueue(engine::Object& customer) override { queued.push_back(&customer); }
-    void PlaySfx(const std::string& clip) override { sounds.push_back(clip); }
-    void Vibrate() override { ++vibrations; }
 
     static engine::Object* Make(int id, engine::Object& parent, const char* kind) {
         auto* o = parent.AddChild(std::string(kind) + std::to_string(id));
@@ -81,6 +78,8 @@ inline constexpr double kStep = 1.0 / 60;
 
 struct Floor : World {
     TestLinks links;
+    platform::RecordingAudio audio;
+    platform::RecordingVibration vibration;
     engine::Scene* floor = nullptr;
     AssistantCharacter* assistant = nullptr;
 
@@ -90,11 +89,13 @@ struct Floor : World {
                                                             error))
             ADD_FAILURE() << error;
         ConnectFloorLinks(&links);
+        AudioController::Connect({&audio, &vibration});
         auto navigation = std::make_shared<engine::NavigationSystem>(engine);
         engine.OnPhase(engine::Phase::Navigation, [navigation] { navigation->Step(); });
         Boot();
         engine.LoadScene("Lobby");
         engine.RegisterScene("Floor", [](engine::Scene& s) {
+            s.CreateRoot("Audio")->AddComponent<AudioController>();
             s.CreateRoot("Walkable")->AddComponent<engine::NavSurface>()->size = {20, 10};
         });
         floor = engine.LoadScene("Floor");
@@ -106,6 +107,7 @@ struct Floor : World {
             engine.Destroy(root.get());
         engine.Frame(kStep);
         ConnectFloorLinks(nullptr);
+        AudioController::Connect({});
     }
 
     // The level the play button starts: Paris level `number`.
@@ -122,6 +124,13 @@ struct Floor : World {
             engine.Frame(kStep);
     }
     void Run(double seconds) { Step(static_cast<int>(seconds / kStep + 0.5)); }
+    std::vector<std::string> Sounds() const {
+        std::vector<std::string> out;
+        for (auto& p : audio.played())
+            if (!p.music)
+                out.push_back(p.id);
+        return out;
+    }
 
     // An assistant as its template makes it: agent, figure with skeleton and animator, two hands on the
     // figure's hand bones, a bubble anchor with the four bubble templates, trails, and a home point.

@@ -16,7 +16,9 @@ void ShowcasePanel::Open() {
     panel->SetActive(true);
     engine::Ref<engine::Object> target = panel;
     engine::Tween::To(panel.Get(), kClosedScale, 1.0f, kSpringSeconds,
-                      [target](float s) { target->transform.localScale = {s, s, 1}; })
+                      [target](float s) {
+                          target->transform.localScale = {s, s, 1};
+                      })
         .Ease(engine::Ease::OutBack)
         .Realtime();
 }
@@ -24,17 +26,21 @@ void ShowcasePanel::Open() {
 void ShowcasePanel::Close() {
     engine::Ref<engine::Object> target = panel;
     engine::Tween::To(panel.Get(), 1.0f, kClosedScale, kSpringSeconds * 0.6f,
-                      [target](float s) { target->transform.localScale = {s, s, 1}; })
+                      [target](float s) {
+                          target->transform.localScale = {s, s, 1};
+                      })
         .Ease(engine::Ease::InBack)
         .Realtime()
         .OnComplete([target] {
-            if (target) target->SetActive(false);
+            if (target)
+                target->SetActive(false);
             engine::Engine::Get().time().timeScale = 1;
         });
 }
 
 void ShowcasePanel::Update() {
-    if (!clock) return;
+    if (!clock)
+        return;
     const double t = engine::Engine::Get().time().unscaledTime / sweepSeconds;
     clock->fillAmount = static_cast<float>(t - std::floor(t));
 }

@@ -52,6 +52,11 @@ void ClipPlayer::Clear(int track) {
         tracks_[size_t(track)] = Track{};
 }
 
+void ClipPlayer::SetSpeed(int track, float speed) {
+    if (track >= 0 && size_t(track) < tracks_.size() && tracks_[size_t(track)].current.clip)
+        tracks_[size_t(track)].current.speed = speed;
+}
+
 void ClipPlayer::ClearAll() {
     tracks_.clear();
 }
@@ -81,7 +86,7 @@ void ClipPlayer::Advance(float dt, std::vector<Completion>& completed) {
             }
             TrackEntry& cur = t.current;
             const float before = cur.time;
-            cur.time += step;
+            cur.time += step * cur.speed;
             const float length = cur.clip->length;
             if (cur.loop) {
                 if (std::floor(cur.time / length) > std::floor(before / length))
@@ -92,8 +97,8 @@ void ClipPlayer::Advance(float dt, std::vector<Completion>& completed) {
             }
             if (t.queue.empty() || cur.time < t.queue.front().startAt)
                 break;
-            // The next entry takes over, carrying the time past its start.
-            step = cur.time - t.queue.front().startAt;
+            // The next entry takes over, carrying the time past its start (in step seconds).
+            step = cur.speed > 0 ? (cur.time - t.queue.front().startAt) / cur.speed : 0;
             t.current = t.queue.front();
             t.queue.pop_front();
         }

@@ -12,6 +12,7 @@ struct TrackEntry {
     const Clip* clip = nullptr;
     bool loop = false;
     float time = 0;    // seconds played
+    float speed = 1;   // this entry's own speed, on top of the player's
     float startAt = 0; // queued: when the entry before it has played this long (or the idle track waited)
     bool completed = false;
     // The time to sample the clip at.
@@ -32,6 +33,8 @@ public:
     void Add(int track, const Clip& clip, bool loop, float delay);
     void Clear(int track);
     void ClearAll();
+    // Sets the speed of the entry playing on `track` (nothing when none plays).
+    void SetSpeed(int track, float speed);
     const TrackEntry* Current(int track) const;
     int TrackCount() const { return int(tracks_.size()); }
 

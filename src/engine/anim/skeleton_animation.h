@@ -47,6 +47,8 @@ public:
     bool SetAnimation(int track, const std::string& clip, bool loop);
     // Queues a clip after the track's last one, `delay` seconds after its end.
     bool AddAnimation(int track, const std::string& clip, bool loop, float delay = 0);
+    // The speed of the clip playing on a track, on top of `timeScale`; the next clip starts at 1.
+    void SetTrackSpeed(int track, float speed) { player_.SetSpeed(track, speed); }
     // Stops a track; a layer cleared shows the body's pose again.
     void ClearTrack(int track);
     const TrackEntry* Current(int track) const { return player_.Current(track); }

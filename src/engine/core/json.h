@@ -170,7 +170,13 @@ bool FromJson(const Json& j, T& out, std::string& error) {
             error = ": expected a number";
             return false;
         }
-        out = j.get<T>();
+        // A number past the field's range would become infinity, which JSON can't write back.
+        const double v = j.get<double>();
+        if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<T>::max())) {
+            error = ": expected a number that fits";
+            return false;
+        }
+        out = static_cast<T>(v);
         return true;
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!j.is_string()) {

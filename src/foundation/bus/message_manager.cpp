@@ -12,12 +12,19 @@ void MessageManager::Awake() {
     engine::Engine::Get().DontDestroyOnLoad(GetObject());
 }
 
+bool MessageManager::Entry::Is(const IMessageHandle* h) const {
+    // A destroyed subscriber's address may be reused by a new one: only a live entry is the same.
+    return handle == h && (!tracked || owner);
+}
+
 void MessageManager::AddSubcriber(KivMessageType type, IMessageHandle* handle) {
     if (!handle)
         return;
     auto& list = subcribers_[type];
-    auto same = [handle](const Entry& e) { return e.handle == handle; };
-    if (std::any_of(list.begin(), list.end(), same))
+    // Entries of destroyed subscribers go, unless a dispatch is walking the lists.
+    if (dispatching_ == 0)
+        std::erase_if(list, [](const Entry& e) { return e.tracked && !e.owner; });
+    if (std::any_of(list.begin(), list.end(), [handle](const Entry& e) { return e.Is(handle); }))
         return;
     auto* tracked = dynamic_cast<engine::Tracked*>(handle);
     list.push_back({handle, engine::Ref<engine::Tracked>(tracked), tracked != nullptr});
@@ -28,8 +35,7 @@ void MessageManager::RemoveSubcriber(KivMessageType type, IMessageHandle* handle
     if (it == subcribers_.end())
         return;
     auto& list = it->second;
-    auto pos =
-        std::find_if(list.begin(), list.end(), [handle](const Entry& e) { return e.handle == handle; });
+    auto pos = std::find_if(list.begin(), list.end(), [handle](const Entry& e) { return e.Is(handle); });
     if (pos != list.end())
         list.erase(pos);
 }
@@ -39,6 +45,11 @@ void MessageManager::SendMessage(const Message& message) {
     if (it == subcribers_.end())
         return;
     auto& list = it->second;
+    ++dispatching_;
+    struct Done {
+        int& depth;
+        ~Done() { --depth; }
+    } done{dispatching_};
     // The list is read afresh at each step and the index only falls, so handlers may subscribe and
     // unsubscribe while the message is handled. The index is kept inside the list when handlers
     // shrink it, and a destroyed subscriber is skipped.

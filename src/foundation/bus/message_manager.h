@@ -33,7 +33,9 @@ private:
         IMessageHandle* handle;
         engine::Ref<engine::Tracked> owner; // empty for a handler that isn't a scene object
         bool tracked;
+        bool Is(const IMessageHandle* h) const;
     };
+    int dispatching_ = 0;
     std::map<KivMessageType, std::vector<Entry>> subcribers_;
 };
 

@@ -101,6 +101,8 @@ protected:
         if (++next_ == 0)
             next_ = 1;
         owners_[static_cast<size_t>(channel)] = next_;
+        // A channel keeps the volume its last effect was given.
+        Mix_Volume(channel, MixerVolume(effectsVolume()));
         return next_;
     }
 
@@ -126,6 +128,11 @@ protected:
     void ApplyEffectsVolume(float volume) override {
         if (open_)
             Mix_Volume(-1, MixerVolume(volume));
+    }
+
+    void ApplyEffectVolume(EffectHandle handle, float volume) override {
+        if (const int channel = ChannelOf(handle); channel >= 0)
+            Mix_Volume(channel, MixerVolume(effectsVolume() * volume));
     }
 
     void Hold(bool paused) override {

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/render/sprite_renderer.h"
+#include "foundation/audio/audio_controller.h"
 #include "foundation/bus/message_manager.h"
 #include "simulation/floor/floor_state.h"
 
@@ -267,7 +268,8 @@ void AssistantCharacter::ThrowBubble(BubbleType type, int itemId) {
     if (!bubble)
         return;
     bubble->SetActive(true);
-    Links().Vibrate();
+    if (auto* audio = AudioController::Instance())
+        audio->Vibrate();
     const glm::vec3 place = bubble->Position() - glm::vec3(0, 0, BUBBLE_DEPTH);
     auto make = [&](size_t index) -> engine::Object* {
         if (index >= bubbleObject.size() || !bubbleObject[index])
@@ -328,7 +330,8 @@ AssistantCharacter::BubbleLifetime(engine::Ref<engine::Object> shown, bool isPro
 }
 
 void AssistantCharacter::FailFeedback(BubbleType type, int itemId) {
-    Links().PlaySfx(errorHandClip);
+    if (auto* audio = AudioController::Instance())
+        audio->PlaySfx(errorHandClip, false, 0);
     PlayAnimation(FAIL, false);
     ThrowBubble(type, itemId);
 }

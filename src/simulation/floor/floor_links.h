@@ -1,12 +1,10 @@
 #pragma once
 // What the characters and stations ask of the floor's other owners: the level's tallies, the energy
-// buff, the pass helper, carried items and request props, the wait clocks, the guest line, and sound.
+// buff, the pass helper, carried items and request props, the wait clocks and the guest line.
 // Each question is answered by the part that owns it; a hotel scene's set-up (or the app) connects one
 // FloorLinks for the whole floor, and tests connect their own. With nothing connected every answer is
-// the neutral one: no buff (factor 1), no help (zero percent), no item, no clock, silence.
+// the neutral one: no buff (factor 1), no help (zero percent), no item, no clock.
 #include "engine/core/object.h"
-
-#include <string>
 
 namespace brellow {
 
@@ -53,10 +51,6 @@ public:
 
     // --- the guest spawner: CustomerFactory.AddCustomerToQueue
     virtual void AddCustomerToQueue(engine::Object& customer) {}
-
-    // --- sound and the buzz: AudioController.PlaySfx(clip, false, 0) and Vibrate()
-    virtual void PlaySfx(const std::string& clip) {}
-    virtual void Vibrate() {}
 };
 
 // The connected links, or the neutral ones.

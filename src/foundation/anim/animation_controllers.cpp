@@ -1,0 +1,100 @@
+#include "foundation/anim/animation_controllers.h"
+
+#include "engine/core/log.h"
+
+namespace brellow {
+namespace {
+template <class T>
+T& Follow(const engine::Ref<T>& ref, const engine::Component& owner, const char* what) {
+    if (T* t = ref.Get())
+        return *t;
+    throw engine::ScriptError(owner.GetObject().Path() + " has no " + what);
+}
+} // namespace
+
+// --- MecanimAnimationController
+
+void MecanimAnimationController::Awake() {
+    if (!animator)
+        animator = GetComponent<engine::Animator>();
+    if (!skeletonMecanim)
+        skeletonMecanim = GetComponent<engine::SkeletonAnimation>();
+}
+
+void MecanimAnimationController::PlayAnimation(std::string anim) {
+    currentAnim = anim;
+    Follow(animator, *this, "animator").Play(anim);
+}
+
+void MecanimAnimationController::SetMachineSkin(std::string skinName) {
+    auto& skeleton = Follow(skeletonMecanim, *this, "skeleton");
+    if (skeleton.SetSkin(skinName))
+        skeleton.Pose();
+}
+
+// The skeleton steps its own clips, so it stops with the animator that drives it.
+void MecanimAnimationController::Pause() {
+    Follow(animator, *this, "animator").SetEnabled(false);
+    if (auto* skeleton = skeletonMecanim.Get())
+        skeleton->SetEnabled(false);
+}
+
+void MecanimAnimationController::Resume() {
+    Follow(animator, *this, "animator").SetEnabled(true);
+    if (auto* skeleton = skeletonMecanim.Get())
+        skeleton->SetEnabled(true);
+}
+
+// --- SpineGraphicAnimationController
+
+void SpineGraphicAnimationController::Awake() {
+    if (!skeletonGraphic)
+        skeletonGraphic = GetComponent<engine::SkeletonAnimation>();
+}
+
+engine::SkeletonAnimation& SpineGraphicAnimationController::Skeleton() const {
+    return Follow(skeletonGraphic, *this, "skeleton");
+}
+
+void SpineGraphicAnimationController::PlayAnimation(std::string anim, bool isLoop) {
+    if (anim == currentAnim)
+        return;
+    PlayAnimationDuplicatable(std::move(anim), isLoop);
+}
+
+void SpineGraphicAnimationController::PlayAnimationDuplicatable(std::string anim, bool isLoop) {
+    currentAnim = anim;
+    Skeleton().SetAnimation(0, anim, isLoop);
+}
+
+void SpineGraphicAnimationController::PlayAnimationNonBlend(std::string anim, bool isLoop) {
+    Skeleton().ClearTrack(0);
+    PlayAnimationDuplicatable(std::move(anim), isLoop);
+}
+
+void SpineGraphicAnimationController::PlayAnimation(std::string anim, bool isLoop, float timeScale) {
+    PlayAnimationDuplicatable(std::move(anim), isLoop);
+    Skeleton().SetTrackSpeed(0, timeScale);
+}
+
+void SpineGraphicAnimationController::AddAnimation(std::string anim, bool isLoop, float delay) {
+    Skeleton().AddAnimation(0, anim, isLoop, delay);
+}
+
+void SpineGraphicAnimationController::SetMachineSkin(std::string skinName) {
+    Skeleton().SetSkin(skinName);
+}
+
+void SpineGraphicAnimationController::Pause() {
+    auto& skeleton = Skeleton();
+    originTimeScale = skeleton.timeScale;
+    skeleton.timeScale = 0;
+    paused_ = true;
+}
+
+void SpineGraphicAnimationController::Resume() {
+    if (paused_)
+        Skeleton().timeScale = originTimeScale;
+}
+
+} // namespace brellow

@@ -1,0 +1,155 @@
+#include "playtest/check.h"
+
+#include "app/components.h"
+#include "engine/core/log.h"
+#include "engine/scene/scene_library.h"
+#include "foundation/tables/boost_data.h"
+#include "foundation/tables/gift_box_data.h"
+#include "foundation/tables/hotel_data_controller.h"
+#include "foundation/tables/iap_pack_controller.h"
+#include "foundation/tables/level_data_controller.h"
+#include "foundation/tables/market_data.h"
+#include "foundation/tables/skin_data.h"
+#include "foundation/tables/spin_data.h"
+#include "foundation/util/text_assets.h"
+#include "platform/files.h"
+#include "platform/preferences.h"
+#include "playtest/options.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+namespace playtest {
+namespace fs = std::filesystem;
+namespace {
+
+// Where the game finds its baked assets: the folder it was told, else ../assets beside the program.
+fs::path AssetsFolder(const app::GameOptions& options) {
+    if (!options.assetsDir.empty())
+        return options.assetsDir;
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return (ec ? fs::current_path() : exe.parent_path()) / ".." / "assets";
+}
+
+void Add(std::vector<std::string>& problems, std::string problem) {
+    if (std::find(problems.begin(), problems.end(), problem) == problems.end())
+        problems.push_back(std::move(problem));
+}
+
+// Every file of data/ is JSON.
+void CheckJson(const fs::path& assets, std::vector<std::string>& problems) {
+    const fs::path data = assets / "data";
+    if (!fs::exists(data))
+        return;
+    std::vector<fs::path> files;
+    for (auto& entry : fs::recursive_directory_iterator(data))
+        if (entry.is_regular_file() && entry.path().extension() == ".json")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (auto& file : files) {
+        const std::string name = "data/" + fs::relative(file, data).generic_string();
+        auto text = platform::ReadFile(file);
+        if (!text) {
+            Add(problems, name + ": " + text.error());
+            continue;
+        }
+        try {
+            (void)nlohmann::json::parse(*text);
+        } catch (const nlohmann::json::parse_error& e) {
+            const auto upTo = std::min<size_t>(e.byte, text->size());
+            const long line = 1 + std::count(text->begin(), text->begin() + long(upTo), '\n');
+            Add(problems, fmt::format("{}:{}: {}", name, line, e.what()));
+        }
+    }
+}
+
+// Every design table through the game's own readers and checks, with no remote values, then every
+// level against its hotel. What they log as errors is what is wrong. Runs with no game started, as it
+// needs an engine of its own.
+void CheckDesignTables(const fs::path& assets) {
+    brellow::FolderTextAssets tables(assets / "data");
+    brellow::NoRemoteValues remote;
+    platform::MemoryPreferences preferences;
+    TemporaryFolder scratch;
+    auto folder = platform::DataFolder::Open(scratch.path());
+    if (!folder) {
+        engine::LogError("no folder for the table check: " + folder.error());
+        return;
+    }
+    brellow::ResetServices();
+    auto& services = brellow::Services();
+    services.assets = &tables;
+    services.remote = &remote;
+    services.preferences = &preferences;
+    services.dataFolder = &*folder;
+    {
+        engine::Engine engine({});
+        engine.RegisterScene("Tables", [](engine::Scene& scene) {
+            auto* root = scene.CreateRoot("Tables");
+            root->AddComponent<brellow::HotelDataController>();
+            root->AddComponent<brellow::BoostDataController>();
+            root->AddComponent<brellow::GiftBoxData>();
+            root->AddComponent<brellow::IAPPackController>();
+            root->AddComponent<brellow::MarketDataController>();
+            root->AddComponent<brellow::SpinDataController>();
+            root->AddComponent<brellow::LevelDataController>();
+        });
+        engine.LoadScene("Tables");
+        // The skins' controller wants the player's record when it registers; its table alone is read.
+        engine.templates().CreateRoot("Skins")->AddComponent<brellow::SkinDataController>()->LoadTable();
+        if (auto* levels = brellow::LevelDataController::Instance())
+            for (auto& name : tables.List("LevelsData")) {
+                int hotel = 0, level = 0;
+                if (std::sscanf(name.c_str(), "LevelsData/level_%d_%d", &hotel, &level) != 2 ||
+                    name != "LevelsData/" + brellow::LevelDataController::Key(hotel, level))
+                    engine::LogErrorF("data/{}.json: not named level_<hotel>_<level>", name);
+                else
+                    levels->GetLevelData(hotel, level);
+            }
+    }
+    brellow::ResetServices();
+}
+
+} // namespace
+
+std::vector<std::string> CheckContent(const app::GameOptions& options) {
+    std::vector<std::string> problems;
+    // Starting the game loads every language, template and scene source, and the first scene;
+    // whatever it logs as an error is a problem.
+    std::vector<std::string> logged;
+    engine::SetLogSink([&logged](engine::LogLevel level, const std::string& text) {
+        if (level == engine::LogLevel::Error)
+            logged.push_back(text);
+    });
+    {
+        app::Game game(options);
+        const auto started = game.Start();
+        if (!started)
+            logged.push_back("the game does not start: " + started.error());
+        for (auto& text : logged)
+            Add(problems, text);
+
+        // Every scene, built on the side with the languages loaded, so that each of its references
+        // (templates, links, calls, sprites, clips, sounds, text keys) is followed.
+        engine::TypeRegistry types;
+        app::RegisterComponents(types);
+        engine::SceneLibrary scenes(types);
+        scenes.AddFolder(AssetsFolder(options));
+        for (auto& problem : scenes.CheckAll())
+            Add(problems, problem.Text());
+        if (started)
+            game.Quit();
+    }
+    // Then what the game logged as it quit, and what the tables' readers log.
+    CheckDesignTables(AssetsFolder(options));
+    for (auto& text : logged)
+        Add(problems, text);
+    engine::SetLogSink({});
+    CheckJson(AssetsFolder(options), problems);
+    return problems;
+}
+
+} // namespace playtest

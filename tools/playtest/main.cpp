@@ -1,0 +1,129 @@
+// playtest: the whole game without a window, at a fixed step and as fast as it can go, driven only
+// as a player could drive it. Standard output holds the answers alone; the game's log goes to
+// standard error. The exit status is 0 only if everything asked for held and the game logged no error
+// that nobody expected.
+#include "playtest/answers.h"
+#include "playtest/check.h"
+#include "playtest/headless_run.h"
+#include "playtest/options.h"
+#include "playtest/script.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <optional>
+
+namespace {
+
+using namespace playtest;
+
+int RunScriptCommand(const std::string& file, const CommonOptions& common, Answers& answers) {
+    std::ifstream opened;
+    const bool fromInput = file == "-";
+    if (!fromInput) {
+        opened.open(file);
+        if (!opened) {
+            answers.Fail("cannot read the script " + file);
+            return EXIT_FAILURE;
+        }
+    }
+    std::optional<TemporaryFolder> scratch;
+    auto options = GameOptionsFrom(common, scratch);
+    if (!options) {
+        answers.Fail(options.error());
+        return EXIT_FAILURE;
+    }
+    ErrorTally errors;
+    ScriptOutcome outcome;
+    {
+        HeadlessRun run(*options, errors);
+        if (auto started = run.Start(); !started) {
+            answers.Fail("the game did not start: " + started.error());
+            return EXIT_FAILURE;
+        }
+        outcome = RunScript(run, fromInput ? std::cin : opened, !fromInput, answers);
+        if (outcome.end == ScriptEnd::Kill) {
+            // Nothing of the game runs again, as when the system ends an app.
+            const bool clean = outcome.held && errors.Unexpected() == 0;
+            std::cerr.flush();
+            scratch.reset();
+            std::_Exit(clean ? EXIT_SUCCESS : EXIT_FAILURE);
+        }
+        run.Quit();
+    }
+    const auto unexpected = errors.UnexpectedTexts();
+    if (!unexpected.empty()) {
+        std::cerr << "playtest: " << unexpected.size() << " unexpected error(s):\n";
+        for (auto& text : unexpected)
+            std::cerr << "  " << text << "\n";
+    }
+    return outcome.held && unexpected.empty() ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+int RunCheckCommand(const CommonOptions& common, Answers& answers) {
+    std::optional<TemporaryFolder> scratch;
+    auto options = GameOptionsFrom(common, scratch);
+    if (!options) {
+        answers.Fail(options.error());
+        return EXIT_FAILURE;
+    }
+    const auto problems = CheckContent(*options);
+    answers.Write({{"ok", problems.empty()}, {"problems", problems}});
+    return problems.empty() ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Answers answers = Answers::TakeStandardOutput();
+
+    CLI::App cli{"playtest: runs the whole game headless, driven as a player would drive it"};
+    cli.require_subcommand(1);
+    CommonOptions common;
+
+    std::string scriptFile;
+    auto* script = cli.add_subcommand("script", "runs the commands of FILE (- for standard input)");
+    script->add_option("FILE", scriptFile, "the script")->required();
+    auto* check = cli.add_subcommand("check", "loads everything and follows every reference");
+
+    // Sub-commands that need the screens and the floor; they parse, and say they can't run yet.
+    std::string hotel, galleryDir;
+    bool idle = false;
+    int levels = 0;
+    double minutes = 0;
+    auto* levelsCommand = cli.add_subcommand("levels", "the bot plays each level");
+    levelsCommand->add_option("--hotel", hotel, "only this hotel");
+    levelsCommand->add_flag("--idle", idle, "serve nobody");
+    auto* campaign = cli.add_subcommand("campaign", "a new player to the last level, by taps alone");
+    campaign->add_option("--levels", levels, "stop after this many levels");
+    auto* monkey = cli.add_subcommand("monkey", "random input, then back to an idle lobby");
+    monkey->add_option("--minutes", minutes, "simulated minutes")->required();
+    auto* gallery = cli.add_subcommand("gallery", "a picture of every screen and popup");
+    gallery->add_option("DIR", galleryDir, "where the pictures go")->required();
+    auto* bench = cli.add_subcommand("bench", "the busiest level, in a window");
+
+    for (auto* command : {script, check, levelsCommand, campaign, monkey, gallery, bench})
+        AddCommonOptions(*command, common);
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        const int status = cli.exit(e);
+        answers.Fail(e.what());
+        return status;
+    }
+
+    if (script->parsed())
+        return RunScriptCommand(scriptFile, common, answers);
+    if (check->parsed())
+        return RunCheckCommand(common, answers);
+    for (auto* command : {levelsCommand, campaign, monkey, gallery, bench})
+        if (command->parsed()) {
+            answers.Fail(command->get_name() + " is not available yet");
+            return EXIT_FAILURE;
+        }
+    return EXIT_FAILURE;
+}

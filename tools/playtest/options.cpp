@@ -1,0 +1,85 @@
+#include "playtest/options.h"
+
+#include "platform/clock.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <system_error>
+
+namespace playtest {
+
+void AddCommonOptions(CLI::App& command, CommonOptions& o) {
+    command.add_option("--data-dir", o.dataDir, "the player's files (default: a fresh temporary folder)");
+    command.add_option("--seed", o.seed, "the random seed")->capture_default_str();
+    command.add_option("--clock", o.clock, "local time at start, 2026-03-02T10:00:00")->capture_default_str();
+    command.add_option("--fps", o.fps, "frames per second of the fixed step")
+        ->check(CLI::Range(1, 1000))
+        ->capture_default_str();
+    command.add_option("--size", o.size, "the screen, WxH")->capture_default_str();
+    command.add_option("--server", o.server, "the backend's address (default: the built-in one)");
+    command.add_flag("--offline", o.offline, "no network");
+    command.add_option("--device-id", o.deviceId, "the device's id");
+    command.add_option("--language", o.language, "the game's language");
+}
+
+TemporaryFolder::TemporaryFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "playtest-XXXXXX").string();
+    if (mkdtemp(pattern.data()))
+        path_ = pattern;
+}
+
+TemporaryFolder::~TemporaryFolder() {
+    Remove();
+}
+
+void TemporaryFolder::Remove() {
+    if (path_.empty())
+        return;
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+    path_.clear();
+}
+
+namespace {
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    if (x == std::string::npos)
+        return false;
+    const char* end = text.data() + text.size();
+    auto w = std::from_chars(text.data(), text.data() + x, width);
+    auto h = std::from_chars(text.data() + x + 1, end, height);
+    return w.ec == std::errc() && w.ptr == text.data() + x && h.ec == std::errc() && h.ptr == end &&
+           width > 0 && height > 0;
+}
+
+} // namespace
+
+platform::Result<app::GameOptions> GameOptionsFrom(const CommonOptions& o,
+                                                   std::optional<TemporaryFolder>& scratch) {
+    app::GameOptions game;
+    game.headless = true;
+    game.seed = o.seed;
+    game.fps = o.fps;
+    game.server = o.server;
+    game.offline = o.offline;
+    game.deviceId = o.deviceId;
+    game.language = o.language;
+    if (!ParseSize(o.size, game.width, game.height))
+        return platform::Status::Failure("--size takes WxH, such as 1280x720, not \"" + o.size + "\"");
+    game.clock = platform::ParseLocalTime(o.clock);
+    if (!game.clock)
+        return platform::Status::Failure("--clock takes a local time such as 2026-03-02T10:00:00, not \"" +
+                                         o.clock + "\"");
+    if (o.dataDir.empty()) {
+        scratch.emplace();
+        if (scratch->path().empty())
+            return platform::Status::Failure("no temporary folder could be made for the player's files");
+        game.dataDir = scratch->path();
+    } else {
+        game.dataDir = o.dataDir;
+    }
+    return game;
+}
+
+} // namespace playtest

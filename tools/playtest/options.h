@@ -1,0 +1,47 @@
+#pragma once
+// The options every sub-command takes, and the game options they make.
+#include "app/game.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace playtest {
+
+struct CommonOptions {
+    std::string dataDir; // empty: a fresh temporary folder
+    uint64_t seed = 1;
+    std::string clock = "2026-03-02T10:00:00";
+    int fps = 60;
+    std::string size = "1280x720";
+    std::string server;
+    bool offline = false;
+    std::string deviceId;
+    std::string language;
+};
+
+void AddCommonOptions(CLI::App& command, CommonOptions& options);
+
+// A folder made for one run and removed with everything in it at the end.
+class TemporaryFolder {
+public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    // Removes it now (before a hard exit).
+    void Remove();
+
+private:
+    std::filesystem::path path_;
+};
+
+// The headless game the options describe; fails with what is wrong with them. Without --data-dir
+// the game gets `scratch`, made on demand.
+platform::Result<app::GameOptions> GameOptionsFrom(const CommonOptions& options,
+                                                   std::optional<TemporaryFolder>& scratch);
+
+} // namespace playtest

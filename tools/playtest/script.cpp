@@ -1,0 +1,325 @@
+#include "playtest/script.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fmt/format.h>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <vector>
+
+namespace playtest {
+namespace {
+
+// How long `until` waits when the script doesn't say.
+constexpr double kUntilSeconds = 30;
+
+// A command's answer: none when it held, else why not.
+using Failure = std::optional<std::string>;
+
+std::string Trim(const std::string& s) {
+    const auto first = s.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    const auto last = s.find_last_not_of(" \t\r\n");
+    return s.substr(first, last - first + 1);
+}
+
+// The first word of `s`, and the rest of it trimmed.
+std::pair<std::string, std::string> SplitWord(const std::string& s) {
+    const auto end = s.find_first_of(" \t");
+    if (end == std::string::npos)
+        return {s, {}};
+    return {s.substr(0, end), Trim(s.substr(end))};
+}
+
+std::vector<std::string> Words(const std::string& s) {
+    std::istringstream in(s);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;)
+        out.push_back(w);
+    return out;
+}
+
+std::optional<double> Number(const std::string& s) {
+    if (s.empty())
+        return std::nullopt;
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    if (end != s.c_str() + s.size() || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+// Reads `count` numbers from `args`, all of them.
+std::optional<std::vector<double>> Numbers(const std::string& args, size_t count) {
+    auto words = Words(args);
+    if (words.size() != count)
+        return std::nullopt;
+    std::vector<double> out;
+    for (auto& w : words) {
+        auto v = Number(w);
+        if (!v)
+            return std::nullopt;
+        out.push_back(*v);
+    }
+    return out;
+}
+
+std::string Quoted(const engine::Json& j) {
+    return j.dump(-1, ' ', false, engine::Json::error_handler_t::replace);
+}
+
+// Whether `actual` is `expected`, where an object matches any object holding at least its fields.
+bool Matches(const engine::Json& actual, const engine::Json& expected) {
+    if (actual.is_object() && expected.is_object()) {
+        for (auto& [key, value] : expected.items()) {
+            auto it = actual.find(key);
+            if (it == actual.end() || !Matches(*it, value))
+                return false;
+        }
+        return true;
+    }
+    return actual == expected;
+}
+
+class Runner {
+public:
+    Runner(HeadlessRun& run, Answers& answers) : run_(run), answers_(answers) {}
+
+    // Runs one line; sets `end` for quit and kill. Returns whether it held.
+    bool Run(const std::string& line, std::optional<ScriptEnd>& end) {
+        auto [command, args] = SplitWord(line);
+        Failure failure;
+        try {
+            if (command == "quit" || command == "kill") {
+                if (!args.empty())
+                    failure = command + " takes nothing";
+                else {
+                    if (command == "quit")
+                        run_.Quit();
+                    end = command == "quit" ? ScriptEnd::Quit : ScriptEnd::Kill;
+                }
+            } else if (command == "state") {
+                if (!args.empty())
+                    failure = "state takes nothing";
+                else {
+                    engine::Json answer = {{"ok", true}};
+                    answer.update(run_.State());
+                    answers_.Write(answer);
+                    return true;
+                }
+            } else if (command == "expect") {
+                failure = Expect(args);
+            } else if (command == "allow") {
+                if (args.empty())
+                    failure = "allow takes the text of the errors to expect";
+                else
+                    run_.errors().Allow(args);
+            } else if (command == "lobby" || command == "play") {
+                failure = command + " is not available yet";
+            } else if (auto it = Stepping().find(command); it != Stepping().end()) {
+                failure = run_.quit() ? Failure("the game has quit") : (this->*(it->second))(args);
+            } else {
+                failure = "unknown command \"" + command + "\"";
+            }
+        } catch (const std::exception& e) {
+            failure = command + ": " + e.what();
+        }
+        if (failure)
+            answers_.Fail(*failure);
+        else
+            answers_.Ok();
+        return !failure;
+    }
+
+private:
+    using Command = Failure (Runner::*)(const std::string&);
+    // The commands that run the game, and so need it running.
+    static const std::map<std::string, Command>& Stepping() {
+        static const std::map<std::string, Command> commands = {
+            {"wait", &Runner::Wait}, {"until", &Runner::Until}, {"tap", &Runner::Tap},
+            {"drag", &Runner::Drag}, {"type", &Runner::Type},   {"background", &Runner::Background},
+            {"shot", &Runner::Shot},
+        };
+        return commands;
+    }
+
+    Failure Wait(const std::string& args) {
+        auto s = Numbers(args, 1);
+        if (!s || (*s)[0] < 0)
+            return "wait takes seconds, 0 or more";
+        for (long i = run_.FramesIn((*s)[0]); i > 0 && !run_.quit(); --i)
+            run_.Frame();
+        return {};
+    }
+
+    Failure Until(const std::string& args) {
+        std::string name = args;
+        double seconds = kUntilSeconds;
+        auto words = Words(args);
+        if (words.size() > 1) {
+            if (auto s = Number(words.back())) {
+                seconds = *s;
+                name = Trim(args.substr(0, args.find_last_of(" \t")));
+            }
+        }
+        if (name.empty() || seconds < 0)
+            return "until takes a name and, optionally, seconds";
+        for (long i = run_.FramesIn(seconds); !run_.Showing(name); --i) {
+            if (i <= 0)
+                return fmt::format("{} did not appear within {} s", name, seconds);
+            if (run_.quit())
+                return fmt::format("the game quit before {} appeared", name);
+            run_.Frame();
+        }
+        return {};
+    }
+
+    Failure Tap(const std::string& args) {
+        if (auto xy = Numbers(args, 2)) {
+            run_.Tap({float((*xy)[0]), float((*xy)[1])});
+            return {};
+        }
+        if (args.empty())
+            return "tap takes a name, or X Y";
+        auto found = run_.Find(args);
+        if (auto* why = std::get_if<std::string>(&found))
+            return *why;
+        run_.Tap(std::get<engine::ui::Tappable>(found).center);
+        return {};
+    }
+
+    Failure Drag(const std::string& args) {
+        auto v = Numbers(args, 4);
+        if (!v)
+            return "drag takes X1 Y1 X2 Y2";
+        run_.Drag({float((*v)[0]), float((*v)[1])}, {float((*v)[2]), float((*v)[3])});
+        return {};
+    }
+
+    Failure Type(const std::string& args) {
+        if (args.empty())
+            return "type takes the text to type";
+        run_.Type(args);
+        return {};
+    }
+
+    Failure Background(const std::string& args) {
+        auto s = Numbers(args, 1);
+        if (!s)
+            return "background takes seconds (may be negative)";
+        run_.Background((*s)[0]);
+        return {};
+    }
+
+    Failure Shot(const std::string& args) {
+        if (args.empty())
+            return "shot takes a file name";
+        auto written = run_.game().Screenshot(args);
+        if (!written)
+            return written.error();
+        return {};
+    }
+
+    Failure Expect(const std::string& args) {
+        auto [pointerText, rest] = SplitWord(args);
+        auto [op, expectedText] = SplitWord(rest);
+        if (pointerText.empty() || op.empty() || expectedText.empty())
+            return "expect takes POINTER OP JSON";
+        const engine::Json::json_pointer pointer(pointerText);
+        engine::Json expected;
+        try {
+            expected = engine::Json::parse(expectedText);
+        } catch (const engine::Json::parse_error&) {
+            return "expect: " + expectedText + " is not JSON";
+        }
+        const engine::Json state = run_.State();
+        if (!state.contains(pointer))
+            return "the state has no " + pointerText;
+        if (auto why = Compare(state.at(pointer), op, expected))
+            return pointerText + " " + *why;
+        return {};
+    }
+
+    HeadlessRun& run_;
+    Answers& answers_;
+};
+
+} // namespace
+
+std::string WithoutComment(const std::string& line) {
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted && c == '\\')
+            ++i;
+        else if (c == '"')
+            quoted = !quoted;
+        else if (c == '#' && !quoted && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t'))
+            return line.substr(0, i);
+    }
+    return line;
+}
+
+std::optional<std::string> Compare(const engine::Json& actual, const std::string& op,
+                                   const engine::Json& expected) {
+    auto fails = [&] { return "is " + Quoted(actual) + ", not " + op + " " + Quoted(expected); };
+    if (op == "==")
+        return actual == expected ? std::nullopt : std::optional(fails());
+    if (op == "!=")
+        return actual != expected ? std::nullopt : std::optional(fails());
+    if (op == "<" || op == "<=" || op == ">" || op == ">=") {
+        const bool numbers = actual.is_number() && expected.is_number();
+        const bool strings = actual.is_string() && expected.is_string();
+        if (!numbers && !strings)
+            return "is " + Quoted(actual) + ", which cannot be compared with " + Quoted(expected);
+        const bool holds = op == "<"    ? actual < expected
+                           : op == "<=" ? actual <= expected
+                           : op == ">"  ? actual > expected
+                                        : actual >= expected;
+        return holds ? std::nullopt : std::optional(fails());
+    }
+    if (op == "has") {
+        bool holds = false;
+        if (actual.is_array()) {
+            for (auto& element : actual)
+                holds = holds || Matches(element, expected);
+        } else if (actual.is_object()) {
+            holds = expected.is_string() ? actual.contains(expected.get<std::string>())
+                                         : Matches(actual, expected);
+        } else if (actual.is_string() && expected.is_string()) {
+            holds = actual.get<std::string>().find(expected.get<std::string>()) != std::string::npos;
+        } else {
+            return "is " + Quoted(actual) + ", which holds nothing";
+        }
+        return holds ? std::nullopt : std::optional(fails());
+    }
+    return "cannot be compared by \"" + op + "\"; use ==, !=, <, <=, >, >= or has";
+}
+
+ScriptOutcome RunScript(HeadlessRun& run, std::istream& in, bool stopOnFailure, Answers& answers) {
+    Runner runner(run, answers);
+    ScriptOutcome outcome;
+    for (std::string line; std::getline(in, line);) {
+        line = Trim(WithoutComment(line));
+        if (line.empty())
+            continue;
+        std::optional<ScriptEnd> end;
+        if (!runner.Run(line, end)) {
+            outcome.held = false;
+            if (stopOnFailure) {
+                outcome.end = ScriptEnd::Failed;
+                return outcome;
+            }
+        }
+        if (end) {
+            outcome.end = *end;
+            return outcome;
+        }
+    }
+    run.Quit();
+    return outcome;
+}
+
+} // namespace playtest
