@@ -371,5 +371,21 @@ TEST(StationUpgrade, TheStationPopsAtTheStartOfEachLevelThatFindsItArmed) {
     EXPECT_EQ(pops(), 0) << "not armed: no pop";
 }
 
+TEST(StationAnimation, AStationsOwnAnimationStopsWithThePauseAndGoesOnWithPlay) {
+    Stations f;
+    auto& s = f.MakeStation(kCoffee);
+    auto* look = s.GetObject().AddChild("Look");
+    look->SetActive(false);
+    look->AddComponent<engine::SkeletonAnimation>()->animation = "Idle";
+    auto* animator = look->AddComponent<engine::Animator>();
+    s.animationController = look->AddComponent<MecanimAnimationController>();
+    look->SetActive(true);
+    f.StartLevel(s);
+    f.Send(KMT::OnGamePause);
+    EXPECT_FALSE(animator->enabled());
+    f.Send(KMT::OnGamePlay);
+    EXPECT_TRUE(animator->enabled());
+}
+
 } // namespace
 } // namespace brellow::test

@@ -184,6 +184,32 @@ void PatternMachine::DeliverResult() {
         character->ShowItems();
 }
 
+// --- the station's own animation
+
+void PatternMachine::OnPlayResumed() {
+    if (animationController)
+        animationController->Resume();
+}
+
+void PatternMachine::OnPlayPaused() {
+    if (animationController)
+        animationController->Pause();
+}
+
+void PatternMachine::OnItemDataChanged() {
+    ApplyLevelSkin();
+}
+
+void PatternMachine::ApplyLevelSkin() {
+    if (animationController)
+        animationController->SetMachineSkin(std::to_string(ItemLevel(id)));
+}
+
+void PatternMachine::PlayStationAnimation(const std::string& name) {
+    if (animationController)
+        animationController->PlayAnimation(name);
+}
+
 // --- the upgrade pop
 
 engine::Routine PatternMachine::DelayUpgradeEffect() {

@@ -4,6 +4,7 @@
 // failure feedback and the upgrade pop, and the bus messages that drive them. A station class says only
 // where it differs: its check, its result, its extras at the start of a cycle, its messages.
 #include "engine/core/routine.h"
+#include "foundation/anim/animation_controllers.h"
 #include "foundation/bus/message.h"
 #include "simulation/characters/assistant_character.h"
 #include "simulation/characters/command_index_tag.h"
@@ -33,7 +34,10 @@ public:
     engine::Ref<CommandIndexTag> indexTag;
     engine::Ref<engine::Object> smoke;               // shown while the station works
     engine::Ref<engine::Object> upgradeEffectPrefab; // spawned by the upgrade pop
-    FIELDS(state, workClockNormal, workClockBoost, indexTag, smoke, upgradeEffectPrefab)
+    // The station's own animation, at the stations that have one: it pauses with the level, and its skin
+    // is the item's level.
+    engine::Ref<MecanimAnimationController> animationController;
+    FIELDS(state, workClockNormal, workClockBoost, indexTag, smoke, upgradeEffectPrefab, animationController)
 
     engine::Ref<engine::Object> workClock; // the clock in use
 
@@ -92,12 +96,16 @@ protected:
     virtual void ShowProgress(float fill);
     // The result, after the clock is hidden: by default the held items show again.
     virtual void DeliverResult();
-    // Message hooks, after the pattern's own step.
+    // Message hooks, after the pattern's own step. By default the station's animation, if any, goes on
+    // with play, stops with a pause, and takes the item's level as its skin on OnDataChange.
     virtual void OnLevelStart() {}
     virtual void OnLevelEnd() {}
-    virtual void OnPlayResumed() {}
-    virtual void OnPlayPaused() {}
-    virtual void OnItemDataChanged() {}
+    virtual void OnPlayResumed();
+    virtual void OnPlayPaused();
+    virtual void OnItemDataChanged();
+    // The station animation's skin = the item's level as decimal text.
+    void ApplyLevelSkin();
+    void PlayStationAnimation(const std::string& state);
 
     // The job's routine; Work() starts it and InitMachine stops it.
     engine::Routine WorkCycle();
