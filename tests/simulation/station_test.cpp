@@ -199,53 +199,57 @@ TEST(StationTap, ATapQueuesTheWalkAndTheWorkOnlyWhenAllIsReady) {
 }
 
 TEST(StationCycle, ATappedStationWalksTheAssistantOverAndWorksForItsDuration) {
-    Stations f;
-    auto* camera = f.floor->CreateRoot("Camera")->AddComponent<engine::Camera>();
-    camera->size = 5.4f;
-    engine::ui::UiSystem::Resources none;
-    none.sprite = [](const std::string&) -> const engine::Sprite* { return nullptr; };
-    none.font = [](const std::string&) -> engine::Font* { return nullptr; };
-    engine::ui::UiSystem ui(f.engine, none);
-    ui.SetScreenSize({1920, 1080});
-    auto& s = f.MakeStation(kCoffee, {3, 1});
-    f.a->TakeItem(*f.Food(3300));
-    f.StartLevel(s);
+    for (int fps : {20, 60, 144}) {
+        SCOPED_TRACE(std::to_string(fps) + " frames a second");
+        Stations f;
+        f.step = 1.0 / fps;
+        auto* camera = f.floor->CreateRoot("Camera")->AddComponent<engine::Camera>();
+        camera->size = 5.4f;
+        engine::ui::UiSystem::Resources none;
+        none.sprite = [](const std::string&) -> const engine::Sprite* { return nullptr; };
+        none.font = [](const std::string&) -> engine::Font* { return nullptr; };
+        engine::ui::UiSystem ui(f.engine, none);
+        ui.SetScreenSize({1920, 1080});
+        auto& s = f.MakeStation(kCoffee, {3, 1});
+        f.a->TakeItem(*f.Food(3300));
+        f.StartLevel(s);
 
-    // A real tap on the station, as the player's finger gives it.
-    const glm::vec2 screen(960 + 300, 540 - 100);
-    f.engine.input().Push(engine::PointerEvent{engine::PointerEvent::Kind::Down, 0, screen, {}});
-    f.Step();
-    f.engine.input().Push(engine::PointerEvent{engine::PointerEvent::Kind::Up, 0, screen, {}});
-    f.Step();
-    ASSERT_EQ(s.indexTag->indexTag->text, "1") << "the tap reached the station";
-    EXPECT_EQ(f.a->currentAnim, "Run");
-
-    // Walks to the stand point, then works there for the work time.
-    double workStart = -1;
-    for (int i = 0; i < 600 && s.delivered == 0; ++i) {
+        // A real tap on the station, as the player's finger gives it.
+        const glm::vec2 screen(960 + 300, 540 - 100);
+        f.engine.input().Push(engine::PointerEvent{engine::PointerEvent::Kind::Down, 0, screen, {}});
         f.Step();
-        if (workStart < 0 && s.state == MachineStates::Working) {
-            workStart = f.engine.time().time;
-            EXPECT_EQ(f.a->currentAnim, "Work");
-            EXPECT_TRUE(s.smoke->activeSelf());
-            EXPECT_FALSE(f.a->HandItem(0)->activeSelf()) << "held items hide while the assistant works";
-            EXPECT_LT(glm::distance(f.a->GetObject().Position(), s.target->Position()), ARRIVE_DISTANCE);
-            EXPECT_FALSE(s.isWorkDone);
+        f.engine.input().Push(engine::PointerEvent{engine::PointerEvent::Kind::Up, 0, screen, {}});
+        f.Step();
+        ASSERT_EQ(s.indexTag->indexTag->text, "1") << "the tap reached the station";
+        EXPECT_EQ(f.a->currentAnim, "Run");
+
+        // Walks to the stand point, then works there for the work time.
+        double workStart = -1;
+        for (int i = 0; i < 12 * fps && s.delivered == 0; ++i) {
+            f.Step();
+            if (workStart < 0 && s.state == MachineStates::Working) {
+                workStart = f.engine.time().time;
+                EXPECT_EQ(f.a->currentAnim, "Work");
+                EXPECT_TRUE(s.smoke->activeSelf());
+                EXPECT_FALSE(f.a->HandItem(0)->activeSelf()) << "held items hide while the assistant works";
+                EXPECT_LT(glm::distance(f.a->GetObject().Position(), s.target->Position()), ARRIVE_DISTANCE);
+                EXPECT_FALSE(s.isWorkDone);
+            }
         }
+        ASSERT_EQ(s.delivered, 1);
+        EXPECT_NEAR(f.engine.time().time - workStart, 4, 2 * f.step);
+        EXPECT_TRUE(s.isWorkDone);
+        EXPECT_EQ(s.state, MachineStates::Completed);
+        EXPECT_FALSE(s.smoke->activeSelf());
+        EXPECT_TRUE(f.a->HandItem(0)->activeSelf());
+        auto fills = f.FillsOf(s.workClockNormal.Get());
+        ASSERT_GT(fills.size(), static_cast<size_t>(3.9 * fps));
+        EXPECT_TRUE(std::is_sorted(fills.begin(), fills.end()));
+        EXPECT_FLOAT_EQ(fills.back(), 1);
+        EXPECT_EQ(f.links.hidden.back(), s.workClockNormal.Get()) << "the clock goes when the work is done";
+        f.Step();
+        EXPECT_EQ(s.indexTag->GetObject().activeSelf(), false) << "its label went as the work started";
     }
-    ASSERT_EQ(s.delivered, 1);
-    EXPECT_NEAR(f.engine.time().time - workStart, 4, 2 * kStep);
-    EXPECT_TRUE(s.isWorkDone);
-    EXPECT_EQ(s.state, MachineStates::Completed);
-    EXPECT_FALSE(s.smoke->activeSelf());
-    EXPECT_TRUE(f.a->HandItem(0)->activeSelf());
-    auto fills = f.FillsOf(s.workClockNormal.Get());
-    ASSERT_GT(fills.size(), 200u);
-    EXPECT_TRUE(std::is_sorted(fills.begin(), fills.end()));
-    EXPECT_FLOAT_EQ(fills.back(), 1);
-    EXPECT_EQ(f.links.hidden.back(), s.workClockNormal.Get()) << "the clock goes when the work is done";
-    f.Step();
-    EXPECT_EQ(s.indexTag->GetObject().activeSelf(), false) << "its label went as the work started";
 }
 
 TEST(StationCycle, AJobThatCantBeDoneGivesFeedbackWhereTheAssistantStands) {

@@ -77,6 +77,7 @@ public:
 inline constexpr double kStep = 1.0 / 60;
 
 struct Floor : World {
+    double step = kStep; // seconds of one frame
     TestLinks links;
     platform::RecordingAudio audio;
     platform::RecordingVibration vibration;
@@ -121,9 +122,9 @@ struct Floor : World {
     }
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i)
-            engine.Frame(kStep);
+            engine.Frame(step);
     }
-    void Run(double seconds) { Step(static_cast<int>(seconds / kStep + 0.5)); }
+    void Run(double seconds) { Step(static_cast<int>(seconds / step + 0.5)); }
     std::vector<std::string> Sounds() const {
         std::vector<std::string> out;
         for (auto& p : audio.played())
