@@ -9,8 +9,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 namespace fs = std::filesystem;
