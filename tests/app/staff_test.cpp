@@ -5,7 +5,9 @@
 #include "engine/core/log.h"
 #include "engine/nav/navigation.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/rect_transform.h"
 #include "simulation/characters/assistant_character.h"
+#include "simulation/characters/hand_item_slot.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -67,6 +69,19 @@ TEST(Staff, TemplatesLoadAndDressTheFloor) {
     EXPECT_TRUE(clerk->IsClerk());
     EXPECT_EQ(clerk->spineTransform->GetComponent<engine::SkeletonAnimation>()->skin, "clerk");
 
+    // The HUD's two hand slots, tied to the first assistant before they wake.
+    auto* canvas = e.FindObject("Canvas");
+    auto* holder = canvas->AddChild("HandSlots");
+    holder->SetActive(false);
+    std::vector<brellow::HandItemSlot*> slots;
+    for (int hand = 0; hand < 2; ++hand) {
+        auto* slot = Copy(e, "HandSlot", holder, {0, 0, 0});
+        slot->GetComponent<engine::ui::RectTransform>()->anchoredPosition = {110.0f + 170 * hand, 110};
+        slots.push_back(slot->GetComponent<brellow::HandItemSlot>());
+        slots.back()->itemIndex = hand;
+        slots.back()->assistant = crew[0];
+    }
+    holder->SetActive(true);
     crew[0]->TakeItem(*Item(*root, "items/coffee"));
     crew[0]->TakeItem(*Item(*root, "items/cake_strawberry"));
     crew[0]->PlayAnimation("Run", false);
@@ -93,6 +108,8 @@ TEST(Staff, TemplatesLoadAndDressTheFloor) {
         game.Step();
     EXPECT_EQ(crew[0]->HandItem(1)->parent(), crew[0]->hands[1].Get());
     EXPECT_TRUE(crew[0]->characterAnimator->GetBool("RightHand"));
+    EXPECT_EQ(slots[1]->itemImage->sprite, "items/cake_strawberry");
+    EXPECT_TRUE(slots[1]->spriteRenderer->enabled());
     EXPECT_EQ(engine::UnexpectedErrorCount(), 0);
     if (const char* dir = std::getenv("BRELLOW_SNAPSHOT_DIR")) {
         auto shot = game.Screenshot(fs::path(dir) / "staff.png");
