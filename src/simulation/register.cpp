@@ -1,5 +1,9 @@
 #include "simulation/register.h"
 
+#include "simulation/characters/assistant_character.h"
+#include "simulation/characters/command_index_tag.h"
+#include "simulation/characters/hand_anchor.h"
+#include "simulation/characters/hand_item_slot.h"
 #include "simulation/clocks/round_clock_controller.h"
 #include "simulation/energy/energy_buff_controller.h"
 #include "simulation/foods/food_factory.h"
@@ -19,6 +23,10 @@ void RegisterSimulationComponents(engine::TypeRegistry& types) {
     types.Add<HotelProduct>();
     types.Add<FoodFactory>();
     types.Add<ProductFactory>();
+    types.Add<AssistantCharacter>();
+    types.Add<CommandIndexTag>();
+    types.Add<HandAnchor>();
+    types.Add<HandItemSlot>();
 }
 
 } // namespace brellow

@@ -612,8 +612,11 @@ TEST_F(AnimTest, DrawsEachSlotAtItsBoneInSlotOrder) {
 
     s->FaceRight(true);
     list.Clear();
+    list.SetBlend(BlendMode::Additive); // a glow drawn just before
     DrawSkeleton(*s, Color::White(), ctx, sprites.Finder());
     EXPECT_NEAR(list.vertices()[5].position.x, 80, 1e-3f) << "mirrored about the feet";
+    for (auto& c : list.commands())
+        EXPECT_EQ(c.blend, BlendMode::Alpha) << "a figure is never drawn as light";
 }
 
 // The people's rig, skins and clips in the game's assets: they load, and the clips the game plays are there.

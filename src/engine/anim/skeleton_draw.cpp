@@ -12,6 +12,8 @@ void DrawSkeleton(const SkeletonAnimation& skeleton, Color tint, RenderContext& 
                                  glm::mat3(glm::vec3(1 / kArtPixelsPerUnit, 0, 0),
                                            glm::vec3(0, 1 / kArtPixelsPerUnit, 0), glm::vec3(0, 0, 1));
     const glm::mat3 toScreen = context.worldToScreen * artToWorld;
+    // A glow drawn just before must not leave its additive blending on the figure.
+    context.list.SetBlend(BlendMode::Alpha);
     for (auto& d : drawn) {
         const Sprite* sprite = find(*d.sprite);
         if (!sprite)

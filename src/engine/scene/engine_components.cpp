@@ -7,6 +7,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/type_registry.h"
+#include "engine/text/world_text.h"
 #include "engine/ui/register_ui.h"
 
 namespace engine {
@@ -23,6 +24,7 @@ void RegisterEngineComponents(TypeRegistry& types) {
     types.Add<Camera>();
     types.Add<SpriteRenderer>();
     types.Add<RadialFillRenderer>();
+    types.Add<WorldText>();
     ui::RegisterUiComponents(types);
 }
 

@@ -1,0 +1,59 @@
+#include "simulation/characters/hand_anchor.h"
+
+#include <algorithm>
+
+namespace brellow {
+
+void HandAnchor::OnEnable() {
+    StartRoutine(FollowEachFrame());
+}
+
+void HandAnchor::OnDisable() {
+    for (size_t i = held_.size(); i-- > 0;)
+        Release(i);
+}
+
+engine::Routine HandAnchor::FollowEachFrame() {
+    for (;;) {
+        // After animation and navigation, so the hand is where the figure is drawn this frame.
+        co_await engine::EndOfFrame();
+        Follow();
+    }
+}
+
+void HandAnchor::Follow() {
+    auto& self = GetObject();
+    if (skeleton)
+        if (auto placement = skeleton->FindBone(bone)) {
+            const glm::vec2 p = placement->Apply({0, 0});
+            self.SetPosition({p.x, p.y, self.Position().z});
+        }
+    engine::Object* sorter = sortWith ? sortWith.Get() : skeleton ? skeleton->object() : nullptr;
+    scratch_.clear();
+    for (auto& child : self.children())
+        child->GetComponentsInChildren<engine::Renderer>(scratch_, true);
+    for (size_t i = held_.size(); i-- > 0;) {
+        auto* r = held_[i].renderer.Get();
+        if (!r || std::find(scratch_.begin(), scratch_.end(), r) == scratch_.end())
+            Release(i);
+    }
+    for (auto* r : scratch_) {
+        auto known = std::find_if(held_.begin(), held_.end(), [r](const Held& h) { return h.renderer == r; });
+        if (known == held_.end())
+            held_.push_back({r, r->useSortPoint, r->sortPointY});
+        if (sorter) {
+            r->useSortPoint = true;
+            r->sortPointY = sorter->Position().y;
+        }
+    }
+}
+
+void HandAnchor::Release(size_t index) {
+    if (auto* r = held_[index].renderer.Get()) {
+        r->useSortPoint = held_[index].useSortPoint;
+        r->sortPointY = held_[index].sortPointY;
+    }
+    held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+} // namespace brellow

@@ -1,0 +1,185 @@
+#pragma once
+// A small hotel floor for the simulation's tests: the foundation's world (engine, tables, save), the
+// person skeleton, a walkable floor, an assistant built as its template builds it, and links to the
+// floor's other owners that record what they were asked.
+#include "../foundation/support.h"
+#include "engine/anim/animation_library.h"
+#include "engine/anim/animator.h"
+#include "engine/nav/navigation.h"
+#include "engine/render/sprite_renderer.h"
+#include "foundation/audio/audio_controller.h"
+#include "simulation/characters/assistant_character.h"
+#include "simulation/floor/floor_links.h"
+
+#include <memory>
+
+namespace brellow::test {
+
+// A carried item or a request prop as the tests make them: an object with its item id.
+class TestItem : public engine::Component {
+    COMPONENT(TestItem, engine::Component)
+public:
+    int foodId = 0;
+};
+
+class TestLinks : public FloorLinks {
+public:
+    int thrown = 0;
+    float energyBuff = 1;
+    PassHelp help;
+    struct Fill {
+        engine::Object* clock;
+        float fill;
+        bool isCooking;
+    };
+    std::vector<Fill> fills;
+    std::vector<engine::Object*> hidden; // clocks asked to hide
+    std::vector<engine::Object*> queued; // guests added to the spawner's line
+    std::vector<engine::Object*> productsBack;
+    engine::Object* pool = nullptr; // where disposed foods wait
+
+    void CountThrownItem() override { ++thrown; }
+    float EnergyBuff() override { return energyBuff; }
+    PassHelp GetHelperData(int) override { return help; }
+    int FoodId(const engine::Object& food) override {
+        auto* item = food.GetComponent<TestItem>();
+        return item ? item->foodId : -1;
+    }
+    engine::Object* SpawnFoodById(int id, engine::Object& parent) override {
+        return Make(id, parent, "Food");
+    }
+    void DisposeFood(engine::Object& food) override {
+        food.SetParent(pool);
+        food.SetActive(false);
+    }
+    engine::Object* SpawnProductById(int id, engine::Object& parent) override {
+        return Make(id, parent, "Product");
+    }
+    void DisposeProduct(engine::Object& product) override {
+        productsBack.push_back(&product);
+        product.SetParent(pool);
+        product.SetActive(false);
+    }
+    void SetWorkFill(engine::Object& clock, float fill, bool isCooking) override {
+        fills.push_back({&clock, fill, isCooking});
+    }
+    void HideClock(engine::Object& clock) override { hidden.push_back(&clock); }
+    void AddCustomerToQueue(engine::Object& customer) override { queued.push_back(&customer); }
+
+    static engine::Object* Make(int id, engine::Object& parent, const char* kind) {
+        auto* o = parent.AddChild(std::string(kind) + std::to_string(id));
+        o->AddComponent<TestItem>()->foodId = id;
+        o->AddComponent<engine::SpriteRenderer>()->sprite = "items/croissant";
+        return o;
+    }
+};
+
+inline constexpr double kStep = 1.0 / 60;
+
+struct Floor : World {
+    double step = kStep; // seconds of one frame
+    TestLinks links;
+    platform::RecordingAudio audio;
+    platform::RecordingVibration vibration;
+    engine::Scene* floor = nullptr;
+    AssistantCharacter* assistant = nullptr;
+
+    Floor() {
+        std::string error;
+        if (!engine::AnimationLibrary::Current().LoadFolder((SourceDir() / "assets/animations").string(),
+                                                            error))
+            ADD_FAILURE() << error;
+        ConnectFloorLinks(&links);
+        AudioController::Connect({&audio, &vibration});
+        auto navigation = std::make_shared<engine::NavigationSystem>(engine);
+        engine.OnPhase(engine::Phase::Navigation, [navigation] { navigation->Step(); });
+        Boot();
+        engine.LoadScene("Lobby");
+        engine.RegisterScene("Floor", [](engine::Scene& s) {
+            s.CreateRoot("Audio")->AddComponent<AudioController>();
+            s.CreateRoot("Walkable")->AddComponent<engine::NavSurface>()->size = {20, 10};
+        });
+        floor = engine.LoadScene("Floor");
+        links.pool = floor->CreateRoot("Pool");
+        SetLevel(1);
+    }
+    ~Floor() {
+        for (auto& root : floor->roots())
+            engine.Destroy(root.get());
+        engine.Frame(kStep);
+        ConnectFloorLinks(nullptr);
+        AudioController::Connect({});
+    }
+
+    // The level the play button starts: Paris level `number`.
+    void SetLevel(int number) {
+        auto& levels = *LevelDataController::Instance();
+        levels.currentLevel = levels.GetLevelData(1, number);
+    }
+    void Send(KivMessageType type, std::vector<std::any> data = {}) {
+        auto* bus = MessageManager::Instance();
+        data.empty() ? bus->SendMessage(Message(type)) : bus->SendMessage(Message(type, std::move(data)));
+    }
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i)
+            engine.Frame(step);
+    }
+    void Run(double seconds) { Step(static_cast<int>(seconds / step + 0.5)); }
+    std::vector<std::string> Sounds() const {
+        std::vector<std::string> out;
+        for (auto& p : audio.played())
+            if (!p.music)
+                out.push_back(p.id);
+        return out;
+    }
+
+    // An assistant as its template makes it: agent, figure with skeleton and animator, two hands on the
+    // figure's hand bones, a bubble anchor with the four bubble templates, trails, and a home point.
+    AssistantCharacter& MakeAssistant(glm::vec2 at = {0, 0}, const std::string& tag = "",
+                                      const std::function<void(AssistantCharacter&)>& setup = {}) {
+        auto* root = floor->CreateRoot(tag.empty() ? "Assistant" : tag);
+        root->tag = tag;
+        root->SetActive(false);
+        root->transform.localPosition = {at.x, at.y, 0};
+        root->AddComponent<engine::NavAgent>()->speed = 4;
+        auto* figure = root->AddChild("Figure");
+        auto* skeleton = figure->AddComponent<engine::SkeletonAnimation>();
+        skeleton->skin = "assistant_0";
+        skeleton->animation = "Idle";
+        auto* animator = figure->AddComponent<engine::Animator>();
+        animator->AddState("Greet", "Greet", false, "Idle");
+        std::vector<engine::Ref<engine::Object>> hands;
+        for (auto bone : {"hand_f", "hand_b"}) {
+            auto* hand = figure->AddChild(bone);
+            hands.push_back(hand);
+        }
+        auto* anchor = root->AddChild("Bubble");
+        anchor->transform.localPosition = {0, 2.1f, 0};
+        anchor->AddComponent<engine::SpriteRenderer>()->sprite = "ui/bubble";
+        anchor->SetActive(false);
+        auto* prefabs = root->AddChild("Prefabs");
+        prefabs->SetActive(false);
+        std::vector<engine::Ref<engine::Object>> bubbles;
+        for (auto name : {"FullHand", "Working", "NoRoom", "NoRoomPair"})
+            bubbles.push_back(prefabs->AddChild(name));
+        auto* a = root->AddComponent<AssistantCharacter>();
+        a->characterAnimator = animator;
+        a->spineTransform = figure;
+        a->hands = hands;
+        a->bubble = anchor;
+        a->bubbleObject = bubbles;
+        a->FxBoostSpeed = root->AddChild("BoostTrail");
+        a->fxEnergySpeed = root->AddChild("EnergyTrail");
+        a->fxWarp = root->AddChild("Warp");
+        a->skins = {"assistant_0", "assistant_1", "assistant_2"};
+        a->errorHandClip = "sfx/error";
+        a->originNavSpeed = 4;
+        if (setup)
+            setup(*a);
+        root->SetActive(true);
+        return *a;
+    }
+    engine::Object* Food(int id) { return TestLinks::Make(id, *links.pool, "Food"); }
+};
+
+} // namespace brellow::test
