@@ -1,4 +1,6 @@
 #include "app/game.h"
+#include "foundation/camera/camera_zoom_controller.h"
+#include "simulation/level/floor_services.h"
 
 #include "app/components.h"
 #include "app/state_board.h"
@@ -91,6 +93,7 @@ Game::~Game() {
     brellow::AudioController::Connect({});
     brellow::FirebaseServiceController::Connect({});
     brellow::ResetServices();
+    brellow::ResetFloorServices();
     p.ui.reset();
     p.renderer.reset();
     engine::Localization::SetCurrent(nullptr);
@@ -224,6 +227,25 @@ void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
         analytics->LogEvent({event, {{std::string(platform::analytics::kLevelName), levelName}}});
     };
     brellow::AudioController::Connect({p.audio.get(), p.vibration.get()});
+    // The floor reaches the sound and the camera of the shell through these.
+    brellow::ResetFloorServices();
+    auto& floor = brellow::Floor();
+    floor.playSfx = [](const std::string& clip) {
+        if (auto* audio = brellow::AudioController::Instance())
+            audio->PlaySound(clip);
+    };
+    floor.zoomIn = [](float delay) {
+        if (auto* zoom = brellow::CameraZoomController::Instance())
+            zoom->ZoomIn(delay);
+    };
+    floor.zoomOut = [](float delay) {
+        if (auto* zoom = brellow::CameraZoomController::Instance())
+            zoom->ZoomOut(delay);
+    };
+    floor.camera = []() -> engine::Camera* {
+        auto* zoom = brellow::CameraZoomController::Instance();
+        return zoom ? &zoom->camera() : nullptr;
+    };
     brellow::FirebaseServiceController::Connect(
         {p.backend.get(), p.analytics.get(), DeviceId(options.deviceId)});
 }

@@ -6,6 +6,7 @@
 #include "simulation/characters/hand_item_slot.h"
 #include "simulation/clocks/round_clock_controller.h"
 #include "simulation/energy/energy_buff_controller.h"
+#include "simulation/floor/level_floor_links.h"
 #include "simulation/foods/food_factory.h"
 #include "simulation/help/pass_helper_controller.h"
 #include "simulation/level/game_controller.h"
@@ -27,6 +28,7 @@ void RegisterSimulationComponents(engine::TypeRegistry& types) {
     types.Add<CommandIndexTag>();
     types.Add<HandAnchor>();
     types.Add<HandItemSlot>();
+    types.Add<FloorLinksConnector>();
 }
 
 } // namespace brellow

@@ -1,0 +1,35 @@
+#pragma once
+// The floor's links answered by the level's own parts: the level controller's tallies, the energy buff,
+// the pass helper, the item and prop factories and the wait clocks. A hotel scene connects it with a
+// `FloorLinksConnector`.
+#include "simulation/floor/floor_links.h"
+
+namespace brellow {
+
+class LevelFloorLinks : public FloorLinks {
+public:
+    void CountThrownItem() override;
+    float EnergyBuff() override;
+    PassHelp GetHelperData(int lostCount) override;
+    int FoodId(const engine::Object& food) override;
+    engine::Object* SpawnFoodById(int id, engine::Object& parent) override;
+    void DisposeFood(engine::Object& food) override;
+    engine::Object* SpawnProductById(int id, engine::Object& parent) override;
+    void DisposeProduct(engine::Object& product) override;
+    void SetWorkFill(engine::Object& clock, float fill, bool isCooking) override;
+    void SetClockFill(engine::Object& clock, float fill, int face) override;
+    void HideClock(engine::Object& clock) override;
+};
+
+// Placed once in a hotel scene: connects the level's links while it is awake.
+class FloorLinksConnector : public engine::Component {
+    COMPONENT(FloorLinksConnector, engine::Component)
+public:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    LevelFloorLinks links_;
+};
+
+} // namespace brellow
