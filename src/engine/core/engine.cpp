@@ -310,7 +310,7 @@ void Engine::Frame(double realDelta) {
     input_.EndFrame();
 }
 
-void Engine::ApplicationPause(bool paused) {
+void Engine::ForEachActiveComponent(const char* what, const std::function<void(Component&)>& call) {
     for (auto* s : SearchOrder()) {
         std::vector<Component*> all;
         for (auto& r : s->roots())
@@ -318,24 +318,19 @@ void Engine::ApplicationPause(bool paused) {
         for (auto* c : all) {
             Ref<Component> keep(c);
             if (keep && keep->IsActiveAndEnabled())
-                Guard(c, paused ? "OnApplicationPause(true)" : "OnApplicationPause(false)",
-                      [&] { keep->OnApplicationPause(paused); });
+                Guard(c, what, [&] { call(*keep); });
         }
     }
 }
 
+void Engine::ApplicationPause(bool paused) {
+    ForEachActiveComponent(paused ? "OnApplicationPause(true)" : "OnApplicationPause(false)",
+                           [paused](Component& c) { c.OnApplicationPause(paused); });
+}
+
 void Engine::ApplicationQuit() {
     quitRequested_ = true;
-    for (auto* s : SearchOrder()) {
-        std::vector<Component*> all;
-        for (auto& r : s->roots())
-            r->GetComponentsInChildren<Component>(all, false);
-        for (auto* c : all) {
-            Ref<Component> keep(c);
-            if (keep && keep->IsActiveAndEnabled())
-                Guard(c, "OnApplicationQuit", [&] { keep->OnApplicationQuit(); });
-        }
-    }
+    ForEachActiveComponent("OnApplicationQuit", [](Component& c) { c.OnApplicationQuit(); });
 }
 
 // --- activity and hooks

@@ -191,6 +191,8 @@ private:
     friend class Component;
     friend class Scene;
     std::vector<Scene*> SearchOrder() const;
+    // Calls `call` on every active, enabled component of the loaded scenes, each guarded.
+    void ForEachActiveComponent(const char* what, const std::function<void(Component&)>& call);
     void Activate(Object& object);   // object became active in the tree
     void Deactivate(Object& object); // object stopped being active in the tree
     void EnableComponent(Component& c);
