@@ -223,5 +223,29 @@ TEST(Kitchen, ACookRequestThatMeetsAFullRingWaitsForRoomInsteadOfBeingDropped) {
     EXPECT_TRUE(f.kitchen->toppingRequests.empty());
 }
 
+TEST(Kitchen, TheMagicHatAndTheEnergyBuffCutACycleShort) {
+    KitchenFloor f;
+    f.StartLevel();
+    f.a->TakeItem(*f.Food(kRawCake));
+    f.a->TakeItem(*f.Food(kRawPie));
+    f.cake->OnSelect();
+    f.pie->OnSelect();
+    f.Run(2.5);
+    ASSERT_EQ(f.kitchen->state, MachineStates::Working);
+    ASSERT_EQ(f.OnPlate(*f.cake), kRawCake);
+    f.kitchen->CompleteWork();
+    EXPECT_FLOAT_EQ(f.kitchen->timeRemain, Kitchen::HAT_REMAIN);
+    f.Run(0.15);
+    EXPECT_EQ(f.OnPlate(*f.cake), kCake) << "the hat ends the cycle within 0.1 s";
+    EXPECT_EQ(f.OnPlate(*f.pie), kRawPie) << "the pie's request is the next cycle's";
+
+    f.Run(1.5); // the walk to the pie's plate and the start of its cycle
+    ASSERT_EQ(f.kitchen->state, MachineStates::Working);
+    f.links.energyBuff = 0;
+    f.Send(KMT::OnActivateEnergyBuff, {1});
+    f.Step(2);
+    EXPECT_EQ(f.OnPlate(*f.pie), kPie) << "the buff's start ends the cycle at its next step";
+}
+
 } // namespace
 } // namespace brellow::test
