@@ -151,8 +151,8 @@ inline LevelData SimpleLevel() {
     return level;
 }
 
-// The component classes and the floor's own templates (assets/templates/floor and items), read from
-// the sources. A base of FloorWorld, so that it outlives the world's engine.
+// The component classes and the floor's own templates (assets/templates/floor, items, staff and fx),
+// read from the sources. A base of FloorWorld, so that it outlives the world's engine.
 struct FloorAssets {
     engine::TypeRegistry types;
     std::unique_ptr<engine::SceneLibrary> library;
@@ -160,7 +160,7 @@ struct FloorAssets {
         engine::RegisterEngineComponents(types);
         RegisterSimulationComponents(types);
         library = std::make_unique<engine::SceneLibrary>(types);
-        for (const char* folder : {"floor", "items"})
+        for (const char* folder : {"floor", "items", "staff", "fx"})
             for (auto& e :
                  std::filesystem::directory_iterator(SourceDir() / "assets" / "templates" / folder)) {
                 std::ifstream in(e.path());
