@@ -8,6 +8,7 @@
 #include "engine/scene/scene_library.h"
 #include "engine/scene/type_registry.h"
 #include "engine/ui/state_machine.h"
+#include "foundation/anim/animation_controllers.h"
 #include "foundation/save/save_file.h"
 #include "simulation/help/pass_helper_controller.h"
 #include "simulation/level/floor_services.h"
@@ -151,16 +152,18 @@ inline LevelData SimpleLevel() {
     return level;
 }
 
-// The component classes and the floor's own templates (assets/templates/floor and items), read from
-// the sources. A base of FloorWorld, so that it outlives the world's engine.
+// The component classes and the floor's own templates (assets/templates/floor and items, and the staff
+// and effect templates the stations include), read from the sources. A base of FloorWorld, so that it
+// outlives the world's engine.
 struct FloorAssets {
     engine::TypeRegistry types;
     std::unique_ptr<engine::SceneLibrary> library;
     FloorAssets() {
         engine::RegisterEngineComponents(types);
         RegisterSimulationComponents(types);
+        types.Add<MecanimAnimationController>();
         library = std::make_unique<engine::SceneLibrary>(types);
-        for (const char* folder : {"floor", "items"})
+        for (const char* folder : {"floor", "items", "staff", "fx"})
             for (auto& e :
                  std::filesystem::directory_iterator(SourceDir() / "assets" / "templates" / folder)) {
                 std::ifstream in(e.path());

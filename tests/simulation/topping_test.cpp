@@ -2,8 +2,16 @@
 // in the assistant's hands over one work cycle, and each refuses a job it can't do.
 #include "engine/anim/animator.h"
 #include "engine/physics/collider.h"
+#include "engine/scene/scene_library.h"
+#include "engine/scene/type_registry.h"
+#include "foundation/anim/animation_controllers.h"
+#include "simulation/register.h"
 #include "simulation/stations/topping_machines.h"
 #include "staff_support.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace brellow::test {
 namespace {
@@ -279,6 +287,80 @@ TEST(KebabStation, WithBothHandsFullTheSmokeComesAndGoesAndNoItemIsMade) {
     EXPECT_FALSE(s.smoke->activeSelf()) << "hidden again after the refusal";
     EXPECT_EQ(f.Held(0), kCoffee);
     EXPECT_EQ(f.Held(1), kCake);
+}
+
+// The station templates with the staff and effect templates they include, read from the sources.
+struct StationTemplates {
+    engine::TypeRegistry types;
+    std::unique_ptr<engine::SceneLibrary> library;
+    StationTemplates() {
+        engine::RegisterEngineComponents(types);
+        RegisterSimulationComponents(types);
+        types.Add<MecanimAnimationController>();
+        library = std::make_unique<engine::SceneLibrary>(types);
+        for (const char* folder : {"floor", "staff", "fx"})
+            for (auto& e :
+                 std::filesystem::directory_iterator(SourceDir() / "assets" / "templates" / folder)) {
+                std::ifstream in(e.path());
+                std::stringstream text;
+                text << in.rdbuf();
+                library->AddTemplate("assets/templates/" + std::string(folder) + "/" +
+                                         e.path().filename().string(),
+                                     text.str());
+            }
+    }
+};
+
+TEST(StationTemplates, EachStationFromItsTemplateOpensAndMakesItsItem) {
+    StationTemplates assets;
+    Toppings f;
+    ASSERT_TRUE(assets.library->Install(f.engine));
+    auto* holder = f.floor->CreateRoot("Stations");
+    auto make = [&](const char* name) {
+        const engine::Object* t = assets.library->FindTemplate(name);
+        EXPECT_NE(t, nullptr) << name;
+        return t ? f.engine.Instantiate(*t, holder) : nullptr;
+    };
+    struct Case {
+        const char* name;
+        int holding, made;
+    } cases[] = {{"topping_station", kCake, kCreamCake},
+                 {"cheese_station", kCroissant, kFilledCroissant},
+                 {"kebab_station", 0, kLatte}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.a->RemoveAllItem();
+        if (c.holding)
+            f.a->TakeItem(*f.Food(c.holding));
+        auto* o = make(c.name);
+        ASSERT_NE(o, nullptr);
+        o->transform.localPosition = {3, 1, 0};
+        PatternMachine* s = nullptr;
+        if (auto* t = o->GetComponent<ToppingMachine>()) {
+            t->id = kCreamStation, t->conditionItemId = kCake, t->itemId = kCreamCake;
+            s = t;
+        } else if (auto* ch = o->GetComponent<CheeseMachine>()) {
+            ch->id = kPantry, ch->conditionItemId = {kCake, kCroissant},
+            ch->itemId = {kCreamCake, kFilledCroissant};
+            s = ch;
+        } else if (auto* k = o->GetComponent<KebabMachine>()) {
+            k->id = kCoffeeMachine, k->itemId = kLatte;
+            s = k;
+        }
+        ASSERT_NE(s, nullptr);
+        s->character = f.a;
+        ASSERT_TRUE(s->target && s->workClockNormal && s->workClockBoost && s->indexTag &&
+                    s->upgradeEffectPrefab);
+        EXPECT_NE(o->GetComponent<engine::Collider2D>(), nullptr) << "it can be tapped";
+        EXPECT_EQ(s->animationController.Get() != nullptr, std::string(c.name) != "topping_station");
+        f.StartLevel(*s);
+        EXPECT_FALSE(o->children()[0]->activeSelf()) << "the locked look goes";
+        EXPECT_TRUE(o->children()[1]->activeSelf());
+        EXPECT_GT(f.TapAndWork(*s), 1);
+        EXPECT_EQ(f.Held(0), c.made);
+        f.engine.Destroy(o);
+        f.Step();
+    }
 }
 
 } // namespace
