@@ -12,6 +12,7 @@
 #include "simulation/level/game_controller.h"
 #include "simulation/orders/order_factory.h"
 #include "simulation/stations/kitchen.h"
+#include "simulation/stations/topping_machines.h"
 
 namespace brellow {
 
@@ -32,6 +33,10 @@ void RegisterSimulationComponents(engine::TypeRegistry& types) {
     types.Add<FloorLinksConnector>();
     types.Add<Kitchen>();
     types.Add<KitchenSlot>();
+    types.Add<ToppingMachine>();
+    types.Add<CheeseMachine>();
+    types.Add<KebabMachine>();
+    types.Add<SteakToppingMachine>();
 }
 
 } // namespace brellow

@@ -8,6 +8,7 @@
 #include "engine/scene/scene_library.h"
 #include "engine/scene/type_registry.h"
 #include "engine/ui/state_machine.h"
+#include "foundation/anim/animation_controllers.h"
 #include "foundation/save/save_file.h"
 #include "simulation/help/pass_helper_controller.h"
 #include "simulation/level/floor_services.h"
@@ -159,6 +160,7 @@ struct FloorAssets {
     FloorAssets() {
         engine::RegisterEngineComponents(types);
         RegisterSimulationComponents(types);
+        types.Add<MecanimAnimationController>();
         library = std::make_unique<engine::SceneLibrary>(types);
         for (const char* folder : {"floor", "items", "staff", "fx"})
             for (auto& e :
