@@ -11,6 +11,7 @@
 #include "simulation/help/pass_helper_controller.h"
 #include "simulation/level/game_controller.h"
 #include "simulation/orders/order_factory.h"
+#include "simulation/stations/water_stations.h"
 
 namespace brellow {
 
@@ -29,6 +30,9 @@ void RegisterSimulationComponents(engine::TypeRegistry& types) {
     types.Add<HandAnchor>();
     types.Add<HandItemSlot>();
     types.Add<FloorLinksConnector>();
+    types.Add<WaterMachine>();
+    types.Add<WaterManualMachine>();
+    types.Add<TakeAwayMachine>();
 }
 
 } // namespace brellow

@@ -151,7 +151,8 @@ inline LevelData SimpleLevel() {
     return level;
 }
 
-// The component classes and the floor's own templates (assets/templates/floor and items), read from
+// The component classes and the floor's own templates (assets/templates/floor and items, and the staff
+// and fx templates that its stations include), read from
 // the sources. A base of FloorWorld, so that it outlives the world's engine.
 struct FloorAssets {
     engine::TypeRegistry types;
@@ -160,7 +161,7 @@ struct FloorAssets {
         engine::RegisterEngineComponents(types);
         RegisterSimulationComponents(types);
         library = std::make_unique<engine::SceneLibrary>(types);
-        for (const char* folder : {"floor", "items"})
+        for (const char* folder : {"floor", "items", "staff", "fx"})
             for (auto& e :
                  std::filesystem::directory_iterator(SourceDir() / "assets" / "templates" / folder)) {
                 std::ifstream in(e.path());
