@@ -258,6 +258,28 @@ TEST(WaterManual, EachCycleAddsOneGlassUpToTheTray) {
     EXPECT_TRUE(s.isWorkDone);
     EXPECT_EQ(s.activeFoods.size(), 2u) << "the tray was full";
     EXPECT_EQ(s.activeFoods[1]->parent(), s.currentSpawnPos->children()[1].get());
+
+    // During the energy buff a cycle ends inside its Work call.
+    s.InitMachine();
+    f.links.energyBuff = 0;
+    f.Send(KMT::OnActivateEnergyBuff, {1});
+    s.Work();
+    EXPECT_EQ(s.activeFoods.size(), 1u);
+    EXPECT_TRUE(s.isWorkDone);
+    EXPECT_FALSE(s.smoke->activeSelf());
+
+    // The level's end stops a running cycle where it is.
+    f.links.energyBuff = 1;
+    f.Send(KMT::OnActivateEnergyBuff, {0});
+    s.Work();
+    f.Run(1);
+    f.Send(KMT::OnGameEnd);
+    f.Run(5);
+    EXPECT_EQ(s.activeFoods.size(), 1u);
+    EXPECT_FALSE(s.isWorkDone) << "until the next initialisation";
+    s.InitMachine();
+    EXPECT_TRUE(s.isWorkDone);
+    EXPECT_TRUE(s.activeFoods.empty());
 }
 
 TEST(WaterManual, AFullTrayKeepsTheAssistantWhereItIsForHalfASecond) {

@@ -207,6 +207,20 @@ void WaterManualMachine::InitMachine() {
     SetSmoke(false);
 }
 
+void WaterManualMachine::Work() {
+    if (workDuration > 0 || CheckJob()) {
+        PatternMachine::Work();
+        return;
+    }
+    if (character)
+        character->PlayAnimation(AssistantCharacter::WORK, false);
+    BeginCycle();
+    timeRemain = workDuration;
+    HideWorkClock();
+    CompleteWork();
+    isWorkDone = true;
+}
+
 void WaterManualMachine::ShowProgress(float fill) {
     if (workClock)
         Links().SetClockFill(*workClock, fill, PROGRESS_FACE);

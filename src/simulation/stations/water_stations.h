@@ -85,6 +85,8 @@ public:
     OPERATIONS(OnSelectMachine)
     bool CanWork(int itemId) const; // the tray has room; the argument is not read
 
+    // The pattern's cycle; a cycle of no time (the energy buff) ends inside this call.
+    void Work() override;
     // One more item on the tray when it has room (also the magic hat).
     void CompleteWork() override;
     void InitMachine() override;
