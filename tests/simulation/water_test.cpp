@@ -164,8 +164,9 @@ TEST(WaterMachine, TheTrayFillsWholeWithPlayAndATakeRestartsTheFill) {
     EXPECT_NEAR(s.timeRemain, s.workDuration, 0.5f) << "the fill restarted from its full time";
     f.Run(3.5);
     ASSERT_EQ(s.activeFoods.size(), 3u) << "the tray is renewed whole";
+    const auto fresh = Items(s.activeFoods);
     for (auto* old : rest)
-        EXPECT_EQ(std::count(Items(s.activeFoods).begin(), Items(s.activeFoods).end(), old), 0);
+        EXPECT_EQ(std::count(fresh.begin(), fresh.end(), old), 0);
     EXPECT_FALSE(rest[0]->activeSelf()) << "the old cups went back to the pool";
 }
 
