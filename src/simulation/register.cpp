@@ -13,6 +13,7 @@
 #include "simulation/orders/order_factory.h"
 #include "simulation/stations/kitchen.h"
 #include "simulation/stations/topping_machines.h"
+#include "simulation/stations/water_stations.h"
 
 namespace brellow {
 
@@ -37,6 +38,9 @@ void RegisterSimulationComponents(engine::TypeRegistry& types) {
     types.Add<CheeseMachine>();
     types.Add<KebabMachine>();
     types.Add<SteakToppingMachine>();
+    types.Add<WaterMachine>();
+    types.Add<WaterManualMachine>();
+    types.Add<TakeAwayMachine>();
 }
 
 } // namespace brellow

@@ -33,6 +33,12 @@ public:
         bool isCooking;
     };
     std::vector<Fill> fills;
+    struct Face {
+        engine::Object* clock;
+        float fill;
+        int face;
+    };
+    std::vector<Face> faces;             // the index form
     std::vector<engine::Object*> hidden; // clocks asked to hide
     std::vector<engine::Object*> queued; // guests added to the spawner's line
     std::vector<engine::Object*> productsBack;
@@ -62,6 +68,9 @@ public:
     }
     void SetWorkFill(engine::Object& clock, float fill, bool isCooking) override {
         fills.push_back({&clock, fill, isCooking});
+    }
+    void SetClockFill(engine::Object& clock, float fill, int face) override {
+        faces.push_back({&clock, fill, face});
     }
     void HideClock(engine::Object& clock) override { hidden.push_back(&clock); }
     void AddCustomerToQueue(engine::Object& customer) override { queued.push_back(&customer); }
