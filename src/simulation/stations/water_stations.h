@@ -1,5 +1,5 @@
 #pragma once
-// The drink stations and the take-away point (Part 2.114). The automatic dispenser fills its whole
+// The drink stations and the take-away point. The automatic dispenser fills its whole
 // tray by itself, one timed fill after another, and the assistant takes one item at a time from it;
 // the manual dispenser adds one item to its tray per work cycle of the assistant, and its take-away
 // point hands those out. The tray size and the work time follow the dispenser's upgrade level.
