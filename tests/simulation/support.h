@@ -16,6 +16,7 @@
 #include "simulation/level/level_parts.h"
 #include "simulation/orders/order_factory.h"
 #include "simulation/register.h"
+#include "templates.h"
 
 #include <filesystem>
 #include <fstream>
@@ -162,16 +163,7 @@ struct FloorAssets {
         RegisterSimulationComponents(types);
         types.Add<MecanimAnimationController>();
         library = std::make_unique<engine::SceneLibrary>(types);
-        for (const char* folder : {"floor", "items", "staff", "fx"})
-            for (auto& e :
-                 std::filesystem::directory_iterator(SourceDir() / "assets" / "templates" / folder)) {
-                std::ifstream in(e.path());
-                std::stringstream text;
-                text << in.rdbuf();
-                library->AddTemplate("assets/templates/" + std::string(folder) + "/" +
-                                         e.path().filename().string(),
-                                     text.str());
-            }
+        AddTemplateFolders(*library, {"floor", "items", "staff", "fx"});
     }
 };
 

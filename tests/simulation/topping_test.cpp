@@ -8,6 +8,7 @@
 #include "simulation/register.h"
 #include "simulation/stations/topping_machines.h"
 #include "staff_support.h"
+#include "templates.h"
 
 #include <filesystem>
 #include <fstream>
@@ -298,16 +299,7 @@ struct StationTemplates {
         RegisterSimulationComponents(types);
         types.Add<MecanimAnimationController>();
         library = std::make_unique<engine::SceneLibrary>(types);
-        for (const char* folder : {"floor", "staff", "fx"})
-            for (auto& e :
-                 std::filesystem::directory_iterator(SourceDir() / "assets" / "templates" / folder)) {
-                std::ifstream in(e.path());
-                std::stringstream text;
-                text << in.rdbuf();
-                library->AddTemplate("assets/templates/" + std::string(folder) + "/" +
-                                         e.path().filename().string(),
-                                     text.str());
-            }
+        AddTemplateFolders(*library, {"floor", "staff", "fx"});
     }
 };
 

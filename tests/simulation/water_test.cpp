@@ -8,6 +8,7 @@
 #include "simulation/register.h"
 #include "simulation/stations/water_stations.h"
 #include "staff_support.h"
+#include "templates.h"
 
 #include <filesystem>
 #include <fstream>
@@ -355,15 +356,7 @@ struct Templates {
         engine::RegisterEngineComponents(types);
         RegisterSimulationComponents(types);
         types.Add<MecanimAnimationController>();
-        for (const char* folder : {"floor", "items", "staff", "fx"})
-            for (auto& e : std::filesystem::directory_iterator(SourceDir() / "assets/templates" / folder)) {
-                std::ifstream in(e.path());
-                std::stringstream text;
-                text << in.rdbuf();
-                library.AddTemplate("assets/templates/" + std::string(folder) + "/" +
-                                        e.path().filename().string(),
-                                    text.str());
-            }
+        AddTemplateFolders(library, {"floor", "items", "staff", "fx"});
     }
 };
 

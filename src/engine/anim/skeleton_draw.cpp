@@ -2,6 +2,16 @@
 
 namespace engine {
 
+void SlotCorners(const Sprite& sprite, const glm::mat3& artToScreen, glm::vec2 corners[4]) {
+    // The sprite's rectangle around its pivot, y up, in art pixels.
+    const glm::vec2 size = sprite.size, pivot = sprite.pivot;
+    const float left = -pivot.x * size.x, right = (1 - pivot.x) * size.x;
+    const float top = pivot.y * size.y, bottom = -(1 - pivot.y) * size.y;
+    const glm::vec2 local[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+    for (int i = 0; i < 4; ++i)
+        corners[i] = glm::vec2(artToScreen * glm::vec3(local[i], 1));
+}
+
 void DrawSkeleton(const SkeletonAnimation& skeleton, Color tint, RenderContext& context,
                   const SpriteFinder& find) {
     thread_local std::vector<SkeletonAnimation::DrawnSlot> drawn;
@@ -18,15 +28,8 @@ void DrawSkeleton(const SkeletonAnimation& skeleton, Color tint, RenderContext& 
         const Sprite* sprite = find(*d.sprite);
         if (!sprite)
             continue;
-        // The sprite's rectangle around its pivot, y up, in art pixels; corners clockwise from top-left.
-        const glm::vec2 size = sprite->size, pivot = sprite->pivot;
-        const float left = -pivot.x * size.x, right = (1 - pivot.x) * size.x;
-        const float top = pivot.y * size.y, bottom = -(1 - pivot.y) * size.y;
-        const glm::vec2 local[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
-        const glm::mat3 m = toScreen * d.matrix;
         glm::vec2 corners[4];
-        for (int i = 0; i < 4; ++i)
-            corners[i] = glm::vec2(m * glm::vec3(local[i], 1));
+        SlotCorners(*sprite, toScreen * d.matrix, corners);
         Color c = tint;
         c.a *= d.alpha;
         context.list.SetTexture(sprite->texture);

@@ -16,6 +16,9 @@ public:
 
 using SpriteFinder = std::function<const Sprite*(const std::string&)>;
 // Appends a skeleton's quads to the context's list. Sprites `find` doesn't know are left out.
+// The four screen corners (clockwise from top-left) of a slot's sprite placed by `artToScreen`, its
+// pivot at the slot's bone.
+void SlotCorners(const Sprite& sprite, const glm::mat3& artToScreen, glm::vec2 corners[4]);
 void DrawSkeleton(const SkeletonAnimation& skeleton, Color tint, RenderContext& context,
                   const SpriteFinder& find);
 
