@@ -12,6 +12,7 @@
 #include "simulation/level/game_controller.h"
 #include "simulation/orders/order_factory.h"
 #include "simulation/stations/kitchen.h"
+#include "simulation/stations/station_look.h"
 #include "simulation/stations/topping_machines.h"
 #include "simulation/stations/water_stations.h"
 
@@ -41,6 +42,7 @@ void RegisterSimulationComponents(engine::TypeRegistry& types) {
     types.Add<WaterMachine>();
     types.Add<WaterManualMachine>();
     types.Add<TakeAwayMachine>();
+    types.Add<StationLevelLook>();
 }
 
 } // namespace brellow
