@@ -185,7 +185,8 @@ bool LevelInPlay() {
 }
 
 bool ResultShown(HeadlessRun& run) {
-    for (auto& s : run.State()["screens"])
+    const engine::Json state = run.State();
+    for (auto& s : state["screens"])
         if (s == "WinState" || s == "LoseState")
             return true;
     return false;
