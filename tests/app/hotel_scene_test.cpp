@@ -7,6 +7,8 @@
 #include "simulation/level/game_controller.h"
 #include "simulation/stations/kitchen.h"
 #include "simulation/stations/machine_base.h"
+#include "simulation/stations/topping_machines.h"
+#include "simulation/stations/water_stations.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -99,6 +101,47 @@ TEST(HotelScene, EachStationOpensInTheLevelThatUnlocksIt) {
             EXPECT_EQ(o->children()[0]->activeSelf(), !open);
             EXPECT_EQ(o->children()[1]->activeSelf(), open);
         }
+    }
+}
+
+// What the open stations of the floor hand the assistant: the item each makes, and what it needs in
+// hand first (0: nothing).
+std::vector<std::pair<int, int>> Makers(engine::Engine& e) {
+    std::vector<std::pair<int, int>> out;
+    for (auto* s : e.FindObjectsOfType<brellow::WaterMachine>())
+        if (s->isMachineUnlocked)
+            out.emplace_back(s->itemId, 0);
+    for (auto* s : e.FindObjectsOfType<brellow::KebabMachine>())
+        if (s->isMachineUnlocked)
+            out.emplace_back(s->itemId, 0);
+    for (auto* s : e.FindObjectsOfType<brellow::ToppingMachine>())
+        if (s->isMachineUnlocked)
+            out.emplace_back(s->itemId, s->conditionItemId);
+    for (auto* s : e.FindObjectsOfType<brellow::KitchenSlot>())
+        if (s->kitchen && s->kitchen->isMachineUnlocked)
+            out.emplace_back(s->itemId, s->conditionItemId);
+    return out;
+}
+
+// Whether the floor can make `item`, from nothing or from what it can make.
+bool CanMake(const std::vector<std::pair<int, int>>& makers, int item, int depth = 0) {
+    for (auto& [made, needs] : makers)
+        if (made == item && (needs == 0 || (depth < 4 && CanMake(makers, needs, depth + 1))))
+            return true;
+    return false;
+}
+
+TEST(HotelScene, ParisFirstLevelsOrderOnlyWhatTheirFloorMakes) {
+    for (int level = 1; level <= 10; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        Paris paris(level);
+        ASSERT_TRUE(paris.Play());
+        auto* game = brellow::GameController::Instance();
+        ASSERT_TRUE(game && game->currentLevel);
+        const auto makers = Makers(paris.game->engine());
+        for (auto& group : game->currentLevel->orders)
+            for (int item : group.orderIds)
+                EXPECT_TRUE(CanMake(makers, item)) << "nothing open makes item " << item;
     }
 }
 
