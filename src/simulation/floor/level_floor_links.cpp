@@ -6,7 +6,34 @@
 #include "simulation/help/pass_helper_controller.h"
 #include "simulation/level/game_controller.h"
 
+#include "engine/render/renderer.h"
+
+#include <vector>
+
 namespace brellow {
+namespace {
+// How far in front of the body it stands on an item on a station is drawn, in ground units.
+constexpr float kOnSurface = 0.01f;
+
+// An item set down on a station (a tray place, a plate) is drawn with the body it stands on, the
+// nearest renderer above its place: at the body's sorting order and just in front of its ground y,
+// so the counter never hides it and a figure in front of the station still covers it. An item under
+// a hand has no body above it and keeps its own order, which the hand then sets.
+void SitOnSurface(engine::Object& item, const engine::Object& place) {
+    const engine::Renderer* body = nullptr;
+    for (const engine::Object* o = &place; o && !body; o = o->parent())
+        body = o->GetComponent<engine::Renderer>();
+    if (!body)
+        return;
+    std::vector<engine::Renderer*> renderers;
+    item.GetComponentsInChildren<engine::Renderer>(renderers, true);
+    for (auto* r : renderers) {
+        r->sortingOrder = body->sortingOrder;
+        r->useSortPoint = true;
+        r->sortPointY = body->SortY() - kOnSurface;
+    }
+}
+} // namespace
 
 void LevelFloorLinks::CountThrownItem() {
     GameController::CountOn(&GameController::throwCount, 1, GameController::CurrentTicket());
@@ -30,7 +57,10 @@ int LevelFloorLinks::FoodId(const engine::Object& food) {
 engine::Object* LevelFloorLinks::SpawnFoodById(int id, engine::Object& parent) {
     auto* factory = FoodFactory::Instance();
     Food* food = factory ? factory->SpawnFoodById(id, &parent) : nullptr;
-    return food ? &food->GetObject() : nullptr;
+    if (!food)
+        return nullptr;
+    SitOnSurface(food->GetObject(), parent);
+    return &food->GetObject();
 }
 
 void LevelFloorLinks::DisposeFood(engine::Object& food) {
