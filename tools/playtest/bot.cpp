@@ -2,6 +2,8 @@
 
 #include "app/level_start.h"
 #include "app/state_board.h"
+#include "engine/anim/skeleton_animation.h"
+#include "engine/anim/skeleton_renderer.h"
 #include "engine/render/radial_fill_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
@@ -23,6 +25,9 @@ constexpr const char* kCreamCake = "items/cake_cream";
 constexpr const char* kRoomKey = "items/room_key";
 constexpr const char* kBill = "items/bill";
 constexpr const char* kDirtyBed = "rooms/room_bed_dirty";
+constexpr const char* kTowels = "items/towels"; // from the housekeeping cart; a dirty room wants them
+// A person drawn on the screen: "figure:" and the look it wears.
+constexpr const char* kFigure = "figure:*";
 constexpr const char* kTaskBadge = "fx/task_badge";
 // The request pictures that guests and rooms show over themselves, and what the bot serves.
 constexpr const char* kOrders[] = {kCoffee, kCroissant, kCake, kCreamCake};
@@ -34,6 +39,8 @@ constexpr double kOvertimeSeconds = 240;
 constexpr double kResultSeconds = 2.5;
 // Screen pixels above a room's tap target where its request shows.
 constexpr float kRequestAbove = 160;
+// Real seconds the bot leaves a desk line alone after tapping it, while the clerk works.
+constexpr double kDeskPatience = 1.5;
 
 bool SpriteMatches(const std::string& sprite, const std::string& pattern) {
     if (!pattern.empty() && pattern.back() == '*')
@@ -52,24 +59,39 @@ bool Inside(const engine::ui::Tappable& tap, glm::vec2 at, float above) {
            at.y >= tap.center.y - half.y - above && at.y <= tap.center.y + half.y;
 }
 
-// The bot's memory between two looks: the room it means to give the guest it has just called.
+// The bot's memory between two looks: the room it means to give the guest it has just called, the
+// second task of the assistant's trip, and when it last called at each desk line.
 struct Plan {
     std::string room;
+    std::string next; // the assistant's second task of a trip
+    double checkInAt = -1e9, checkOutAt = -1e9;
 };
 
 class Bot {
 public:
-    std::optional<std::string> Next(const ScreenView& v) {
+    std::optional<std::string> Next(const ScreenView& v, double now) {
+        now_ = now;
         if (!plan_.room.empty()) {
             std::string room = std::exchange(plan_.room, {});
             if (v.Tap(room))
                 return room;
         }
+        if (!plan_.next.empty()) {
+            // The second task of a trip, queued behind the first.
+            std::string next = std::exchange(plan_.next, {});
+            if (v.Tap(next))
+                return next;
+        }
         if (auto desk = Desk(v))
             return desk;
         if (v.AssistantBusy())
             return std::nullopt;
-        return Assistant(v);
+        auto first = Assistant(v, v.Held(), {});
+        if (!first)
+            return std::nullopt;
+        if (auto second = Assistant(v, first->held, {first->tap}))
+            plan_.next = second->tap;
+        return first->tap;
     }
 
 private:
@@ -82,9 +104,13 @@ private:
                                [&](auto* r) { return Inside(*r, p.at, kRequestAbove); });
         };
         for (auto& p : v.pictures)
-            if (!p.hud && p.sprite == kBill && !inRoom(p))
-                if (auto* out = FirstTap(v, "CheckOut"))
+            if (!p.hud && p.sprite == kBill && !inRoom(p) && now_ - plan_.checkOutAt > kDeskPatience)
+                if (auto* out = FirstTap(v, "CheckOut")) {
+                    plan_.checkOutAt = now_;
                     return out->name;
+                }
+        if (now_ - plan_.checkInAt <= kDeskPatience)
+            return std::nullopt;
         for (auto& p : v.pictures) {
             if (p.hud || !SpriteMatches(p.sprite, std::string(kRoomKey) + "*") || inRoom(p))
                 continue;
@@ -94,75 +120,130 @@ private:
             // items/room_key_3 and items/room_key_3_pair ask for room 3; items/room_key for any room.
             const std::string rest = p.sprite.substr(std::string(kRoomKey).size());
             const std::string number = rest.size() > 1 ? rest.substr(1, 1) : "";
+            // The room asked for when it is free, else any free room.
+            auto free = [&](const engine::ui::Tappable& r) {
+                return v.PicturesOn(r, "items/*", kRequestAbove).empty() &&
+                       v.PicturesOn(r, kDirtyBed).empty() && v.PicturesOn(r, kFigure).empty() &&
+                       !v.PicturesOn(r, "rooms/room_bed_*").empty();
+            };
+            const engine::ui::Tappable* chosen = nullptr;
             for (auto* r : rooms)
-                if (number.empty() || LastStep(r->name) == "Room" + number)
-                    if (v.PicturesOn(*r, "items/*", kRequestAbove).empty() &&
-                        v.PicturesOn(*r, kDirtyBed).empty()) {
-                        plan_.room = r->name;
-                        return in->name;
-                    }
+                if (free(*r) && (!chosen || LastStep(r->name) == "Room" + number))
+                    chosen = r;
+            if (chosen) {
+                plan_.room = chosen->name;
+                plan_.checkInAt = now_;
+                return in->name;
+            }
         }
         return std::nullopt;
     }
 
-    // The assistant's work, one task at a time: serve what is in hand, clean, then fetch.
-    std::optional<std::string> Assistant(const ScreenView& v) {
-        const auto held = v.Held();
+    // A task for the assistant and what its hands hold once it is done.
+    struct Step {
+        std::string tap;
+        std::vector<std::string> held;
+    };
+    using Claimed = std::vector<std::string>;
+
+    // The assistant's next task: serve what is in hand, clean with towels in hand, then fetch for the
+    // rooms' requests, then fetch towels for a dirty room. `held` is what the hands will hold by then;
+    // `claimed` the targets already given a task.
+    std::optional<Step> Assistant(const ScreenView& v, const std::vector<std::string>& held,
+                                  const Claimed& claimed) {
         auto holds = [&](const std::string& s) {
             return std::find(held.begin(), held.end(), s) != held.end();
+        };
+        auto open = [&](const engine::ui::Tappable& t) {
+            return std::find(claimed.begin(), claimed.end(), t.name) == claimed.end();
+        };
+        auto without = [&](const std::string& item) {
+            auto out = held;
+            out.erase(std::find(out.begin(), out.end(), item));
+            return out;
+        };
+        auto with = [&](const std::string& item) {
+            auto out = held;
+            out.push_back(item);
+            return out;
         };
         const bool freeHand = held.size() < 2;
         const auto rooms = v.TapsStartingWith("Room");
         std::vector<std::pair<const engine::ui::Tappable*, std::string>> wanted;
         for (auto* r : rooms)
             for (const char* order : kOrders)
-                if (!v.PicturesOn(*r, order, kRequestAbove).empty())
+                if (open(*r) && !v.PicturesOn(*r, order, kRequestAbove).empty())
                     wanted.emplace_back(r, order);
         for (auto& [room, order] : wanted)
             if (holds(order))
-                return room->name;
+                return Step{room->name, without(order)};
         for (auto* r : rooms)
-            if (!v.PicturesOn(*r, kDirtyBed).empty() && !held.empty() && cleaning_ && holds(*cleaning_))
-                return r->name;
-        for (auto& [room, order] : wanted)
-            if (auto fetch = Fetch(v, order, holds, freeHand))
-                return fetch;
+            if (open(*r) && !v.PicturesOn(*r, kDirtyBed).empty() && holds(kTowels))
+                return Step{r->name, without(kTowels)};
+        if (freeHand) {
+            // What the requests want beyond what the hands hold already.
+            std::vector<std::string> missing;
+            auto inHand = held;
+            for (auto& [room, order] : wanted)
+                if (auto it = std::find(inHand.begin(), inHand.end(), order); it != inHand.end())
+                    inHand.erase(it);
+                else
+                    missing.push_back(order);
+            for (auto& order : missing)
+                if (auto step = Fetch(v, order, held, claimed))
+                    return step;
+        }
         for (auto* r : rooms)
-            if (!v.PicturesOn(*r, kDirtyBed).empty() && freeHand)
-                if (auto* cart = FirstTap(v, "Cart")) {
-                    cleaning_ = "cleaning";
-                    return cart->name;
-                }
+            if (!v.PicturesOn(*r, kDirtyBed).empty() && freeHand && !holds(kTowels))
+                if (auto* cart = FirstTap(v, "Cart"))
+                    return Step{cart->name, with(kTowels)};
         return std::nullopt;
     }
 
-    // The next step towards holding `item`.
-    template <class Holds>
-    std::optional<std::string> Fetch(const ScreenView& v, const std::string& item, Holds holds,
-                                     bool freeHand) {
-        // Whatever station shows the item ready takes it into a free hand.
-        if (freeHand)
-            for (auto& t : v.taps)
-                if (!LastStep(t.name).starts_with("Room") && !v.PicturesOn(t, item).empty())
-                    return t.name;
+    // The next step towards holding `item`, with a free hand.
+    std::optional<Step> Fetch(const ScreenView& v, const std::string& item,
+                              const std::vector<std::string>& held, const Claimed& claimed) {
+        auto holds = [&](const std::string& s) {
+            return std::find(held.begin(), held.end(), s) != held.end();
+        };
+        auto open = [&](const engine::ui::Tappable& t) {
+            return std::find(claimed.begin(), claimed.end(), t.name) == claimed.end();
+        };
+        auto swapped = [&](const std::string& from, const std::string& to) {
+            auto out = held;
+            if (auto it = std::find(out.begin(), out.end(), from); it != out.end())
+                *it = to;
+            else
+                out.push_back(to);
+            return out;
+        };
+        // Whatever station shows the item ready hands it over.
+        for (auto& t : v.taps)
+            if (open(t) && !LastStep(t.name).starts_with("Room") && !v.PicturesOn(t, item).empty())
+                return Step{t.name, swapped("", item)};
         if (item == kCroissant) {
+            // Dough from the pantry onto an empty plate of the oven, which bakes it into a croissant.
             const auto plates = v.TapsStartingWith("Plate");
-            const bool baking = std::any_of(plates.begin(), plates.end(),
-                                            [&](auto* p) { return !v.PicturesOn(*p, "items/*").empty(); });
-            if (holds(kDough))
-                for (auto* p : plates)
-                    if (v.PicturesOn(*p, "items/*").empty())
-                        return p->name;
-            if (!holds(kDough) && !baking && freeHand)
+            for (auto* p : plates)
+                if (open(*p) && holds(kDough) && v.PicturesOn(*p, "items/*").empty()) {
+                    auto out = held;
+                    out.erase(std::find(out.begin(), out.end(), kDough));
+                    return Step{p->name, out};
+                }
+            const bool plateFree = std::any_of(plates.begin(), plates.end(), [&](auto* p) {
+                return open(*p) && v.PicturesOn(*p, "items/*").empty();
+            });
+            if (!holds(kDough) && plateFree)
                 if (auto* pantry = FirstTap(v, "Pantry"))
-                    return pantry->name;
+                    return Step{pantry->name, swapped("", kDough)};
         }
         if (item == kCreamCake) {
+            // A slice of cake topped at the cream station.
             if (holds(kCake))
-                if (auto* cream = FirstTap(v, "CreamStation"))
-                    return cream->name;
+                if (auto* cream = FirstTap(v, "CreamStation"); cream && open(*cream))
+                    return Step{cream->name, swapped(kCake, kCreamCake)};
             if (!holds(kCake))
-                return Fetch(v, kCake, holds, freeHand);
+                return Fetch(v, kCake, held, claimed);
         }
         return std::nullopt;
     }
@@ -175,7 +256,7 @@ private:
     }
 
     Plan plan_;
-    std::optional<std::string> cleaning_;
+    double now_ = 0;
 };
 
 // Whether a level is in play, by the published level state.
@@ -249,6 +330,15 @@ ScreenView ReadScreen(HeadlessRun& run) {
                 p.fill = ring->fillAmount;
             view.pictures.push_back(std::move(p));
         }
+    if (auto* camera = engine::Camera::Main())
+        for (auto* r : engine.FindObjectsOfType<engine::SkeletonRenderer>()) {
+            auto* look = r->GetComponent<engine::SkeletonAnimation>();
+            if (!r->IsActiveAndEnabled() || !look || r->color.a <= 0)
+                continue;
+            view.pictures.push_back({"figure:" + look->skin,
+                                     camera->WorldToScreenPoint(glm::vec2(r->GetObject().Position()), screen),
+                                     r->GetObject().Path()});
+        }
     for (auto* image : engine.FindObjectsOfType<engine::ui::Image>()) {
         if (!image->IsActiveAndEnabled() || image->sprite.empty() || image->color.a <= 0)
             continue;
@@ -283,7 +373,7 @@ std::optional<std::string> PlayLevel(HeadlessRun& run) {
         // One look, and at most one tap, in each third of a second.
         long used = 0;
         const ScreenView view = ReadScreen(run);
-        if (auto tap = bot.Next(view))
+        if (auto tap = bot.Next(view, run.game().engine().time().unscaledTime))
             if (auto* t = view.Tap(*tap)) {
                 run.Tap(t->center);
                 used = 2;
