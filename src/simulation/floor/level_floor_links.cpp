@@ -78,6 +78,26 @@ void LevelFloorLinks::AddCustomerToQueue(engine::Object& customer) {
         desk->AddCustomerToQueue(*guest);
 }
 
+void LevelFloorLinks::AddCustomerToWaiting(CustomerController& customer) {
+    if (auto* desk = CustomerFactory::Instance())
+        desk->AddCustomerToWaiting(customer);
+}
+
+void LevelFloorLinks::DisposeCustomer(CustomerController& customer) {
+    if (auto* desk = CustomerFactory::Instance())
+        desk->DisposeCustomer(customer);
+}
+
+std::shared_ptr<MoveCommand> LevelFloorLinks::GetMoveOutCommand() {
+    auto* desk = CustomerFactory::Instance();
+    return desk ? desk->GetMoveOutCommand() : nullptr;
+}
+
+int LevelFloorLinks::GetQueueIndex(const CustomerController& customer) {
+    auto* desk = CustomerFactory::Instance();
+    return desk ? desk->GetQueueIndex(customer) : -1;
+}
+
 void FloorLinksConnector::Awake() {
     ConnectFloorLinks(&links_);
 }

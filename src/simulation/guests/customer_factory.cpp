@@ -42,6 +42,12 @@ constexpr float kFallbackGreen = 10;    // desk patience in green when the table
 constexpr int kFallbackQueueLimit = 1;
 constexpr int kPair = 1; // CustomerData.follow of a guest with a companion
 
+// The bell dips and springs back; the drawer slides down and forward, and back.
+constexpr glm::vec2 kBellDip{1.12f, 0.8f};
+constexpr float kBellDipSeconds = 0.08f, kBellBackSeconds = 0.22f;
+constexpr glm::vec3 kDrawerOut{0, -0.2f, -0.03f};
+constexpr float kDrawerSeconds = 0.15f;
+
 glm::vec3 PointOf(const engine::Ref<engine::Object>& point) {
     return point ? point->Position() : glm::vec3(0);
 }
@@ -147,6 +153,10 @@ CustomerController* CustomerFactory::ActiveCustomer() const {
 
 void CustomerFactory::Awake() {
     ReplaceInstance();
+    if (bell)
+        bellScale_ = bell->transform.localScale;
+    if (registerDrawer)
+        drawerClosed_ = registerDrawer->transform.localPosition;
     customerIds.clear();
     for (auto& prefab : customerPrefabs) {
         auto* c = prefab ? prefab->GetComponent<CustomerController>() : nullptr;
@@ -192,7 +202,7 @@ void CustomerFactory::Subscribe(bool on) {
 void CustomerFactory::HideWorkClocks() {
     for (auto* clock : {workClockNormal.Get(), workClockBoost.Get()})
         if (clock)
-            clock->HideClock();
+            Links().HideClock(clock->GetObject());
 }
 
 void CustomerFactory::RebuildRooms() {
@@ -227,7 +237,7 @@ void CustomerFactory::ResetFactory() {
     uncheckedCustomer = {};
     RebuildRooms();
     if (workClock)
-        workClock->HideClock();
+        Links().HideClock(workClock->GetObject());
 }
 
 // --- the spawner
@@ -327,7 +337,6 @@ engine::Routine CustomerFactory::SpawnCustomer(int index) {
         if (!made)
             return;
         made->customerData = data;
-        made->ticket = GameController::CurrentTicket();
         activeCustomers.emplace_back(made);
         uncheckedCustomer.emplace_back(made);
     });
@@ -345,12 +354,6 @@ engine::Routine CustomerFactory::SpawnCustomer(int index) {
                     copy.SetPosition(beside);
                     copy.transform.localRotation = 0;
                     auto* follower = copy.AddComponent<FollowerController>();
-                    if (auto* own = GuestOf(copy)) {
-                        follower->characterAnimator = own->characterAnimator;
-                        follower->navAgent = copy.GetComponent<engine::NavAgent>();
-                        if (own->characterAnimator)
-                            follower->spineTransform = &own->characterAnimator->GetObject();
-                    }
                     guest->AssignFollower(*follower);
                 });
             if (companion)
@@ -459,6 +462,7 @@ void CustomerFactory::AddCustomerToQueue(CustomerController& c) {
 
 void CustomerFactory::AddCustomerToWaiting(CustomerController& c) {
     PlayFloorSound(guestCheckInClip);
+    RingBell();
     if (c.state == CustomerState::PreCheckIn)
         Arrive(waitingCustomers, queueCustomers, c);
     else if (c.state == CustomerState::PreCheckOut)
@@ -594,6 +598,7 @@ engine::Routine CustomerFactory::CheckCompleteOrders() {
     bool hasCheck = true;
     if (clerkCharacter)
         clerkCharacter->PlayAnimation(AssistantCharacter::CHECKOUT, false);
+    SlideDrawer(true);
     engine::Ref<CustomerController> guest = waitingOutCustomers.front();
     checkoutGuest_ = guest;
     // The items are the paying guest's own: for 1.3 s after a check-out the line's head is still the
@@ -606,7 +611,8 @@ engine::Routine CustomerFactory::CheckCompleteOrders() {
     for (;;) {
         timeElapse += engine::Engine::Get().time().deltaTime;
         if (workClock)
-            workClock->SetFillAmount(
+            Links().SetWorkFill(
+                workClock->GetObject(),
                 workTime > 0 ? std::min(1.0f, static_cast<float>(timeElapse / workTime)) : 1.0f, true);
         if (!Holds(waitingOutCustomers, guest.Get())) {
             hasCheck = false;
@@ -617,8 +623,9 @@ engine::Routine CustomerFactory::CheckCompleteOrders() {
         co_await engine::NextFrame();
     }
     if (workClock)
-        workClock->HideClock();
+        Links().HideClock(workClock->GetObject());
     PlayFloorSound(guestCheckOutClip);
+    SlideDrawer(false);
     if (guest) {
         RemoveCustomerFromWaiting(*guest);
         if (hasCheck) {
@@ -701,9 +708,31 @@ void CustomerFactory::SpawnOrderPaymentItems(int itemId, int index) {
         });
 }
 
+void CustomerFactory::RingBell() {
+    engine::Object* b = bell.Get();
+    if (!b)
+        return;
+    engine::Tween::KillAll(b);
+    const glm::vec3 rest = bellScale_, dipped = rest * glm::vec3(kBellDip, 1);
+    auto set = [b](const glm::vec3& v) { b->transform.localScale = v; };
+    engine::Tween::To<glm::vec3>(b, rest, dipped, kBellDipSeconds, set).Ease(engine::Ease::EaseOut);
+    engine::Tween::To<glm::vec3>(b, dipped, rest, kBellBackSeconds, set)
+        .Delay(kBellDipSeconds)
+        .Ease(engine::Ease::OutBack);
+}
+
+void CustomerFactory::SlideDrawer(bool open) {
+    engine::Object* d = registerDrawer.Get();
+    if (!d)
+        return;
+    engine::Tween::KillAll(d);
+    engine::TweenLocalPosition(*d, open ? drawerClosed_ + kDrawerOut : drawerClosed_, kDrawerSeconds)
+        .Ease(open ? engine::Ease::EaseOut : engine::Ease::EaseIn);
+}
+
 void CustomerFactory::ChangeClock() {
     if (workClock)
-        workClock->HideClock();
+        Links().HideClock(workClock->GetObject());
     workClock = MachineBase::TimeMultiplier() < 1 ? workClockBoost : workClockNormal;
 }
 
@@ -732,7 +761,9 @@ void CustomerFactory::Handle(const Message& message) {
     case KivMessageType::OnGameStart:
         totalCompletedCustomer = 0;
         totalSpawnedCustomer = 0;
-        StartRoutine(UpdateQueue());
+        if (lineRoutine_)
+            StopRoutine(lineRoutine_);
+        lineRoutine_ = StartRoutine(UpdateQueue());
         CheckoutCoroutine = {};
         if (clerkCharacter)
             if (auto* agent = clerkCharacter->GetObject().GetComponent<engine::NavAgent>())
@@ -743,6 +774,7 @@ void CustomerFactory::Handle(const Message& message) {
         workTime = CHECKOUT_WORK_SECONDS * MachineBase::TimeMultiplier() * Links().EnergyBuff();
         break;
     case KivMessageType::OnGameEnd:
+        SlideDrawer(false);
         queueCustomers.clear();
         waitingCustomers.clear();
         activeCustomers.clear();

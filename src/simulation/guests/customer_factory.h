@@ -50,9 +50,12 @@ public:
     std::string guestCheckInClip, guestCheckOutClip;
     engine::Ref<RoundClockController> workClockNormal, workClockBoost;
     engine::Ref<engine::Object> orderPaymentItemHolder, orderPaymentItemPrefab;
+    // The desk's moving parts: the bell dips as its sound rings, the register's drawer slides out while
+    // a guest pays.
+    engine::Ref<engine::Object> bell, registerDrawer;
     FIELDS(clerkCharacter, receiptTableId, spawnPos, disposePos, targetPos, targetOutPos, clerkPos,
            customerPrefabs, guestCheckInClip, guestCheckOutClip, workClockNormal, workClockBoost,
-           orderPaymentItemHolder, orderPaymentItemPrefab)
+           orderPaymentItemHolder, orderPaymentItemPrefab, bell, registerDrawer)
 
     // --- route stations, bound by InitMachines (the station's object; none when the hotel has none)
     engine::Ref<engine::Object> PreOrderMachine, AfterOrderMachine, PreCheckInMachine, AfterCheckOutMachine;
@@ -145,8 +148,12 @@ private:
     void LeaveHotel(CustomerController& c);
     engine::Object* PrefabOf(int look) const;
     bool HasFreeRoom(bool doubleOnly) const;
+    void RingBell();
+    void SlideDrawer(bool open);
 
     engine::Ref<CustomerController> checkoutGuest_; // the guest being checked out
+    glm::vec3 bellScale_{1, 1, 1}, drawerClosed_{0, 0, 0};
+    engine::RoutineId lineRoutine_;
     bool subscribed_ = false;
     mutable bool reportedNoReceiptTable_ = false;
     bool reportedQueueLimit_ = false, reportedLevel_ = false;
