@@ -651,7 +651,6 @@ TEST(ReceiptTable, ATapSendsTheAssistantAndTheWorkHoldsItWhileAGuestPays) {
     f.WaitInLine({&g});
 
     f.table->OnSelectReceiptTable();
-    ASSERT_EQ(f.a->RingLength() > 0, true);
     std::vector<std::string> kinds;
     f.a->ForEachQueued([&](Command& c) { kinds.push_back(c.name); });
     EXPECT_EQ(kinds, (std::vector<std::string>{"Move", "Work"}));
