@@ -2,7 +2,9 @@
 // bell, the clerk behind it, the marks where the lines start, a payment item over the register and the
 // check-out clock. Set BRELLOW_SNAPSHOT_DIR to keep the picture.
 #include "simulation/clocks/round_clock_controller.h"
+#include "simulation/floor/level_floor_links.h"
 #include "simulation/foods/food_factory.h"
+#include "simulation/guests/customer_controller.h"
 #include "simulation/guests/customer_factory.h"
 #include "simulation/guests/order_payment_item.h"
 #include "support.h"
@@ -29,6 +31,7 @@ TEST(FrontDeskArt, TheCounterTheClerkAndThePaymentShowWhereTheDeskPutsThem) {
     auto device = platform::SdlGraphicsDevice::CreateOffscreen(1920, 1080);
     ASSERT_NE(device, nullptr) << SDL_GetError();
     FloorWorld w;
+    AddTemplateFolders(*w.library, {"guests"});
     w.Open();
     w.InstallTemplates();
     w.engine.SetDevice(device.get());
@@ -48,12 +51,30 @@ TEST(FrontDeskArt, TheCounterTheClerkAndThePaymentShowWhereTheDeskPutsThem) {
         engine::Color::Parse("#f6e7d6", cream);
         camera->AddComponent<engine::Camera>()->background = cream;
         w.Copy("paris_items");
+        scene.CreateRoot("Links")->AddComponent<FloorLinksConnector>();
 
         auto* holder = scene.CreateRoot("DeskHolder");
         holder->transform.localPosition = {0, -2, 0};
         auto* desk = w.Copy("front_desk", holder)->GetComponent<CustomerFactory>();
         ASSERT_NE(desk, nullptr);
         w.Frames(0.1);
+        // Three guests in the check-in line and two in the check-out line, each head with its request.
+        auto line = [&](glm::vec3 head, float step, int count, const char* first, int request) {
+            for (int k = 0; k < count; ++k) {
+                auto* g = w.Copy((std::string(first) + std::to_string(k + 1)).c_str(), holder)
+                              ->GetComponent<CustomerController>();
+                g->GetObject().SetPosition(head + glm::vec3(step * k, 0, 0.01f * k));
+                if (step < 0) // the check-in line faces the desk on its right
+                    g->SpineTransform()->transform.localYaw = 180;
+                if (k == 0) {
+                    g->ChangeClockType(true);
+                    g->SpawnProductById(request);
+                    g->clock->SetFillAmount(0.35f, 0);
+                }
+            }
+        };
+        line(desk->targetPos->Position(), -1, 3, "guest_0", 1010);
+        line(desk->targetOutPos->Position(), 1, 2, "guest_1", 190);
         // A check-out half done: the clock half full, the second of two items rising.
         desk->workClockNormal->SetFillAmount(0.5f, true);
         auto* item = w.engine.Instantiate(*desk->orderPaymentItemPrefab, desk->orderPaymentItemHolder.Get());

@@ -3,7 +3,6 @@
 // bonus runs after a second chance; the two lines and their order; the room highlight of a check-in;
 // the check-out with its payment items and its clock; the clerk's greeting; and the receipt table.
 #include "engine/anim/skeleton_animation.h"
-#include "engine/anim/skeleton_renderer.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/scene_library.h"
 #include "engine/scene/type_registry.h"
@@ -64,7 +63,7 @@ struct DeskTemplates {
         engine::RegisterEngineComponents(types);
         RegisterSimulationComponents(types);
         types.Add<MecanimAnimationController>();
-        AddTemplateFolders(library, {"floor", "items", "staff", "fx"});
+        AddTemplateFolders(library, {"floor", "items", "staff", "fx", "guests"});
     }
 };
 
@@ -133,27 +132,12 @@ struct Desk : DeskTemplates, Floor {
         EnergyBuffController::EnergyBuff = 1;
     }
 
-    // Three looks, each a guest as its template makes it, under a hidden holder.
+    // Three guest looks from their templates, under a hidden holder as a hotel scene keeps them.
     void MakeLooks() {
         looks = floor->CreateRoot("Looks");
         looks->SetActive(false);
-        for (int id = 1; id <= 3; ++id) {
-            auto* root = looks->AddChild("Guest_0" + std::to_string(id));
-            root->AddComponent<engine::NavAgent>()->speed = 3;
-            root->AddComponent<engine::Collider2D>();
-            auto* figure = root->AddChild("Figure");
-            figure->AddComponent<engine::SkeletonAnimation>()->skin = "guest_0" + std::to_string(id);
-            figure->AddComponent<engine::SkeletonRenderer>();
-            auto* animator = figure->AddComponent<engine::Animator>();
-            auto* c = root->AddComponent<CustomerController>();
-            c->id = id;
-            c->commandLength = 5;
-            c->characterAnimator = animator;
-            c->clockFront = root->AddChild("ClockFront")->AddComponent<RoundClockController>();
-            c->clockBack = root->AddChild("ClockBack")->AddComponent<RoundClockController>();
-            c->clockFront->GetObject().transform.localPosition = {0, 2.2f, 0};
-            c->clockBack->GetObject().transform.localPosition = {0, 2.1f, 0};
-        }
+        for (const char* look : {"guest_01", "guest_02", "guest_03"})
+            engine.Instantiate(*library.FindTemplate(look), looks);
     }
     void UseLevel(std::vector<CustomerData> guests, int maxQueue = 10) {
         auto& levels = *LevelDataController::Instance();
