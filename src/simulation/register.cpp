@@ -9,13 +9,16 @@
 #include "simulation/floor/level_floor_links.h"
 #include "simulation/foods/food_factory.h"
 #include "simulation/guests/customer_controller.h"
+#include "simulation/guests/customer_factory.h"
 #include "simulation/guests/follower_controller.h"
+#include "simulation/guests/order_payment_item.h"
 #include "simulation/help/pass_helper_controller.h"
 #include "simulation/level/game_controller.h"
 #include "simulation/orders/order_factory.h"
 #include "simulation/stations/kitchen.h"
 #include "simulation/stations/station_look.h"
 #include "simulation/stations/topping_machines.h"
+#include "simulation/stations/virtual_machine.h"
 #include "simulation/stations/water_stations.h"
 
 namespace brellow {
@@ -47,6 +50,9 @@ void RegisterSimulationComponents(engine::TypeRegistry& types) {
     types.Add<StationLevelLook>();
     types.Add<CustomerController>();
     types.Add<FollowerController>();
+    types.Add<CustomerFactory>();
+    types.Add<OrderPaymentItem>();
+    types.Add<VirtualMachine>();
 }
 
 } // namespace brellow

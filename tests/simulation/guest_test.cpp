@@ -323,9 +323,12 @@ TEST(Guest, AWaitFillsItsClockGreenThenYellowThenRedAndRunsOutOnlyPastItsTotal) 
     EXPECT_TRUE(c.IsWaiting());
     EXPECT_EQ(f.game->guestOut, 0);
     f.Freeze(false);
-    f.Step(2);
+    f.Step(1);
+    EXPECT_FALSE(c.IsWaitDone()) << "past its total the wait is done only after its time-out";
+    f.Step(1);
     EXPECT_FALSE(c.IsWaiting());
     EXPECT_EQ(f.game->guestOut, 1);
+    EXPECT_FALSE(c.IsWaitDone());
 }
 
 TEST(Guest, GreenGrowsByTheHelpForTheLossStreakAndTheSkinAndAMissingOneCountsAsNothing) {
