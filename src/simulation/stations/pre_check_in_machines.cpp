@@ -7,6 +7,7 @@
 #include "simulation/floor/floor_state.h"
 #include "simulation/guests/customer_controller.h"
 #include "simulation/guests/customer_factory.h"
+#include "simulation/level/floor_services.h"
 
 #include <algorithm>
 
@@ -163,6 +164,7 @@ void WelcomeGate::CompleteWork() {
     timeLeft = timeActiveMax;
     if (gate)
         gate->PlayAnimation(WORK_STATE);
+    PlayFloorSound(workClip);
 }
 
 void WelcomeGate::InitMachine() {

@@ -84,7 +84,7 @@ public:
     bool IsOpen() const { return timeLeft > 0; }
     // Its animation is the gate's own.
     void Awake() override;
-    // Opens the gate for its whole open time (also the magic hat).
+    // Opens the gate for its whole open time, with its sound (also the magic hat).
     void CompleteWork() override;
     void InitMachine() override;
     void Update() override;

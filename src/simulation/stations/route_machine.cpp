@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "simulation/floor/floor_links.h"
 #include "simulation/guests/customer_controller.h"
+#include "simulation/level/floor_services.h"
 
 #include <algorithm>
 
@@ -68,6 +69,8 @@ void RouteMachine::InitMachine() {
 
 void RouteMachine::ShowWorking(bool working) {
     PlayStationAnimation(working ? "Work" : "Idle");
+    if (working)
+        PlayFloorSound(workClip);
 }
 
 void RouteMachine::OnDisable() {
