@@ -8,6 +8,7 @@ namespace brellow {
 FlowerGarden::FlowerGarden() {
     itemId = FLOWER;
     offSet = QUEUE_STEP;
+    dropsGoneHeads = true;
 }
 
 void FlowerGarden::TakeCustomer(engine::Object& customer) {

@@ -24,6 +24,8 @@ int PreCheckInPrice(const IngredientData* service, int stationLevel) {
 
 PreCheckInMachine::PreCheckInMachine() {
     offSet = QUEUE_STEP;
+    // A lost guest can be gone before it has left the line; a gone head never blocks it.
+    dropsGoneHeads = true;
 }
 
 void PreCheckInMachine::TakeCustomer(engine::Object& customer) {
@@ -98,10 +100,6 @@ engine::Async<> PreCheckInMachine::ToCheckInLine(engine::Ref<CustomerController>
 }
 
 // --- the pre-check-in desk
-
-SimplePreCheckInMachine::SimplePreCheckInMachine() {
-    dropsGoneHeads = true;
-}
 
 bool SimplePreCheckInMachine::HasCustomer(int) const {
     return line.HasWaiting();

@@ -54,8 +54,6 @@ private:
 class SimplePreCheckInMachine : public PreCheckInMachine {
     COMPONENT(SimplePreCheckInMachine, PreCheckInMachine)
 public:
-    SimplePreCheckInMachine();
-
     // The walk's precheck: somebody waits (the payload is not read).
     bool HasCustomer(int payload) const;
     // Serves the earliest guest sent here, wherever it stands (also the magic hat).

@@ -62,9 +62,10 @@ void RouteMachine::InitMachine() {
     if (cycle_)
         StopRoutine(cycle_);
     cycle_ = {};
+    if (!isMachineUnlocked)
+        return;
     ShowWorking(false);
-    if (isMachineUnlocked)
-        ApplyLevelSkin();
+    ApplyLevelSkin();
 }
 
 void RouteMachine::ShowWorking(bool working) {
