@@ -200,8 +200,10 @@ struct Route : Floor {
     WelcomeGate& MakeGate() { return Make<WelcomeGate>("welcome_gate", kGate, kGateService, {0, 0.5f}); }
     FlowerGarden& MakeGarden() { return Make<FlowerGarden>("flower_garden", kGarden, 0, {-3, 1.5f}); }
 
-    // What the level controller does at a level's start: the stations readied, then the loop.
+    // What the level controller does at a level's start: the staff and the stations readied, then
+    // the loop.
     void StartLevel(std::initializer_list<MachineBase*> stations) {
+        a->ResetState();
         for (auto* s : stations)
             s->InitMachine();
         game->ResetGame();
@@ -794,6 +796,84 @@ TEST(RouteArt, EveryLookAndTheWorkPoseIsDrawn) {
             for (auto* o : shown)
                 f.engine.Destroy(o);
             f.Step();
+        }
+        f.engine.Destroy(camera);
+        f.Step();
+    }
+    sprites.Clear(*device);
+    f.engine.SetDevice(nullptr);
+}
+
+} // namespace
+} // namespace brellow::test
+
+namespace brellow::test {
+namespace {
+
+// Each station in use: a line of three guests at their places and the assistant at work. The line
+// stands clear of the station, so it hides nothing and every tap on the station reaches it. Set
+// BRELLOW_SNAPSHOT_DIR to keep the pictures.
+TEST(RouteArt, ALineOfGuestsStandsClearOfItsStation) {
+    auto device = platform::SdlGraphicsDevice::CreateOffscreen(1920, 1080);
+    ASSERT_NE(device, nullptr) << SDL_GetError();
+    Route f;
+    f.LongPatience();
+    f.engine.SetDevice(device.get());
+    engine::SpriteLibrary sprites;
+    std::string error;
+    ASSERT_TRUE(sprites.Load(*device, BRELLOW_BAKED_ASSETS, 1, error)) << error;
+    {
+        engine::RenderSystem render(f.engine, sprites);
+        render.SetPresentEveryFrame(false);
+        auto* camera = f.floor->CreateRoot("Camera");
+        camera->transform.localPosition = {0, 0, -10};
+        engine::Color cream;
+        engine::Color::Parse("#f6e7d6", cream);
+        camera->AddComponent<engine::Camera>()->background = cream;
+        std::vector<RouteMachine*> stations{&f.MakeDesk(), &f.MakeGate(), &f.MakeGarden()};
+        for (RouteMachine* s : stations) {
+            SCOPED_TRACE(s->GetObject().name);
+            s->GetObject().parent()->transform.localPosition = {0, 0, 0};
+            for (RouteMachine* other : stations)
+                other->GetObject().parent()->SetActive(other == s);
+            f.StartLevel({s});
+            std::vector<CustomerController*> line;
+            for (int k = 0; k < 3; ++k) {
+                auto& c = f.MakeGuest(dynamic_cast<FlowerGarden*>(s) ? CustomerState::PreOrder
+                                                                     : CustomerState::Start);
+                c.GetObject().GetComponent<engine::NavAgent>()->Warp(glm::vec2(s->QueuePlace(k)));
+                dynamic_cast<IPreCheckInMachine*>(s)
+                    ? dynamic_cast<IPreCheckInMachine*>(s)->TakeCustomer(c.GetObject())
+                    : dynamic_cast<FlowerGarden*>(s)->TakeCustomer(c.GetObject());
+                ASSERT_TRUE(f.RunUntil([&] { return c.IsWaiting(); }, 3));
+                line.push_back(&c);
+            }
+            s->OnSelect();
+            ASSERT_TRUE(f.RunUntil([&] { return !s->isWorkDone; }, 6));
+            f.Run(0.4);
+            auto* box = s->GetComponent<engine::Collider2D>();
+            for (auto* c : line) {
+                // A guest's figure: 0.6 wide, 1.7 tall from its feet.
+                const glm::vec2 feet(c->GetObject().Position());
+                bool clear = true;
+                for (float x = -0.25f; x <= 0.25f; x += 0.05f)
+                    for (float y = 0; y <= 1.7f; y += 0.1f)
+                        clear = clear && !box->Contains(feet + glm::vec2(x, y));
+                EXPECT_TRUE(clear) << c->GetObject().name << " stands over the station";
+            }
+            render.DrawFrame();
+            render.PresentLastFrame();
+            engine::Image shot;
+            ASSERT_TRUE(device->ReadPixels(shot));
+            if (const char* dir = std::getenv("BRELLOW_SNAPSHOT_DIR")) {
+                std::filesystem::create_directories(dir);
+                EXPECT_TRUE(platform::SavePng(shot, std::filesystem::path(dir) /
+                                                        (s->GetObject().name + "_in_use.png")));
+            }
+            f.EndLevel();
+            for (auto* c : line)
+                f.engine.Destroy(&c->GetObject());
+            f.Run(2.5);
         }
         f.engine.Destroy(camera);
         f.Step();
