@@ -15,7 +15,9 @@
 #include "simulation/help/pass_helper_controller.h"
 #include "simulation/level/game_controller.h"
 #include "simulation/orders/order_factory.h"
+#include "simulation/stations/flower_garden.h"
 #include "simulation/stations/kitchen.h"
+#include "simulation/stations/pre_check_in_machines.h"
 #include "simulation/stations/station_look.h"
 #include "simulation/stations/topping_machines.h"
 #include "simulation/stations/virtual_machine.h"
@@ -48,6 +50,9 @@ void RegisterSimulationComponents(engine::TypeRegistry& types) {
     types.Add<WaterManualMachine>();
     types.Add<TakeAwayMachine>();
     types.Add<StationLevelLook>();
+    types.Add<SimplePreCheckInMachine>();
+    types.Add<WelcomeGate>();
+    types.Add<FlowerGarden>();
     types.Add<CustomerController>();
     types.Add<FollowerController>();
     types.Add<CustomerFactory>();
