@@ -11,7 +11,10 @@
 #include "simulation/help/pass_helper_controller.h"
 #include "simulation/level/game_controller.h"
 #include "simulation/orders/order_factory.h"
+#include "simulation/stations/float_storage.h"
 #include "simulation/stations/kitchen.h"
+#include "simulation/stations/souvenir_stall.h"
+#include "simulation/stations/taxi_stand.h"
 #include "simulation/stations/topping_machines.h"
 #include "simulation/stations/water_stations.h"
 
@@ -41,6 +44,11 @@ void RegisterSimulationComponents(engine::TypeRegistry& types) {
     types.Add<WaterMachine>();
     types.Add<WaterManualMachine>();
     types.Add<TakeAwayMachine>();
+    types.Add<SouvenirStall>();
+    types.Add<SouvenirRefillMachine>();
+    types.Add<FloatStorage>();
+    types.Add<TaxiMachine>();
+    types.Add<Taxi>();
 }
 
 } // namespace brellow
