@@ -8,6 +8,8 @@
 #include "simulation/energy/energy_buff_controller.h"
 #include "simulation/floor/level_floor_links.h"
 #include "simulation/foods/food_factory.h"
+#include "simulation/guests/customer_controller.h"
+#include "simulation/guests/follower_controller.h"
 #include "simulation/help/pass_helper_controller.h"
 #include "simulation/level/game_controller.h"
 #include "simulation/orders/order_factory.h"
@@ -49,6 +51,8 @@ void RegisterSimulationComponents(engine::TypeRegistry& types) {
     types.Add<FloatStorage>();
     types.Add<TaxiMachine>();
     types.Add<Taxi>();
+    types.Add<CustomerController>();
+    types.Add<FollowerController>();
 }
 
 } // namespace brellow
