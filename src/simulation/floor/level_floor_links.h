@@ -19,6 +19,7 @@ public:
     void SetWorkFill(engine::Object& clock, float fill, bool isCooking) override;
     void SetClockFill(engine::Object& clock, float fill, int face) override;
     void HideClock(engine::Object& clock) override;
+    void AddCustomerToQueue(engine::Object& customer) override;
 };
 
 // Placed once in a hotel scene: connects the level's links while it is awake.

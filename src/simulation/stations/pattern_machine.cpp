@@ -214,6 +214,10 @@ void PatternMachine::PlayStationAnimation(const std::string& name) {
 
 engine::Routine PatternMachine::DelayUpgradeEffect() {
     co_await engine::GameSeconds(UPGRADE_POP_DELAY);
+    PlayUpgradePop();
+}
+
+void PatternMachine::PlayUpgradePop() {
     auto& self = GetObject();
     if (upgradeEffectPrefab)
         if (engine::Object* effect = engine::Engine::Get().Instantiate(*upgradeEffectPrefab, &self)) {

@@ -61,6 +61,8 @@ public:
     void RecomputeWorkDuration();
     void ChangeClock();
     engine::Routine DelayUpgradeEffect();
+    // The pop itself: the effect at the station, and its scale up, down and back.
+    void PlayUpgradePop();
     // The preferences key of the upgrade pop: the id as decimal text.
     std::string UpgradeKey() const { return std::to_string(id); }
 
