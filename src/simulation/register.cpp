@@ -16,7 +16,9 @@
 #include "simulation/level/game_controller.h"
 #include "simulation/orders/order_factory.h"
 #include "simulation/stations/float_storage.h"
+#include "simulation/stations/flower_garden.h"
 #include "simulation/stations/kitchen.h"
+#include "simulation/stations/pre_check_in_machines.h"
 #include "simulation/stations/souvenir_stall.h"
 #include "simulation/stations/taxi_stand.h"
 #include "simulation/stations/topping_machines.h"
@@ -54,6 +56,9 @@ void RegisterSimulationComponents(engine::TypeRegistry& types) {
     types.Add<FloatStorage>();
     types.Add<TaxiMachine>();
     types.Add<Taxi>();
+    types.Add<SimplePreCheckInMachine>();
+    types.Add<WelcomeGate>();
+    types.Add<FlowerGarden>();
     types.Add<CustomerController>();
     types.Add<FollowerController>();
     types.Add<CustomerFactory>();

@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "simulation/floor/floor_links.h"
 #include "simulation/guests/customer_controller.h"
+#include "simulation/level/floor_services.h"
 
 #include <algorithm>
 
@@ -61,13 +62,16 @@ void RouteMachine::InitMachine() {
     if (cycle_)
         StopRoutine(cycle_);
     cycle_ = {};
+    if (!isMachineUnlocked)
+        return;
     ShowWorking(false);
-    if (isMachineUnlocked)
-        ApplyLevelSkin();
+    ApplyLevelSkin();
 }
 
 void RouteMachine::ShowWorking(bool working) {
     PlayStationAnimation(working ? "Work" : "Idle");
+    if (working)
+        PlayFloorSound(workClip);
 }
 
 void RouteMachine::OnDisable() {

@@ -17,7 +17,8 @@ public:
 
     int itemId = 0;                          // the request shown over the head guest
     engine::Ref<engine::Object> queueTarget; // place 0 of the line
-    FIELDS(itemId, queueTarget)
+    std::string workClip;                    // the station's sound as a cycle starts
+    FIELDS(itemId, queueTarget, workClip)
 
     GuestQueue line;
     glm::vec3 offSet{0, 0, 0}; // from one place of the line to the next; each station sets its own
@@ -57,7 +58,8 @@ protected:
     void OnLevelEnd() override;
     // The route cycle has no refusal.
     std::optional<Refusal> CheckJob() override { return std::nullopt; }
-    // The station's own animation, if any, while a cycle runs: "Work", then "Idle".
+    // The station's own animation, if any, while a cycle runs: "Work", then "Idle"; its sound as it
+    // starts.
     virtual void ShowWorking(bool working);
 
 private:

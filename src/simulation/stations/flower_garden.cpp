@@ -1,0 +1,69 @@
+#include "simulation/stations/flower_garden.h"
+
+#include "engine/core/log.h"
+#include "simulation/guests/customer_controller.h"
+
+namespace brellow {
+
+FlowerGarden::FlowerGarden() {
+    itemId = FLOWER;
+    offSet = QUEUE_STEP;
+    dropsGoneHeads = true;
+}
+
+void FlowerGarden::TakeCustomer(engine::Object& customer) {
+    auto* guest = customer.GetComponent<CustomerController>();
+    if (!guest) {
+        engine::LogErrorF("{}: was handed {}, which is no guest", GetObject().Path(), customer.Path());
+        return;
+    }
+    const glm::vec3 walk = QueuePlace(line.waitingCustomers.size()) + WALK_SHIFT;
+    line.Take(*guest, glm::vec2(walk), *this, queueTarget.Get(), GuestQueue::StationPatience());
+    engine::Ref<FlowerGarden> self(this);
+    guest->onCompletedAnimTimeOut = [self](engine::Object& c) {
+        if (self)
+            self->RemoveCustomerFromQueue(c);
+    };
+}
+
+bool FlowerGarden::HasWaitingCustomer(int) const {
+    return line.HasWaiting();
+}
+
+void FlowerGarden::TapHandler() {
+    QueueTask([this](int id) { return HasWaitingCustomer(id); });
+}
+
+bool FlowerGarden::HeadReady(const CustomerController& head) const {
+    return head.state == CustomerState::PreOrder;
+}
+
+void FlowerGarden::BeforeAnnounce(CustomerController& head) {
+    if (engine::Object* figure = head.SpineTransform())
+        figure->transform.localYaw = 0;
+}
+
+void FlowerGarden::CompleteWork() {
+    CustomerController* guest = line.FirstWaiting();
+    if (!guest)
+        return;
+    line.RemoveWaiting(guest->GetObject());
+    guest->StopWaiting(SERVED_DELAY_MS);
+    if (timeRemain > 0 && character)
+        character->PlayAnimation(CharacterBase::IDLE, false);
+    timeRemain = 0;
+    guest->completedOrderIds.push_back(itemId);
+}
+
+void FlowerGarden::RemoveCustomerFromQueue(engine::Object& customer) {
+    line.Remove(customer);
+    StartAsync(ToOrdering(customer.GetComponent<CustomerController>()));
+}
+
+engine::Async<> FlowerGarden::ToOrdering(engine::Ref<CustomerController> guest) {
+    co_await engine::RealSeconds(ORDERING_DELAY);
+    if (guest)
+        guest->state = CustomerState::Ordering;
+}
+
+} // namespace brellow
