@@ -5,6 +5,8 @@
 #include "engine/anim/skeleton_animation.h"
 #include "engine/anim/skeleton_renderer.h"
 #include "engine/physics/collider.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene_library.h"
 #include "engine/scene/type_registry.h"
 #include "engine/text/world_text.h"
@@ -21,6 +23,13 @@
 #include "simulation/stations/taxi_stand.h"
 #include "staff_support.h"
 #include "templates.h"
+
+#include "platform/image_file.h"
+#include "platform/sdl/graphics_device.h"
+
+#include <SDL2/SDL.h>
+#include <cstdlib>
+#include <map>
 
 namespace brellow::test {
 namespace {
@@ -63,6 +72,26 @@ std::string HotelWithPostStations(const std::string& hotel) {
 // The floor's links with what the guests ask of the front desk and the HUD.
 class PostLinks : public TestLinks {
 public:
+    // Pictures for the items, where a test draws them.
+    std::map<int, std::string> pictures = {{kTaxi, "items/taxi_ticket"},
+                                           {kFloat, "items/float_ring"},
+                                           {kSouvenir, "items/souvenir"},
+                                           {kSouvenirBox, "items/souvenir_box"}};
+    engine::Object* SpawnFoodById(int id, engine::Object& parent) override {
+        return Dress(TestLinks::SpawnFoodById(id, parent), id, 0.6f, 0);
+    }
+    engine::Object* SpawnProductById(int id, engine::Object& parent) override {
+        return Dress(TestLinks::SpawnProductById(id, parent), id, 0.56f, 52);
+    }
+    engine::Object* Dress(engine::Object* item, int id, float size, int order) {
+        auto* sprite = item->GetComponent<engine::SpriteRenderer>();
+        if (auto it = pictures.find(id); it != pictures.end() && sprite) {
+            sprite->sprite = it->second;
+            sprite->size = {size, size};
+            sprite->sortingOrder = order;
+        }
+        return item;
+    }
     std::vector<std::string> gone;                    // guests that have left the floor, by name
     std::optional<glm::vec2> exit = glm::vec2(9, -4); // the walk out at a level's end
     void DisposeCustomer(CustomerController& c) override { gone.push_back(c.GetObject().name); }
@@ -651,7 +680,7 @@ TEST(SouvenirStall, ALevelStartsWithAnEmptyStallOneTapRefillsItAndTheNextSells) 
               ARRIVE_DISTANCE);
     EXPECT_FALSE(f.a->HaveItem(kSouvenirBox)) << "the box goes into the crate";
     EXPECT_EQ(stall.itemLeft, kStallStock);
-    EXPECT_EQ(f.sounds, std::vector<std::string>{"sound/effects/unlock"}) << "the restock's sound";
+    EXPECT_EQ(f.sounds, std::vector<std::string>{"sound/effects/crate_restock"}) << "the restock's sound";
     EXPECT_TRUE(std::all_of(stock.begin(), stock.end(), [](auto& u) { return u->activeSelf(); }))
         << "every picture shows, more than the stock holds";
     EXPECT_TRUE(guest.completedOrderIds.empty());
@@ -666,7 +695,9 @@ TEST(SouvenirStall, ALevelStartsWithAnEmptyStallOneTapRefillsItAndTheNextSells) 
     EXPECT_FALSE(stock.back()->activeSelf());
     EXPECT_TRUE(stock[stock.size() - 2]->activeSelf());
     EXPECT_EQ(f.Coins(), guest.GetTip(0)) << "the souvenir is billed at check-out, only the tip now";
-    EXPECT_EQ(f.sounds.back(), "sound/effects/cash_register") << "the sale rings up";
+    EXPECT_EQ(f.sounds, (std::vector<std::string>{"sound/effects/crate_restock", "sound/effects/gift_wrap",
+                                                  "sound/effects/cash_register"}))
+        << "the souvenir wrapped, then the sale rung up";
 
     // 1333 ms later it leaves the line and goes on to check-out.
     EXPECT_TRUE(f.InLine(stall, guest));
@@ -830,6 +861,151 @@ TEST(PostStationTemplates, EachCarriesItsLooksItsPointsItsClocksAndItsMovingPart
     ASSERT_TRUE(taxi->animator);
     EXPECT_TRUE(taxi->animator->HasState(Taxi::WORK) && taxi->animator->HasState(Taxi::COMPLETED));
     EXPECT_FALSE(taxi->hornClip.empty());
+}
+
+// --- drawn from the baked art
+
+// The stations' looks and a moment of play drawn on the offscreen screen. Set BRELLOW_SNAPSHOT_DIR to
+// keep the pictures.
+struct PostArt {
+    std::unique_ptr<platform::SdlGraphicsDevice> device =
+        platform::SdlGraphicsDevice::CreateOffscreen(1920, 1080);
+    PostFloor f;
+    engine::SpriteLibrary sprites;
+    std::unique_ptr<engine::RenderSystem> render;
+    engine::Color floorColour;
+
+    PostArt() {
+        f.engine.SetDevice(device.get());
+        std::string error;
+        EXPECT_TRUE(sprites.Load(*device, BRELLOW_BAKED_ASSETS, 1, error)) << error;
+        render = std::make_unique<engine::RenderSystem>(f.engine, sprites);
+        render->SetPresentEveryFrame(false);
+        engine::Color::Parse("#f6e7d6", floorColour);
+        auto* camera = f.floor->CreateRoot("Camera");
+        camera->transform.localPosition = {0, 0, -10};
+        auto* c = camera->AddComponent<engine::Camera>();
+        c->background = floorColour;
+        c->size = 8;
+    }
+    ~PostArt() {
+        for (auto& root : f.floor->roots())
+            f.engine.Destroy(root.get());
+        f.engine.Frame(kStep);
+        render.reset();
+        sprites.Clear(*device);
+        f.engine.SetDevice(nullptr);
+    }
+    engine::Image Shoot(const char* file) {
+        render->DrawFrame();
+        render->PresentLastFrame();
+        engine::Image shot;
+        EXPECT_TRUE(device->ReadPixels(shot));
+        if (const char* dir = std::getenv("BRELLOW_SNAPSHOT_DIR")) {
+            std::filesystem::create_directories(dir);
+            EXPECT_TRUE(platform::SavePng(shot, std::filesystem::path(dir) / file));
+        }
+        return shot;
+    }
+    // Something is drawn within a unit of `p`.
+    bool DrawnAround(const engine::Image& shot, glm::vec2 p) const {
+        for (float dy = -1; dy <= 1; dy += 0.5f)
+            for (float dx = -1; dx <= 1; dx += 0.5f)
+                if (Drawn(shot, p + glm::vec2(dx, dy)))
+                    return true;
+        return false;
+    }
+    // The picture differs from the bare floor around the world point `p`.
+    bool Drawn(const engine::Image& shot, glm::vec2 p) const {
+        const float ppu = 1080.0f / 16;
+        const int x = static_cast<int>(960 + p.x * ppu), y = static_cast<int>(540 - p.y * ppu);
+        for (int dy = -6; dy <= 6; dy += 3)
+            for (int dx = -6; dx <= 6; dx += 3) {
+                const uint8_t* px = &shot.rgba[(size_t(y + dy) * shot.width + size_t(x + dx)) * 4];
+                if (std::abs(px[0] - floorColour.r * 255) > 30 ||
+                    std::abs(px[1] - floorColour.g * 255) > 30 || std::abs(px[2] - floorColour.b * 255) > 30)
+                    return true;
+            }
+        return false;
+    }
+};
+
+TEST(PostStationArt, EveryLookOfEveryStationIsDrawn) {
+    PostArt art;
+    ASSERT_NE(art.device, nullptr) << SDL_GetError();
+    auto& f = art.f;
+    // Rows: the stall, the float storage, the taxi stand; columns: locked, then levels 1 to 3.
+    struct Row {
+        float y;
+        std::function<RouteMachine&(glm::vec2)> make;
+        float width;
+    } rows[] = {{3.4f, [&](glm::vec2 at) -> RouteMachine& { return f.Stall(at); }, 6.4f},
+                {-1.6f, [&](glm::vec2 at) -> RouteMachine& { return f.Floats(at); }, 6.4f},
+                {-6.6f, [&](glm::vec2 at) -> RouteMachine& { return f.TaxiStand(at); }, 6.4f}};
+    std::vector<std::pair<RouteMachine*, int>> shown;
+    for (auto& row : rows)
+        for (int look = 0; look < 4; ++look)
+            shown.push_back({&row.make({-11.5f + look * row.width, row.y}), look});
+    for (auto& [s, look] : shown) {
+        DataController::Required().SetItemLevel(s->id, std::max(look, 1));
+        f.UseLevel(look == 0 ? 1 : 3);
+        f.level.id = look == 0 ? 0 : 3; // before the stations' unlock level: locked
+        s->InitMachine();
+        if (auto* stall = dynamic_cast<SouvenirStall*>(s); stall && look > 0)
+            stall->Refill(0);
+    }
+    f.Run(1); // the crates' lids have dropped shut again
+    const engine::Image looks = art.Shoot("post_stations_looks.png");
+    for (auto& [s, look] : shown)
+        EXPECT_TRUE(art.DrawnAround(looks, glm::vec2(s->GetObject().Position()) + glm::vec2(0, 1.2f)))
+            << s->GetObject().name << " look " << look;
+}
+
+TEST(PostStationArt, AMomentOfPlayAtTheThreeStations) {
+    PostArt art;
+    ASSERT_NE(art.device, nullptr) << SDL_GetError();
+    auto& f = art.f;
+    f.a->spineTransform->AddComponent<engine::SkeletonRenderer>();
+    auto& stall = f.Stall({-9, 1.5f});
+    auto& floats = f.Floats({0, 1.5f});
+    auto& taxis = f.TaxiStand({7.5f, 1.5f});
+    for (MachineBase* s : std::initializer_list<MachineBase*>{&stall, &floats, &taxis})
+        DataController::Required().SetItemLevel(s->id, 2);
+    // The whole view is floor, with the stations standing on it.
+    auto* walkable = engine::NavSurface::Current();
+    walkable->size = {28, 15};
+    walkable->Rebuild();
+    f.StartLevel();
+    stall.Refill(0);
+    std::vector<CustomerController*> shoppers, swimmers, riders;
+    for (int i = 0; i < 3; ++i) {
+        shoppers.push_back(&f.Guest({-12.0f + i, -3}, CustomerState::AfterOrder));
+        stall.TakeCustomer(shoppers.back()->GetObject());
+        swimmers.push_back(&f.Guest({-1.0f + i, -4}, CustomerState::AfterCheckOut));
+        floats.TakeCustomer(swimmers.back()->GetObject());
+        riders.push_back(&f.Guest({5.0f + i, -3.5f}, CustomerState::AfterCheckOut));
+        taxis.TakeCustomer(riders.back()->GetObject());
+    }
+    auto asking = [&](RouteMachine& s, int id) {
+        CustomerController* head = s.line.Head();
+        return head && f.AsksFor(*head, id);
+    };
+    ASSERT_TRUE(f.RunUntil(
+        [&] { return asking(stall, kSouvenir) && asking(taxis, kTaxi) && asking(floats, kFloat); }, 15));
+    f.Run(1);
+    stall.CompleteWork();
+    floats.CompleteWork();
+    taxis.CompleteWork();
+    f.a->TakeItem(*f.post.SpawnFoodById(kSouvenirBox, *f.links.pool));
+    f.a->GetObject().GetComponent<engine::NavAgent>()->SetDestination(
+        glm::vec2(stall.refiller->target->Position()));
+    f.Run(1.2);
+    const engine::Image shot = art.Shoot("post_stations_play.png");
+    for (MachineBase* s : std::initializer_list<MachineBase*>{&stall, &floats, &taxis})
+        EXPECT_TRUE(art.DrawnAround(shot, glm::vec2(s->GetObject().Position()) + glm::vec2(0, 1.2f)));
+    for (auto* g : {shoppers[1], riders[1], swimmers[1]})
+        EXPECT_TRUE(art.DrawnAround(shot, glm::vec2(g->GetObject().Position()) + glm::vec2(0, 0.8f)))
+            << "a guest in line";
 }
 
 } // namespace
