@@ -426,6 +426,7 @@ TEST(TaxiStand, AServedGuestPaysItsTaxiWalksToTheStopAndLeavesWithItsCar) {
                 car = root.get();
         ASSERT_NE(car, nullptr) << "a car is called";
         EXPECT_EQ(car->GetComponent<Taxi>()->currentCustomer.Get(), &first);
+        engine::Ref<engine::Object> taxiCar = car;
 
         // The guest walks to the stop and leaves the floor once its car has pulled up there.
         engine::Ref<CustomerController> rider = &first;
@@ -438,7 +439,12 @@ TEST(TaxiStand, AServedGuestPaysItsTaxiWalksToTheStopAndLeavesWithItsCar) {
             },
             15));
         EXPECT_LT(glm::distance(last, glm::vec2(stand.taxiWaitPos->Position())), ARRIVE_DISTANCE);
-        EXPECT_FALSE(f.InLine(stand, second) && stand.QueueCustomers()[0].Get() != &second.GetObject());
+        ASSERT_TRUE(taxiCar) << "the car stands a second at the stop after its passenger has gone";
+        EXPECT_LT(glm::distance(glm::vec2(taxiCar->Position()), glm::vec2(stand.taxiWaitPos->Position())),
+                  1e-4f);
+        ASSERT_FALSE(stand.QueueCustomers().empty());
+        EXPECT_EQ(stand.QueueCustomers()[0].Get(), &second.GetObject())
+            << "the served guest has left the line";
         EXPECT_EQ(f.Coins(), kRideReward + tip) << "nothing more is paid";
 
         // The second guest moves up and is the new head.
