@@ -15,10 +15,13 @@
 #include "simulation/help/pass_helper_controller.h"
 #include "simulation/level/game_controller.h"
 #include "simulation/orders/order_factory.h"
+#include "simulation/stations/float_storage.h"
 #include "simulation/stations/flower_garden.h"
 #include "simulation/stations/kitchen.h"
 #include "simulation/stations/pre_check_in_machines.h"
+#include "simulation/stations/souvenir_stall.h"
 #include "simulation/stations/station_look.h"
+#include "simulation/stations/taxi_stand.h"
 #include "simulation/stations/topping_machines.h"
 #include "simulation/stations/virtual_machine.h"
 #include "simulation/stations/water_stations.h"
@@ -50,6 +53,11 @@ void RegisterSimulationComponents(engine::TypeRegistry& types) {
     types.Add<WaterManualMachine>();
     types.Add<TakeAwayMachine>();
     types.Add<StationLevelLook>();
+    types.Add<SouvenirStall>();
+    types.Add<SouvenirRefillMachine>();
+    types.Add<FloatStorage>();
+    types.Add<TaxiMachine>();
+    types.Add<Taxi>();
     types.Add<SimplePreCheckInMachine>();
     types.Add<WelcomeGate>();
     types.Add<FlowerGarden>();
