@@ -11,6 +11,9 @@
 #include "simulation/help/pass_helper_controller.h"
 #include "simulation/level/game_controller.h"
 #include "simulation/orders/order_factory.h"
+#include "simulation/rooms/clean_room.h"
+#include "simulation/rooms/rest_room.h"
+#include "simulation/rooms/room_tint.h"
 #include "simulation/stations/kitchen.h"
 #include "simulation/stations/topping_machines.h"
 #include "simulation/stations/water_stations.h"
@@ -41,6 +44,9 @@ void RegisterSimulationComponents(engine::TypeRegistry& types) {
     types.Add<WaterMachine>();
     types.Add<WaterManualMachine>();
     types.Add<TakeAwayMachine>();
+    types.Add<RestRoom>();
+    types.Add<CleanRoom>();
+    types.Add<RoomTint>();
 }
 
 } // namespace brellow
