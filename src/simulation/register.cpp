@@ -8,6 +8,8 @@
 #include "simulation/energy/energy_buff_controller.h"
 #include "simulation/floor/level_floor_links.h"
 #include "simulation/foods/food_factory.h"
+#include "simulation/guests/customer_controller.h"
+#include "simulation/guests/follower_controller.h"
 #include "simulation/help/pass_helper_controller.h"
 #include "simulation/level/game_controller.h"
 #include "simulation/orders/order_factory.h"
@@ -44,6 +46,8 @@ void RegisterSimulationComponents(engine::TypeRegistry& types) {
     types.Add<WaterMachine>();
     types.Add<WaterManualMachine>();
     types.Add<TakeAwayMachine>();
+    types.Add<CustomerController>();
+    types.Add<FollowerController>();
     types.Add<RestRoom>();
     types.Add<CleanRoom>();
     types.Add<RoomTint>();

@@ -1,17 +1,26 @@
 #pragma once
 // What the characters and stations ask of the floor's other owners: the level's tallies, the energy
-// buff, the pass helper, carried items and request props, the wait clocks and the guest line.
+// buff, the pass helper, carried items and request props, the wait clocks, the guest spawner with its
+// front desk, and the HUD's objective icon.
 // Each question is answered by the part that owns it; a hotel scene's set-up (or the app) connects one
 // FloorLinks for the whole floor, and tests connect their own. With nothing connected every answer is
-// the neutral one: no buff (factor 1), no help (zero percent), no item, no clock.
+// the neutral one: no buff (factor 1), no help (zero percent), no item, no clock, no spawner (a guest
+// has no walk out), no objective icon.
 #include "engine/core/object.h"
+
+#include <memory>
+#include <optional>
 
 namespace brellow {
 
+class CustomerController;
+class MoveCommand;
+
 // The pass-helper entry's percentages for a loss streak; zero where no entry applies.
 struct PassHelp {
-    int speedMult = 0;    // percent onto the assistant's walking speed
-    int workTimeMult = 0; // percent off every station's work time
+    int speedMult = 0;     // percent onto the assistant's walking speed
+    int workTimeMult = 0;  // percent off every station's work time
+    int greenTimePlus = 0; // seconds onto the green phase of every guest wait
 };
 
 class FloorLinks {
@@ -49,8 +58,24 @@ public:
     // HideClock(): hidden 250 ms later.
     virtual void HideClock(engine::Object& clock) {}
 
-    // --- the guest spawner: CustomerFactory.AddCustomerToQueue
+    // --- the guest spawner and its front desk: CustomerFactory
+    // AddCustomerToQueue: a guest walks into a desk line.
     virtual void AddCustomerToQueue(engine::Object& customer) {}
+    // AddCustomerToWaiting: a guest's wait has begun.
+    virtual void AddCustomerToWaiting(CustomerController& customer) {}
+    // DisposeCustomer: a guest (never a companion) has gone; it counts as departed, leaves the floor's
+    // list and is destroyed.
+    virtual void DisposeCustomer(CustomerController& customer) {}
+    // GetMoveOutCommand: the walk out of the hotel (a DisposeCommand always follows it), or none.
+    virtual std::shared_ptr<MoveCommand> GetMoveOutCommand() { return nullptr; }
+    // GetQueueIndex: the guest's place in the check-in line, else in the check-out line; -1 in neither.
+    virtual int GetQueueIndex(const CustomerController& customer) { return -1; }
+
+    // --- the HUD: PlayState.targetIcon, the objective icon
+    // Its world position; none while no HUD is connected, and then no objective prop flies.
+    virtual std::optional<glm::vec3> TargetIconPosition() { return std::nullopt; }
+    // Its animator plays "Shake".
+    virtual void ShakeTargetIcon() {}
 };
 
 // The connected links, or the neutral ones.

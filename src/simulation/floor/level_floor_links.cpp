@@ -19,7 +19,7 @@ float LevelFloorLinks::EnergyBuff() {
 PassHelp LevelFloorLinks::GetHelperData(int lostCount) {
     auto* helper = PassHelperController::Instance();
     const HelperData* entry = helper ? helper->GetHelperData(lostCount) : nullptr;
-    return entry ? PassHelp{entry->speedMult, entry->workTimeMult} : PassHelp{};
+    return entry ? PassHelp{entry->speedMult, entry->workTimeMult, entry->greenTimePlus} : PassHelp{};
 }
 
 int LevelFloorLinks::FoodId(const engine::Object& food) {

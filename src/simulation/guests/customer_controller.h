@@ -15,6 +15,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,33 @@ public:
 
 protected:
     void RestWhenIdle() override;
+
+private:
+    engine::Routine Wait();
+    // The end of a served wait, `delay` real milliseconds after StopWaiting; nothing once the guest
+    // has gone (the coroutine goes with it).
+    engine::Async<> FinishServedLater(int delay, std::weak_ptr<Command> served);
+    void FinishServed(const std::shared_ptr<Command>& served);
+    void Subscribe(bool on);
+    void EndLevel();
+    void ShowCoinBoost();
+    void SetFigureOrder(int order);
+    void HideClockInUse();
+    void DisposeRequestProp();
+    glm::vec3 ClockPosition() const;
+    // Calls a wait's callback once and clears it.
+    void CallOnce(std::function<void(engine::Object&)>& callback);
+    // Adds to a tally of the level this guest was spawned in.
+    void Count(int GameController::*tally, int amount) const;
+    // A copy of an effect template at `at`, with no rotation, destroyed `seconds` of game time later.
+    engine::Object* MakeEffect(const engine::Ref<engine::Object>& prefab, glm::vec3 at, double seconds);
+    void ShowCoinNumber(int amount);
+
+    engine::Ref<engine::Object> spine_;      // the figure
+    engine::Ref<engine::Object> propObject_; // the request prop's object (activeProp's, or a plain one)
+    bool happyShown_ = false;                // the happy icon is up (or on its way up)
+    bool waitCutByLevelEnd_ = false;         // the level ended while this wait ran
+    bool reportedGone_ = false;
 };
 
 } // namespace brellow
