@@ -13,7 +13,7 @@
 #include "simulation/foods/food_factory.h"
 #include "simulation/guests/customer_controller.h"
 #include "simulation/guests/follower_controller.h"
-#include "simulation/help/pass_helper_controller.h"
+#include "simulation/level/floor_services.h"
 #include "simulation/orders/order_factory.h"
 
 namespace brellow {
@@ -29,11 +29,10 @@ void SetActive(const engine::Ref<engine::Object>& o, bool on) {
         o->SetActive(on);
 }
 
-void Sfx(const std::string& clip, bool loop = false, float duration = 0) {
-    if (clip.empty())
-        return;
-    if (auto* audio = AudioController::Instance())
-        audio->PlaySfx(clip, loop, duration);
+// A one-shot sound of the room or its guest.
+void Sfx(const std::string& clip) {
+    if (!clip.empty())
+        PlayFloorSound(clip);
 }
 
 void Send(Message message) {
@@ -152,15 +151,15 @@ float RestRoom::GreenSeconds() const {
     if (data && !data->ordersWaitTime.empty())
         roomSeconds = data->ordersWaitTime[LevelIndex(ItemLevel(id), data->ordersWaitTime.size())];
     const SkinModel* skin = CurrentSkin();
-    return OrderGreenSeconds(roomSeconds, PassHelperController::Current().greenTimePlus,
-                             skin ? skin->greenTimeBonus : 0);
+    return OrderGreenSeconds(roomSeconds, CurrentHelp().greenTimePlus, skin ? skin->greenTimeBonus : 0);
 }
 
 void RestRoom::Handle(const Message& message) {
     switch (message.type) {
     case KivMessageType::OnGameStart:
         workDurationBase = CleaningTime();
-        if (auto* prefs = Services().preferences; prefs && prefs->GetInt(UpgradeKey(), -1) == UPGRADE_POP_ARMED)
+        if (auto* prefs = Services().preferences;
+            prefs && prefs->GetInt(UpgradeKey(), -1) == UPGRADE_POP_ARMED)
             StartRoutine(RoomUpgradePop());
         HideFocus();
         break;
@@ -173,7 +172,7 @@ engine::Routine RestRoom::RoomUpgradePop() {
     co_await engine::GameSeconds(UPGRADE_POP_DELAY);
     if (auto* prefs = Services().preferences)
         prefs->SetInt(UpgradeKey(), 0);
-    UpgradePop();
+    PlayUpgradePop();
 }
 
 void RestRoom::OnLevelEnded() {
@@ -190,6 +189,7 @@ void RestRoom::OnLevelEnded() {
 // --- the highlight
 
 void RestRoom::ShowFocusEffect(bool visibility) {
+    visibility = visibility && isMachineUnlocked; // a room not open yet takes no guest
     SetActive(arrowEffect, visibility && state == RoomState::Idle);
     SetActive(fxBorder, visibility);
     if (!fxBorder)
@@ -272,13 +272,13 @@ engine::Routine RestRoom::CustomerTakeRoom(engine::Ref<engine::Object> customer)
     }
 
     const glm::vec2 seat = glm::vec2(arrayTarget.size() > 0 && arrayTarget[0] ? arrayTarget[0]->Position()
-                                                                               : GetObject().Position());
+                                                                              : GetObject().Position());
     engine::Ref<RestRoom> self = this;
     engine::Ref<CustomerController> seated = guest;
     guest->AddCommand(std::make_shared<MoveCommand>(seat, std::function<void()>([self, seated] {
-        if (self && seated)
-            self->SeatCompanion(*seated);
-    })));
+                                                        if (self && seated)
+                                                            self->SeatCompanion(*seated);
+                                                    })));
     guest->AddCommand(std::make_shared<OrderCommand>(GetObject()));
 }
 
@@ -286,8 +286,8 @@ void RestRoom::SeatCompanion(CustomerController& guest) {
     FollowerController* companion = guest.Follower();
     if (!companion)
         return;
-    const glm::vec3 seat = arrayTarget.size() > 1 && arrayTarget[1] ? arrayTarget[1]->Position()
-                                                                    : GetObject().Position();
+    const glm::vec3 seat =
+        arrayTarget.size() > 1 && arrayTarget[1] ? arrayTarget[1]->Position() : GetObject().Position();
     engine::Ref<CustomerController> g = &guest;
     engine::Ref<FollowerController> f = companion;
     companion->FreeMove(seat, [g, f] {
@@ -420,7 +420,8 @@ engine::Routine RestRoom::Order(bool fastForward) {
     guest->isLike = true;
     if (auto* bus = MessageManager::Instance())
         bus->SendMessageWithDelay(
-            Message(KivMessageType::OnCustomerOrder, {std::any(std::vector<int>{item})}), ORDER_MESSAGE_DELAY);
+            Message(KivMessageType::OnCustomerOrder, {std::any(std::vector<int>{item})}),
+            ORDER_MESSAGE_DELAY);
 
     // The wait; serving sets it to its total, so a served order ends on the next frame.
     while (timeWaitEslapse <= TotalWait()) {
@@ -572,7 +573,9 @@ std::optional<PatternMachine::Refusal> RestRoom::CheckJob() {
 
 void RestRoom::BeginCycle() {
     if (character) {
-        Sfx(character->cleanClip, true, workDuration);
+        // The cleaning sounds for as long as it lasts.
+        if (auto* audio = AudioController::Instance(); audio && !character->cleanClip.empty())
+            audio->PlaySfx(character->cleanClip, true, workDuration);
         character->RemoveItem(cleanItemId);
         character->HideItems();
     }

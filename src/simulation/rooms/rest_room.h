@@ -46,9 +46,9 @@ public:
     static constexpr double MAD_PAUSE = 0.66;
     static constexpr double AFTER_ORDER_PAUSE = 3;
     static constexpr float SERVE_FAIL_HOLD = 0.5f;
-    static constexpr float EFFECT_RISE = 0.75f;  // the cleaning effects sit this high over the room
-    static constexpr float TIDY_DEPTH = 0.1f;    // the magic hat's tidy effect, this much further back
-    static constexpr float PROP_DEPTH = 0.05f;   // the order's picture, this much in front of its clock
+    static constexpr float EFFECT_RISE = 0.75f; // the cleaning effects sit this high over the room
+    static constexpr float TIDY_DEPTH = 0.1f;   // the magic hat's tidy effect, this much further back
+    static constexpr float PROP_DEPTH = 0.05f;  // the order's picture, this much in front of its clock
     static constexpr float TIDY_SECONDS = 2;
     static constexpr float GUEST_SEATED_YAW = 180; // the guest faces +x at its seat, its companion -x
     static constexpr int COMPANION_SITTING_ORDER = 0, COMPANION_STANDING_ORDER = 1;
@@ -59,7 +59,7 @@ public:
     bool isDoubleTable = false; // seats a pair guest
     int cleanRoomId = 0;        // the housekeeping cart's machine record: its level sets the cleaning time
     int cleanItemId = 0;        // what the assistant must carry to clean
-    engine::Ref<engine::Object> clock; // the order's patience clock over the room
+    engine::Ref<engine::Object> clock;       // the order's patience clock over the room
     engine::Ref<engine::Object> arrowEffect; // over a free room while the rooms are highlighted
     engine::Ref<engine::Object> trash;       // the dirty look
     engine::Ref<engine::Object> cleanEffectPrefab, tidyEffectPrefab;
@@ -75,11 +75,11 @@ public:
     engine::Ref<engine::Object> currentCustomer;
     std::array<float, 3> waitTimes{0, 0, 0}; // the current order's green, yellow and red seconds
     int currentOrderIndex = 0;
-    int currentActiveOrder = -1; // the item the guest waits for; -1 when none
-    std::vector<bool> ordersRecord; // per order of the guest: served
+    int currentActiveOrder = -1;              // the item the guest waits for; -1 when none
+    std::vector<bool> ordersRecord;           // per order of the guest: served
     engine::Ref<engine::Object> activeProp;   // the order's picture over the room
     engine::Ref<engine::Object> activeEffect; // the cleaning effect while cleaning
-    bool ShouldTimeRed = false; // the next order starts at the beginning of red (the tutorial)
+    bool ShouldTimeRed = false;               // the next order starts at the beginning of red (the tutorial)
 
     RestRoom();
 

@@ -249,10 +249,10 @@ void PatternMachine::PlayStationAnimation(const std::string& name) {
 
 engine::Routine PatternMachine::DelayUpgradeEffect() {
     co_await engine::GameSeconds(UPGRADE_POP_DELAY);
-    UpgradePop();
+    PlayUpgradePop();
 }
 
-void PatternMachine::UpgradePop() {
+void PatternMachine::PlayUpgradePop() {
     auto& self = GetObject();
     if (upgradeEffectPrefab)
         SpawnEffect(*upgradeEffectPrefab, self, self.Position(), UPGRADE_EFFECT_LIFE);

@@ -27,7 +27,8 @@ size_t LevelIndex(int level, size_t size);
 engine::Object* ShowLevelLook(const std::vector<engine::Ref<engine::Object>>& looks, int level);
 // A copy of the effect template `prefab` at `at`, a root of `owner`'s scene, destroyed `life` game
 // seconds later (kept until destroyed when `life` is 0).
-engine::Object* SpawnEffect(const engine::Object& prefab, engine::Object& owner, glm::vec3 at, float life = 0);
+engine::Object* SpawnEffect(const engine::Object& prefab, engine::Object& owner, glm::vec3 at,
+                            float life = 0);
 
 class PatternMachine : public MachineBase, public IMessageHandle {
     COMPONENT(PatternMachine, MachineBase)
@@ -73,10 +74,9 @@ public:
 
     void RecomputeWorkDuration();
     void ChangeClock();
-    // The upgrade pop 0.25 s of game time after the level's start.
     engine::Routine DelayUpgradeEffect();
-    // The pop itself: the effect over the station, its scale up, down and back.
-    void UpgradePop();
+    // The pop itself: the effect at the station, and its scale up, down and back.
+    void PlayUpgradePop();
     // The preferences key of the upgrade pop: the id as decimal text.
     std::string UpgradeKey() const { return std::to_string(id); }
 
