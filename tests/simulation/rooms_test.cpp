@@ -466,6 +466,32 @@ TEST(RoomOrders, OneAfterAnotherEachOnItsClockAMissIsMadAndAServiceInGreenALike)
         << "it waits in the check-out line";
 }
 
+TEST(RoomOrders, AnOrderSetToStartRedDoesSoOnceWithoutThePauseBeforeIt) {
+    RoomFloor f;
+    f.UseLevel(1, {OrderData{{kCoffee}}}, 0);
+    DataController::Required().CompleteLevel(*LevelDataController::Instance()->GetLevelData(1, 1));
+    auto& room = f.MakeRoom();
+    f.StartLevel();
+    auto& guest = f.MakeGuest(RoomFloor::Stay(kRoom1, 2));
+    room.ShouldTimeRed = true;
+    f.Seat(guest, room);
+    const double sat = f.engine.time().time;
+    ASSERT_EQ(f.NextOrder(room), kCoffee);
+    EXPECT_NEAR(f.engine.time().time - sat, RestRoom::ORDER_SHOW_DELAY + RestRoom::READ_SECONDS, 3 * f.step)
+        << "no pause before the first order, though a level was passed";
+    EXPECT_FALSE(room.ShouldTimeRed);
+    f.Step();
+    EXPECT_EQ(f.Faces(room.clock.Get()), std::vector<int>{2}) << "its clock starts red";
+    const double shown = f.engine.time().time;
+    ASSERT_TRUE(f.RunUntil([&] { return f.game->noServeCount == 1; }, kRed + 1));
+    EXPECT_NEAR(f.engine.time().time - shown, kRed, 3 * f.step);
+
+    f.desk.faces.clear();
+    EXPECT_EQ(f.NextOrder(room), kCoffee);
+    f.Step();
+    EXPECT_EQ(f.Faces(room.clock.Get()), std::vector<int>{0}) << "the next order starts green";
+}
+
 TEST(RoomOrders, AServiceCountsByThePhaseItCameIn) {
     struct Case {
         float waited;
