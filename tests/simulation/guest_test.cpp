@@ -323,9 +323,12 @@ TEST(Guest, AWaitFillsItsClockGreenThenYellowThenRedAndRunsOutOnlyPastItsTotal) 
     EXPECT_TRUE(c.IsWaiting());
     EXPECT_EQ(f.game->guestOut, 0);
     f.Freeze(false);
-    f.Step(2);
+    f.Step(1);
+    EXPECT_FALSE(c.IsWaitDone()) << "past its total the wait is done only after its time-out";
+    f.Step(1);
     EXPECT_FALSE(c.IsWaiting());
     EXPECT_EQ(f.game->guestOut, 1);
+    EXPECT_FALSE(c.IsWaitDone());
 }
 
 TEST(Guest, GreenGrowsByTheHelpForTheLossStreakAndTheSkinAndAMissingOneCountsAsNothing) {
@@ -636,6 +639,99 @@ TEST(Guest, AtTheLevelsEndEveryGuestWalksOutAndIsGoneSeatedOrNot) {
     ASSERT_TRUE(f.RunUntilGone({"Guest1", "Guest2"}, 10));
     std::sort(f.guests.gone.begin(), f.guests.gone.end());
     EXPECT_EQ(f.guests.gone, (std::vector<std::string>{"Guest1", "Guest2"}));
+}
+
+// --- the companion
+
+struct Pair {
+    CustomerController* guest = nullptr;
+    FollowerController* companion = nullptr;
+};
+
+// A pair guest as the spawner makes it: the guest, then a second figure at its place whose own guest
+// logic goes as it becomes the companion.
+Pair MakePair(GuestFloor& f, glm::vec2 at) {
+    Pair p;
+    p.guest = &f.MakeGuest(at);
+    auto& second =
+        f.MakeGuest(at, [](CustomerController& c) { c.GetObject().AddComponent<FollowerController>(); });
+    p.companion = second.GetObject().GetComponent<FollowerController>();
+    p.companion->navAgent->speed = 1;
+    p.guest->AssignFollower(*p.companion);
+    return p;
+}
+
+TEST(Companion, ItStandsHalfAUnitBehindItsGuestAndFacesItOrWhereItWalks) {
+    GuestFloor f;
+    f.StartLevel();
+    auto [guest, companion] = MakePair(f, {0, 0});
+    EXPECT_EQ(companion->MainCharacter(), guest);
+    engine::Object& self = companion->GetObject();
+    struct Case {
+        float guestYaw;
+        glm::vec2 spot;
+        float facing;     // the companion's yaw once it stands there
+        float walkingYaw; // and on its way
+    } cases[] = {{0, {0.5f, 0}, 0, 180}, {180, {-0.5f, 0}, 180, 0}, {0, {0.5f, 0}, 0, 180}};
+    for (auto& k : cases) {
+        SCOPED_TRACE(k.guestYaw);
+        guest->SpineTransform()->transform.localYaw = k.guestYaw;
+        f.Run(0.15);
+        EXPECT_EQ(companion->characterAnimator->currentState(), "Run");
+        EXPECT_EQ(companion->SpineTransform()->transform.localYaw, k.walkingYaw) << "it faces where it walks";
+        f.Run(1.5);
+        EXPECT_NEAR(glm::distance(glm::vec2(self.Position()), k.spot), 0, 0.05f);
+        EXPECT_NEAR(self.Position().z, guest->GetObject().Position().z + FollowerController::DEPTH, 1e-5f)
+            << "drawn just behind its guest";
+        EXPECT_EQ(companion->characterAnimator->currentState(), "Idle");
+        EXPECT_EQ(companion->SpineTransform()->transform.localYaw, k.facing)
+            << "standing, it faces its guest";
+    }
+    // The very first case put it where the guest's own copy was: it counts as no guest of its own.
+    EXPECT_EQ(self.GetComponent<CustomerController>(), nullptr);
+}
+
+TEST(Companion, AFreeMoveCallsItsActionOnceOnArrivalAndTheGuestsNextWalkTakesItBack) {
+    GuestFloor f;
+    f.StartLevel();
+    auto [guest, companion] = MakePair(f, {0, 0});
+    f.Step(2);
+    const glm::vec2 seat{3, 2};
+    std::vector<float> arrivals; // its distance to the seat at each call
+    companion->FreeMove({seat.x, seat.y, 0}, [&] {
+        arrivals.push_back(glm::distance(glm::vec2(companion->GetObject().Position()), seat));
+    });
+    // Where it was at the end of each frame; the action sees where the last frame left it.
+    std::vector<float> distances;
+    for (int i = 0; i < 240 && arrivals.empty(); ++i) {
+        distances.push_back(glm::distance(glm::vec2(companion->GetObject().Position()), seat));
+        f.Step();
+    }
+    ASSERT_EQ(arrivals.size(), 1u);
+    ASSERT_GE(distances.size(), 2u);
+    EXPECT_LT(arrivals[0], FollowerController::ARRIVED);
+    EXPECT_GE(distances[distances.size() - 2], FollowerController::ARRIVED)
+        << "at the first frame within reach";
+    f.Run(1);
+    EXPECT_EQ(arrivals.size(), 1u);
+    EXPECT_EQ(companion->state, FollowerState::FreeMove) << "it stays until the room seats it";
+
+    companion->ChangeState(FollowerState::Sit);
+    guest->AddCommand(std::make_shared<MoveCommand>(glm::vec2(-3, 0)));
+    f.Step(2);
+    EXPECT_EQ(companion->state, FollowerState::Follow);
+}
+
+TEST(Companion, ItGoesWithItsGuestWhichCountsAsOneDepartedGuest) {
+    GuestFloor f;
+    f.StartLevel();
+    auto [guest, companion] = MakePair(f, {1, 1});
+    f.Step(2);
+    engine::Ref<engine::Object> second = &companion->GetObject();
+    f.engine.Destroy(&guest->GetObject());
+    f.Step(2);
+    EXPECT_FALSE(second) << "the companion is destroyed with its guest";
+    EXPECT_EQ(f.guests.gone, std::vector<std::string>{"Guest1"});
 }
 
 } // namespace

@@ -306,7 +306,9 @@ void CustomerController::DoWait(const std::array<float, 3>& times) {
 }
 
 bool CustomerController::IsWaitDone() {
-    return timeEslapse >= Total(waitTimes);
+    // A running wait is never done, also in the frame its time passes the total and before its
+    // time-out has run: the route goes on only after the angry moment.
+    return !isWaiting && timeEslapse >= Total(waitTimes);
 }
 
 engine::Routine CustomerController::Wait() {
