@@ -24,6 +24,8 @@
 #include "staff_support.h"
 #include "templates.h"
 
+#include <fmt/format.h>
+
 #include "engine/render/renderer.h"
 #include "engine/text/font_library.h"
 #include "platform/image_file.h"
@@ -105,7 +107,7 @@ struct RoomAssets {
         RegisterSimulationComponents(types);
         types.Add<MecanimAnimationController>();
         library = std::make_unique<engine::SceneLibrary>(types);
-        AddTemplateFolders(*library, {"floor", "staff", "fx", "items", "rooms"});
+        AddTemplateFolders(*library, {"floor", "staff", "fx", "items", "rooms", "guests"});
     }
 };
 
@@ -206,56 +208,31 @@ struct RoomFloor : RoomAssets, Floor {
         return *cart;
     }
 
-    // A guest (with a companion for a pair) as its template makes it, walking to the check-in line.
+    // A guest of the next look (with a companion for a pair) from its template, walking to the
+    // check-in line.
     CustomerController& MakeGuest(CustomerData data) {
         auto& c = Person([&](CustomerController& g) { g.customerData = data; });
-        if (data.follow == 1) {
-            auto& second =
-                Person([](CustomerController& g) { g.GetObject().AddComponent<FollowerController>(); });
-            second.GetObject().transform.localPosition = c.GetObject().Position();
-            c.AssignFollower(*second.GetObject().GetComponent<FollowerController>());
-        }
+        if (data.follow == 1)
+            Person([&](CustomerController& g) {
+                c.AssignFollower(*g.GetObject().AddComponent<FollowerController>());
+            });
         c.state = CustomerState::PreCheckIn;
         front->TakeCustomer(c);
         return c;
     }
     CustomerController& Person(const std::function<void(CustomerController&)>& setup) {
-        auto* root = floor->CreateRoot("Guest" + std::to_string(++made));
-        root->SetActive(false);
-        root->transform.localPosition = {-6, -3.5f, 0};
-        root->AddComponent<engine::NavAgent>()->speed = 4;
-        root->AddComponent<engine::Collider2D>();
-        auto* figure = root->AddChild("Figure");
-        figure->AddComponent<engine::SkeletonAnimation>()->skin = "guest_01";
-        figure->AddComponent<engine::SkeletonRenderer>();
-        auto* animator = figure->AddComponent<engine::Animator>();
-        auto clock = [&](const char* name, float y) {
-            auto* o = root->AddChild(name);
-            o->transform.localPosition = {0, y, 0};
-            return o->AddComponent<RoundClockController>();
-        };
-        auto* prefabs = root->AddChild("Prefabs");
-        prefabs->SetActive(false);
-        auto prefab = [&](const char* name) { return engine::Ref<engine::Object>(prefabs->AddChild(name)); };
-        auto* c = root->AddComponent<CustomerController>();
-        c->characterAnimator = animator;
-        c->clockFront = clock("ClockFront", 2.2f);
-        c->clockBack = clock("ClockBack", 2.1f);
-        c->happyStatus = root->AddChild("Happy");
-        c->likeEffectPrefab = prefab("Like");
-        c->coinEffectPrefab = prefab("Coins");
-        c->thankEffectPrefab = prefab("Thanks");
-        c->happyEffectPrefab = prefab("HappyPop");
-        c->clickEffectPrefab = prefab("Click");
-        c->targetProps = {prefab("CoinsProp"), prefab("LikesProp"), prefab("HappyProp"), prefab("RoomProp")};
-        c->bubbleUpClip = "bubble_up";
-        c->bubbleDownClip = "bubble_down";
-        c->customerHappy = "happy";
-        c->customerAngry = "angry";
-        c->commandLength = 5;
-        setup(*c);
-        root->SetActive(true);
-        return *c;
+        const std::string look = fmt::format("guest_{:02}", 1 + made++ % 20);
+        CustomerController* guest = nullptr;
+        engine::Object* o = engine.Instantiate(*library->FindTemplate(look), floor->CreateRoot("GuestHolder"),
+                                               [&](engine::Object& copy) {
+                                                   copy.SetParent(nullptr);
+                                                   copy.SetPosition({-6, -3.5f, 0});
+                                                   guest = copy.GetComponent<CustomerController>();
+                                                   setup(*guest);
+                                               });
+        EXPECT_NE(o, nullptr) << look;
+        o->SetActive(true);
+        return *guest;
     }
     static CustomerData Stay(int roomId, int orders, int follow = 0) {
         CustomerData d;
