@@ -9,7 +9,9 @@
 #include "simulation/floor/level_floor_links.h"
 #include "simulation/foods/food_factory.h"
 #include "simulation/guests/customer_controller.h"
+#include "simulation/guests/customer_factory.h"
 #include "simulation/guests/follower_controller.h"
+#include "simulation/guests/order_payment_item.h"
 #include "simulation/help/pass_helper_controller.h"
 #include "simulation/level/game_controller.h"
 #include "simulation/orders/order_factory.h"
@@ -18,6 +20,7 @@
 #include "simulation/rooms/room_tint.h"
 #include "simulation/stations/kitchen.h"
 #include "simulation/stations/topping_machines.h"
+#include "simulation/stations/virtual_machine.h"
 #include "simulation/stations/water_stations.h"
 
 namespace brellow {
@@ -51,6 +54,9 @@ void RegisterSimulationComponents(engine::TypeRegistry& types) {
     types.Add<RestRoom>();
     types.Add<CleanRoom>();
     types.Add<RoomTint>();
+    types.Add<CustomerFactory>();
+    types.Add<OrderPaymentItem>();
+    types.Add<VirtualMachine>();
 }
 
 } // namespace brellow

@@ -3,6 +3,8 @@
 #include "simulation/clocks/round_clock_controller.h"
 #include "simulation/energy/energy_buff_controller.h"
 #include "simulation/foods/food_factory.h"
+#include "simulation/guests/customer_controller.h"
+#include "simulation/guests/customer_factory.h"
 #include "simulation/help/pass_helper_controller.h"
 #include "simulation/level/game_controller.h"
 
@@ -68,6 +70,32 @@ void LevelFloorLinks::SetClockFill(engine::Object& clock, float fill, int face) 
 void LevelFloorLinks::HideClock(engine::Object& clock) {
     if (auto* c = clock.GetComponent<RoundClockController>())
         c->HideClock();
+}
+
+void LevelFloorLinks::AddCustomerToQueue(engine::Object& customer) {
+    auto* desk = CustomerFactory::Instance();
+    if (auto* guest = customer.GetComponent<CustomerController>(); desk && guest)
+        desk->AddCustomerToQueue(*guest);
+}
+
+void LevelFloorLinks::AddCustomerToWaiting(CustomerController& customer) {
+    if (auto* desk = CustomerFactory::Instance())
+        desk->AddCustomerToWaiting(customer);
+}
+
+void LevelFloorLinks::DisposeCustomer(CustomerController& customer) {
+    if (auto* desk = CustomerFactory::Instance())
+        desk->DisposeCustomer(customer);
+}
+
+std::shared_ptr<MoveCommand> LevelFloorLinks::GetMoveOutCommand() {
+    auto* desk = CustomerFactory::Instance();
+    return desk ? desk->GetMoveOutCommand() : nullptr;
+}
+
+int LevelFloorLinks::GetQueueIndex(const CustomerController& customer) {
+    auto* desk = CustomerFactory::Instance();
+    return desk ? desk->GetQueueIndex(customer) : -1;
 }
 
 void FloorLinksConnector::Awake() {

@@ -19,6 +19,11 @@ public:
     void SetWorkFill(engine::Object& clock, float fill, bool isCooking) override;
     void SetClockFill(engine::Object& clock, float fill, int face) override;
     void HideClock(engine::Object& clock) override;
+    void AddCustomerToQueue(engine::Object& customer) override;
+    void AddCustomerToWaiting(CustomerController& customer) override;
+    void DisposeCustomer(CustomerController& customer) override;
+    std::shared_ptr<MoveCommand> GetMoveOutCommand() override;
+    int GetQueueIndex(const CustomerController& customer) override;
 };
 
 // Placed once in a hotel scene: connects the level's links while it is awake.

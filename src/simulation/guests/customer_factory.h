@@ -6,6 +6,7 @@
 // its rising payment items, and takes guests out again.
 #include "engine/core/single_instance.h"
 #include "foundation/bus/message.h"
+#include "foundation/tables/level_data.h"
 #include "simulation/characters/assistant_character.h"
 #include "simulation/characters/command.h"
 #include "simulation/clocks/round_clock_controller.h"
@@ -49,9 +50,12 @@ public:
     std::string guestCheckInClip, guestCheckOutClip;
     engine::Ref<RoundClockController> workClockNormal, workClockBoost;
     engine::Ref<engine::Object> orderPaymentItemHolder, orderPaymentItemPrefab;
+    // The desk's moving parts: the bell dips as its sound rings, the register's drawer slides out while
+    // a guest pays.
+    engine::Ref<engine::Object> bell, registerDrawer;
     FIELDS(clerkCharacter, receiptTableId, spawnPos, disposePos, targetPos, targetOutPos, clerkPos,
            customerPrefabs, guestCheckInClip, guestCheckOutClip, workClockNormal, workClockBoost,
-           orderPaymentItemHolder, orderPaymentItemPrefab)
+           orderPaymentItemHolder, orderPaymentItemPrefab, bell, registerDrawer)
 
     // --- route stations, bound by InitMachines (the station's object; none when the hotel has none)
     engine::Ref<engine::Object> PreOrderMachine, AfterOrderMachine, PreCheckInMachine, AfterCheckOutMachine;
@@ -111,6 +115,7 @@ public:
     void OnSelectCheckInLine();
     void SetRoomFocusEffect(bool visibility, bool isShow1Customer);
     void OnSelectCheckOutLine();
+    OPERATIONS(OnSelectCheckInLine, OnSelectCheckOutLine)
     engine::Routine CheckCompleteOrders();
     void SpawnOrderPaymentItems(int itemId, int index);
     engine::Routine UpdateQueue();
@@ -123,6 +128,35 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
     void Update() override;
+
+private:
+    void Subscribe(bool on);
+    void HideWorkClocks();
+    void RebuildRooms();
+    // The most guests that may wait unchecked before spawning holds.
+    int QueueLimit(const LevelData& level);
+    // Drops the guests that are gone from every list; a waiting list that lost one shows its next
+    // head's request.
+    void DropGone();
+    void SteerLine(const std::vector<engine::Ref<CustomerController>>& line, glm::vec3 head, float step);
+    // The head of `line` shows its request once it waits at the head.
+    void ShowRequest(const std::vector<engine::Ref<CustomerController>>& line,
+                     const std::vector<engine::Ref<CustomerController>>& waiting, int& shown, int productId);
+    void Greet(const Message& message, bool unlessCheckingOut);
+    void SendToFirstStop(CustomerController& c);
+    void HandToAfterCheckOut(CustomerController& c);
+    void LeaveHotel(CustomerController& c);
+    engine::Object* PrefabOf(int look) const;
+    bool HasFreeRoom(bool doubleOnly) const;
+    void RingBell();
+    void SlideDrawer(bool open);
+
+    engine::Ref<CustomerController> checkoutGuest_; // the guest being checked out
+    glm::vec3 bellScale_{1, 1, 1}, drawerClosed_{0, 0, 0};
+    engine::RoutineId lineRoutine_;
+    bool subscribed_ = false;
+    mutable bool reportedNoReceiptTable_ = false;
+    bool reportedQueueLimit_ = false, reportedLevel_ = false;
 };
 
 } // namespace brellow

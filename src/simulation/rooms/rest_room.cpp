@@ -160,19 +160,12 @@ void RestRoom::Handle(const Message& message) {
         workDurationBase = CleaningTime();
         if (auto* prefs = Services().preferences;
             prefs && prefs->GetInt(UpgradeKey(), -1) == UPGRADE_POP_ARMED)
-            StartRoutine(RoomUpgradePop());
+            StartRoutine(PopAfterDelay());
         HideFocus();
         break;
     case KivMessageType::OnGameEnd: OnLevelEnded(); break;
     default: PatternMachine::Handle(message); break; // play, pause and the energy buff as at every station
     }
-}
-
-engine::Routine RestRoom::RoomUpgradePop() {
-    co_await engine::GameSeconds(UPGRADE_POP_DELAY);
-    if (auto* prefs = Services().preferences)
-        prefs->SetInt(UpgradeKey(), 0);
-    PlayUpgradePop();
 }
 
 void RestRoom::OnLevelEnded() {

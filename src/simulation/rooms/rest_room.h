@@ -124,7 +124,6 @@ private:
     engine::Routine IterateOrders(bool fastForward);
     engine::Routine Order(bool fastForward);
     engine::Routine WaitForPreOrder(engine::Ref<engine::Object> customer);
-    engine::Routine RoomUpgradePop();
     void Serve();
     void HandOn(CustomerController& guest);
     void SeatCompanion(CustomerController& guest);

@@ -252,6 +252,13 @@ engine::Routine PatternMachine::DelayUpgradeEffect() {
     PlayUpgradePop();
 }
 
+engine::Routine PatternMachine::PopAfterDelay() {
+    co_await engine::GameSeconds(UPGRADE_POP_DELAY);
+    if (auto* prefs = Prefs())
+        prefs->SetInt(UpgradeKey(), 0);
+    PlayUpgradePop();
+}
+
 void PatternMachine::PlayUpgradePop() {
     auto& self = GetObject();
     if (upgradeEffectPrefab)

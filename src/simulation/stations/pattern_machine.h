@@ -75,6 +75,8 @@ public:
     void RecomputeWorkDuration();
     void ChangeClock();
     engine::Routine DelayUpgradeEffect();
+    // The same, writing 0 under the key only as the pop starts (the receipt table and the rooms).
+    engine::Routine PopAfterDelay();
     // The pop itself: the effect at the station, and its scale up, down and back.
     void PlayUpgradePop();
     // The preferences key of the upgrade pop: the id as decimal text.
