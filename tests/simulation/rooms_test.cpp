@@ -712,7 +712,10 @@ TEST(RoomLevelEnd, AStayCutShortCountsNothingAndTheNextLevelFindsTheRoomCleanAnd
     EXPECT_FALSE(room.activeProp) << "the order's picture goes back at once";
     EXPECT_TRUE(f.Hidden(room.clock.Get()));
     const int likes = f.game->likeGain, coins = f.game->coinGain;
+    const size_t faces = f.desk.faces.size();
     f.Run(kRed + RestRoom::AFTER_ORDER_PAUSE + 2);
+    EXPECT_EQ(f.desk.faces.size(), faces) << "the stay stopped with the level: no clock goes on";
+    EXPECT_FALSE(room.activeProp) << "and no order follows";
     EXPECT_EQ(f.game->noServeCount, 0) << "the order that ran out after the end counts for nothing";
     EXPECT_EQ(f.game->likeGain, likes);
     EXPECT_EQ(f.game->coinGain, coins);
