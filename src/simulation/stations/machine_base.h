@@ -6,6 +6,7 @@
 // station without knowing its class.
 #include "engine/core/object.h"
 #include "simulation/characters/assistant_character.h"
+#include "simulation/level/level_parts.h"
 
 #include <vector>
 
@@ -14,7 +15,7 @@ namespace brellow {
 // The work state of the stations that keep one.
 enum class MachineStates : int { Standby = 0, Working = 1, Completed = 2 };
 
-class MachineBase : public engine::Component {
+class MachineBase : public engine::Component, public ILevelStation {
     COMPONENT(MachineBase, engine::Component)
 public:
     int id = 0; // the station's item id in the hotel tables and the save
@@ -34,8 +35,9 @@ public:
     virtual void Work() = 0;
     // Ends the running job early (the magic hat).
     virtual void CompleteWork() = 0;
-    // Readies the station for the coming level (each level start and on the way home).
-    virtual void InitMachine() = 0;
+    // Readies the station for the coming level (each level start and on the way home): the level
+    // controller calls it on every station of the scene.
+    void InitMachine() override = 0;
 
     // 0.5 while the level's boosts hold the time machine, else 1.
     static float TimeMultiplier();
