@@ -15,6 +15,9 @@
 #include "simulation/help/pass_helper_controller.h"
 #include "simulation/level/game_controller.h"
 #include "simulation/orders/order_factory.h"
+#include "simulation/rooms/clean_room.h"
+#include "simulation/rooms/rest_room.h"
+#include "simulation/rooms/room_tint.h"
 #include "simulation/stations/float_storage.h"
 #include "simulation/stations/flower_garden.h"
 #include "simulation/stations/kitchen.h"
@@ -63,6 +66,9 @@ void RegisterSimulationComponents(engine::TypeRegistry& types) {
     types.Add<FlowerGarden>();
     types.Add<CustomerController>();
     types.Add<FollowerController>();
+    types.Add<RestRoom>();
+    types.Add<CleanRoom>();
+    types.Add<RoomTint>();
     types.Add<CustomerFactory>();
     types.Add<OrderPaymentItem>();
     types.Add<VirtualMachine>();

@@ -5,6 +5,7 @@
 #include "foundation/audio/audio_controller.h"
 #include "foundation/bus/message_manager.h"
 #include "simulation/floor/floor_state.h"
+#include "simulation/foods/food.h"
 
 #include <algorithm>
 
@@ -41,24 +42,6 @@ int BuffState(const Message& m) {
 void SetActive(const engine::Ref<engine::Object>& o, bool on) {
     if (o)
         o->SetActive(on);
-}
-
-// Places a prop so that the picture on its first child is centred on `anchor`, whatever the
-// picture's pivot.
-void CentreOn(engine::Object& prop, glm::vec3 anchor) {
-    glm::vec3 place = anchor;
-    engine::SpriteRenderer* picture = nullptr;
-    if (!prop.children().empty())
-        picture = prop.children().front()->GetComponentInChildren<engine::SpriteRenderer>(true);
-    auto* render = engine::RenderSystem::Current();
-    if (picture && render)
-        if (const engine::Sprite* s = picture->Resolve(render->sprites())) {
-            const float height =
-                picture->WorldSize(*s).y * glm::length(glm::vec2(picture->GetObject().World().matrix[1]));
-            const float pivotFromBottom = 1.0f - s->pivot.y;
-            place.y -= height / 2 - pivotFromBottom * height;
-        }
-    prop.SetPosition(place);
 }
 
 } // namespace
@@ -295,7 +278,7 @@ void AssistantCharacter::ThrowBubble(BubbleType type, int itemId) {
             shown = Links().SpawnProductById(itemId, GetObject());
         if (shown) {
             isProduct = true;
-            CentreOn(*shown, place);
+            CentrePictureOn(*shown, place);
             // The prop is drawn over the bubble it sits in, and given back its own order afterwards.
             auto* back = bubble->GetComponent<engine::Renderer>();
             std::vector<engine::Renderer*> renderers;

@@ -3,6 +3,8 @@
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite_renderer.h"
 #include "foundation/save/data_controller.h"
 #include "foundation/tables/hotel_data_controller.h"
 #include "simulation/foods/food_factory.h"
@@ -12,6 +14,22 @@
 #include <numeric>
 
 namespace brellow {
+
+void CentrePictureOn(engine::Object& prop, glm::vec3 anchor) {
+    glm::vec3 place = anchor;
+    engine::SpriteRenderer* picture = nullptr;
+    if (!prop.children().empty())
+        picture = prop.children().front()->GetComponentInChildren<engine::SpriteRenderer>(true);
+    auto* render = engine::RenderSystem::Current();
+    if (picture && render)
+        if (const engine::Sprite* s = picture->Resolve(render->sprites())) {
+            const float height =
+                picture->WorldSize(*s).y * glm::length(glm::vec2(picture->GetObject().World().matrix[1]));
+            const float pivotFromBottom = 1.0f - s->pivot.y;
+            place.y -= height / 2 - pivotFromBottom * height;
+        }
+    prop.SetPosition(place);
+}
 
 int IngredientGold(int ingredientId) {
     auto* hotels = HotelDataController::Instance();

@@ -27,6 +27,10 @@ int ItemValue(const std::vector<int>& ingredientIds);
 // The sum of `ids` when it is one of `knownIds`, else -1.
 int MergedItemId(const std::vector<int>& ids, const std::vector<int>& knownIds);
 
+// Places a prop so that the picture on its first child is centred on `anchor`, whatever the picture's
+// pivot (a request over a room, the item in a bubble).
+void CentrePictureOn(engine::Object& prop, glm::vec3 anchor);
+
 // What a Food and a HotelProduct share: the definition and the value rules.
 class FoodItem : public engine::Component {
     COMPONENT(FoodItem, engine::Component)

@@ -35,7 +35,8 @@ public:
     virtual void Work() = 0;
     // Ends the running job early (the magic hat).
     virtual void CompleteWork() = 0;
-    // Readies the station for the coming level (each level start and on the way home).
+    // Readies the station for the coming level (each level start and on the way home): the level
+    // controller calls it on every station of the scene.
     void InitMachine() override = 0;
 
     // 0.5 while the level's boosts hold the time machine, else 1.

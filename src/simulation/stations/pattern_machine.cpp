@@ -32,6 +32,35 @@ float MachineWorkDuration(float workDurationBase, float timeMultiplier, float en
     return workDurationBase * std::min(timeMultiplier, energyBuff) * help;
 }
 
+size_t LevelIndex(int level, size_t size) {
+    return static_cast<size_t>(std::clamp(level - 1, 0, std::max(0, static_cast<int>(size) - 1)));
+}
+
+engine::Object* ShowLevelLook(const std::vector<engine::Ref<engine::Object>>& looks, int level) {
+    for (auto& look : looks)
+        if (look)
+            look->SetActive(false);
+    if (looks.empty())
+        return nullptr;
+    engine::Object* shown = looks[LevelIndex(level, looks.size())].Get();
+    if (shown)
+        shown->SetActive(true);
+    return shown;
+}
+
+engine::Object* SpawnEffect(const engine::Object& prefab, engine::Object& owner, glm::vec3 at, float life) {
+    engine::Object* effect = engine::Engine::Get().Instantiate(prefab, &owner);
+    if (!effect)
+        return nullptr;
+    effect->SetParent(nullptr); // a root of the owner's own scene
+    effect->SetActive(true);
+    effect->SetPosition(at);
+    effect->transform.localRotation = 0;
+    if (life > 0)
+        engine::Tween::Timer(effect, life).OnComplete([effect] { engine::Engine::Get().Destroy(effect); });
+    return effect;
+}
+
 float MachineBase::TimeMultiplier() {
     return WorkSpeedMultiplier();
 }
@@ -66,6 +95,8 @@ void PatternMachine::InitMachine() {
         children[0]->SetActive(!isMachineUnlocked);
     if (children.size() > 1)
         children[1]->SetActive(isMachineUnlocked);
+    if (!levelLooks.empty())
+        ShowLevelLook(levelLooks, level);
 
     isWorkDone = true;
     timeRemain = 0;
@@ -124,8 +155,12 @@ bool PatternMachine::QueueTask(std::shared_ptr<Command> walk) {
 
 void PatternMachine::Work() {
     isWorkDone = false;
+    StartJob(WorkCycle());
+}
+
+void PatternMachine::StartJob(engine::Routine job) {
     StopJob();
-    job_ = StartRoutine(WorkCycle());
+    job_ = StartRoutine(std::move(job));
 }
 
 void PatternMachine::StopJob() {
@@ -217,18 +252,17 @@ engine::Routine PatternMachine::DelayUpgradeEffect() {
     PlayUpgradePop();
 }
 
+engine::Routine PatternMachine::PopAfterDelay() {
+    co_await engine::GameSeconds(UPGRADE_POP_DELAY);
+    if (auto* prefs = Prefs())
+        prefs->SetInt(UpgradeKey(), 0);
+    PlayUpgradePop();
+}
+
 void PatternMachine::PlayUpgradePop() {
     auto& self = GetObject();
     if (upgradeEffectPrefab)
-        if (engine::Object* effect = engine::Engine::Get().Instantiate(*upgradeEffectPrefab, &self)) {
-            effect->SetParent(nullptr); // a root of the station's own scene
-            effect->SetActive(true);
-            effect->SetPosition(self.Position());
-            effect->transform.localRotation = 0;
-            engine::Tween::Timer(effect, UPGRADE_EFFECT_LIFE).OnComplete([effect] {
-                engine::Engine::Get().Destroy(effect);
-            });
-        }
+        SpawnEffect(*upgradeEffectPrefab, self, self.Position(), UPGRADE_EFFECT_LIFE);
     const glm::vec3 s = self.transform.localScale;
     auto* raw = &self;
     auto set = [raw](const glm::vec3& v) { raw->transform.localScale = v; };

@@ -20,6 +20,16 @@ namespace brellow {
 float MachineWorkDuration(float workDurationBase, float timeMultiplier, float energyBuff, int helperPercent,
                           int skinPercent);
 
+// The index of an upgrade level's entry in a per-level list of `size`, clamped into it.
+size_t LevelIndex(int level, size_t size);
+// A station's look per upgrade level: only the look of `level` stays active (the last one beyond the
+// list's end); returns it.
+engine::Object* ShowLevelLook(const std::vector<engine::Ref<engine::Object>>& looks, int level);
+// A copy of the effect template `prefab` at `at`, a root of `owner`'s scene, destroyed `life` game
+// seconds later (kept until destroyed when `life` is 0).
+engine::Object* SpawnEffect(const engine::Object& prefab, engine::Object& owner, glm::vec3 at,
+                            float life = 0);
+
 class PatternMachine : public MachineBase, public IMessageHandle {
     COMPONENT(PatternMachine, MachineBase)
 public:
@@ -37,7 +47,11 @@ public:
     // The station's own animation, at the stations that have one: it pauses with the level, and its skin
     // is the item's level.
     engine::Ref<MecanimAnimationController> animationController;
-    FIELDS(state, workClockNormal, workClockBoost, indexTag, smoke, upgradeEffectPrefab, animationController)
+    // The open look's parts per upgrade level, at stations drawn anew for each level: only the one of
+    // the item's level shows (the last one for any level beyond).
+    std::vector<engine::Ref<engine::Object>> levelLooks;
+    FIELDS(state, workClockNormal, workClockBoost, indexTag, smoke, upgradeEffectPrefab, animationController,
+           levelLooks)
 
     engine::Ref<engine::Object> workClock; // the clock in use
 
@@ -61,6 +75,8 @@ public:
     void RecomputeWorkDuration();
     void ChangeClock();
     engine::Routine DelayUpgradeEffect();
+    // The same, writing 0 under the key only as the pop starts (the receipt table and the rooms).
+    engine::Routine PopAfterDelay();
     // The pop itself: the effect at the station, and its scale up, down and back.
     void PlayUpgradePop();
     // The preferences key of the upgrade pop: the id as decimal text.
@@ -111,6 +127,8 @@ protected:
 
     // The job's routine; Work() starts it and InitMachine stops it.
     engine::Routine WorkCycle();
+    // Runs `job` as the station's one job, in place of any still running.
+    void StartJob(engine::Routine job);
     engine::Routine FailureFeedback(Refusal refusal);
     void HideWorkClock();
     void SetSmoke(bool on);

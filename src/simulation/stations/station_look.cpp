@@ -3,7 +3,7 @@
 #include "engine/core/log.h"
 #include "foundation/bus/message_manager.h"
 #include "simulation/floor/floor_state.h"
-#include "simulation/stations/water_stations.h"
+#include "simulation/stations/pattern_machine.h"
 
 namespace brellow {
 namespace {
@@ -13,7 +13,7 @@ constexpr KivMessageType kKinds[] = {KivMessageType::OnGameStart, KivMessageType
 
 const std::string& StationLevelLook::SpriteFor(const std::vector<std::string>& sprites, int level) {
     static const std::string none;
-    return sprites.empty() ? none : sprites[tray::LevelIndex(level, sprites.size())];
+    return sprites.empty() ? none : sprites[LevelIndex(level, sprites.size())];
 }
 
 void StationLevelLook::Refresh() {

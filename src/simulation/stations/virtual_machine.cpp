@@ -4,7 +4,6 @@
 #include "foundation/util/services.h"
 #include "simulation/floor/floor_state.h"
 #include "simulation/guests/customer_factory.h"
-#include "simulation/stations/water_stations.h"
 
 namespace brellow {
 namespace {
@@ -62,14 +61,7 @@ void VirtualMachine::InitMachine() {
 
 void VirtualMachine::ShowLevelLook() {
     if (!levelLooks.empty())
-        tray::ShowLayout(levelLooks, ItemLevel(id));
-}
-
-engine::Routine VirtualMachine::PopAfterDelay() {
-    co_await engine::GameSeconds(UPGRADE_POP_DELAY);
-    if (auto* prefs = Services().preferences)
-        prefs->SetInt(UpgradeKey(), 0);
-    PlayUpgradePop();
+        brellow::ShowLevelLook(levelLooks, ItemLevel(id));
 }
 
 void VirtualMachine::Handle(const Message& message) {

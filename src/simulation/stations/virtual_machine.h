@@ -15,9 +15,8 @@ class VirtualMachine : public PatternMachine {
 public:
     static constexpr float AT_TABLE = 0.2f; // nearer than this the assistant needs no walk
 
-    engine::Event workEvent;                             // fired as each work starts
-    std::vector<engine::Ref<engine::Object>> levelLooks; // the table's look per upgrade level
-    FIELDS(workEvent, levelLooks)
+    engine::Event workEvent; // fired as each work starts; its look per level is the pattern's levelLooks
+    FIELDS(workEvent)
 
     VirtualMachine();
 
@@ -40,7 +39,6 @@ protected:
 
 private:
     engine::Routine WorkWhileCheckingOut();
-    engine::Routine PopAfterDelay();
     void ShowLevelLook();
     engine::RoutineId work_;
 };

@@ -20,16 +20,12 @@ int TraySize(int id) {
     const MachineData* data = MachineTable(id);
     if (!data || data->count.empty())
         return 1;
-    return data->count[tray::LevelIndex(ItemLevel(id), data->count.size())];
+    return data->count[LevelIndex(ItemLevel(id), data->count.size())];
 }
 
 } // namespace
 
 // --- the trays
-
-size_t tray::LevelIndex(int level, size_t size) {
-    return static_cast<size_t>(std::clamp(level - 1, 0, std::max(0, static_cast<int>(size) - 1)));
-}
 
 void tray::Clear(std::vector<engine::Ref<engine::Object>>& items) {
     for (auto it = items.rbegin(); it != items.rend(); ++it)
@@ -44,18 +40,6 @@ void tray::Add(std::vector<engine::Ref<engine::Object>>& items, int itemId, engi
     engine::Object& parent = place < places.size() ? *places[place] : layout;
     if (engine::Object* food = Links().SpawnFoodById(itemId, parent))
         items.push_back(food);
-}
-
-engine::Object* tray::ShowLayout(const std::vector<engine::Ref<engine::Object>>& layouts, int level) {
-    for (auto& layout : layouts)
-        if (layout)
-            layout->SetActive(false);
-    if (layouts.empty())
-        return nullptr;
-    engine::Object* shown = layouts[LevelIndex(level, layouts.size())].Get();
-    if (shown)
-        shown->SetActive(true);
-    return shown;
 }
 
 // --- the automatic dispenser
@@ -89,7 +73,7 @@ void WaterMachine::InitMachine() {
     if (!isMachineUnlocked)
         return;
     maxFood = TraySize(id);
-    currentSpawnPos = tray::ShowLayout(spawnsPos, ItemLevel(id));
+    currentSpawnPos = ShowLevelLook(spawnsPos, ItemLevel(id));
     StartRoutine(ApplySkinLater());
 }
 
@@ -203,7 +187,7 @@ void WaterManualMachine::InitMachine() {
         return;
     tray::Clear(activeFoods);
     maxFood = TraySize(id);
-    currentSpawnPos = tray::ShowLayout(spawnsPos, ItemLevel(id));
+    currentSpawnPos = ShowLevelLook(spawnsPos, ItemLevel(id));
     SetSmoke(false);
 }
 

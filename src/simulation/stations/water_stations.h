@@ -11,14 +11,10 @@ namespace brellow {
 
 // The trays' shared rules: the layout of a level, a new item in place k, and emptying.
 namespace tray {
-// The index of the level's entry in a per-level list of `size`, clamped into it.
-size_t LevelIndex(int level, size_t size);
 // Disposes every item, from the last to the first, and clears the tray.
 void Clear(std::vector<engine::Ref<engine::Object>>& items);
 // A new `itemId` food under child `place` of `layout` (the layout itself when it has no such child).
 void Add(std::vector<engine::Ref<engine::Object>>& items, int itemId, engine::Object& layout, size_t place);
-// Only the layout of `level` stays active; returns it.
-engine::Object* ShowLayout(const std::vector<engine::Ref<engine::Object>>& layouts, int level);
 } // namespace tray
 
 // The automatic dispenser (Paris's coffee machine): a timed fill renews its whole tray; a take moves
