@@ -23,7 +23,6 @@
 #include "simulation/stations/kitchen.h"
 #include "simulation/stations/pre_check_in_machines.h"
 #include "simulation/stations/souvenir_stall.h"
-#include "simulation/stations/station_look.h"
 #include "simulation/stations/taxi_stand.h"
 #include "simulation/stations/topping_machines.h"
 #include "simulation/stations/virtual_machine.h"
@@ -55,7 +54,6 @@ void RegisterSimulationComponents(engine::TypeRegistry& types) {
     types.Add<WaterMachine>();
     types.Add<WaterManualMachine>();
     types.Add<TakeAwayMachine>();
-    types.Add<StationLevelLook>();
     types.Add<SouvenirStall>();
     types.Add<SouvenirRefillMachine>();
     types.Add<FloatStorage>();

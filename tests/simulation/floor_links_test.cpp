@@ -35,8 +35,9 @@ TEST(LevelFloorLinks, AnswerFromTheLevelsPartsAndCountOnlyDuringALevel) {
     ConnectFloorLinks(nullptr);
 }
 
-// An item set down on a station is drawn with the body it stands on, just in front of it, whatever
-// the body's sorting order and wherever on the body its place is; one in a hand keeps its own order.
+// An item set down on a station is drawn with the body it stands on, just in front of it: the body
+// above its place, or the look of the station's level beside it, whatever the body's sorting order and
+// wherever on the body the place is; one in a hand keeps its own order.
 TEST(LevelFloorLinks, AnItemOnAStationIsDrawnInFrontOfTheBodyItStandsOn) {
     FloorWorld w;
     w.Open();
@@ -45,19 +46,38 @@ TEST(LevelFloorLinks, AnItemOnAStationIsDrawnInFrontOfTheBodyItStandsOn) {
     LevelFloorLinks links;
     ConnectFloorLinks(&links);
     auto& scene = *w.engine.FindScene("Hotel");
-    auto* station = scene.CreateRoot("Counter");
-    station->transform.localPosition = {2, -1, 0};
-    auto* body = station->AddChild("Body");
-    auto* counter = body->AddComponent<engine::SpriteRenderer>();
-    counter->sortingOrder = 10;
-    auto* place = body->AddChild("Place")->AddChild("Item");
-    place->transform.localPosition = {0.4f, 1.2f, -0.05f}; // up on the counter's top
-    engine::Object* cup = links.SpawnFoodById(1100, *place);
-    ASSERT_NE(cup, nullptr);
-    auto* drawn = cup->GetComponent<engine::SpriteRenderer>();
-    EXPECT_EQ(drawn->sortingOrder, 10);
-    EXPECT_LT(drawn->SortY(), counter->SortY());
-    EXPECT_GT(drawn->SortY(), counter->SortY() - 0.1f);
+    auto body = [](engine::Object& o, int order) {
+        auto* r = o.AddComponent<engine::SpriteRenderer>();
+        r->sortingOrder = order;
+        return r;
+    };
+    // A counter whose places hang under its body.
+    auto* counter = scene.CreateRoot("Counter");
+    counter->transform.localPosition = {2, -1, 0};
+    auto* counterBody = body(*counter->AddChild("Body"), 10);
+    auto* tray = counterBody->GetObject().AddChild("Place")->AddChild("Item");
+    tray->transform.localPosition = {0.4f, 1.2f, -0.05f}; // up on the counter's top
+    // An oven drawn anew for each level: its plate beside the looks, the second level's shown.
+    auto* oven = scene.CreateRoot("Oven")->AddChild("Open");
+    oven->parent()->transform.localPosition = {-3, 0.5f, 0};
+    auto* level1 = oven->AddChild("Level1");
+    body(*level1, 12);
+    level1->SetActive(false);
+    auto* ovenBody = body(*oven->AddChild("Level2"), 10);
+    auto* badge = oven->AddChild("Plate")->AddChild("TaskTag");
+    body(*badge, 30); // a task number over the plate is no body
+    auto* plate = badge->parent()->AddChild("Item");
+    plate->transform.localPosition = {0.4f, 0.9f, -0.01f};
+
+    for (auto [place, under] : {std::pair{tray, counterBody}, std::pair{plate, ovenBody}}) {
+        SCOPED_TRACE(place->Path());
+        engine::Object* item = links.SpawnFoodById(1100, *place);
+        ASSERT_NE(item, nullptr);
+        auto* drawn = item->GetComponent<engine::SpriteRenderer>();
+        EXPECT_EQ(drawn->sortingOrder, under->sortingOrder);
+        EXPECT_LT(drawn->SortY(), under->SortY());
+        EXPECT_GT(drawn->SortY(), under->SortY() - 0.1f);
+    }
 
     auto* hand = scene.CreateRoot("Assistant")->AddChild("HandLeft");
     engine::Object* held = links.SpawnFoodById(1110, *hand);
