@@ -174,6 +174,10 @@ private:
             for (const char* order : kOrders)
                 if (open(*r) && !v.PicturesOn(*r, order, kRequestAbove).empty())
                     wanted.emplace_back(r, order);
+        // The request whose clock runs out soonest first.
+        std::stable_sort(wanted.begin(), wanted.end(), [&](auto& a, auto& b) {
+            return v.Urgency(*a.first, kRequestAbove) > v.Urgency(*b.first, kRequestAbove);
+        });
         for (auto& [room, order] : wanted)
             if (holds(order))
                 return Step{room->name, without(order)};
@@ -308,6 +312,20 @@ std::vector<std::string> ScreenView::Held() const {
     return out;
 }
 
+float ScreenView::Urgency(const engine::ui::Tappable& tap, float above) const {
+    float most = -1;
+    for (auto& p : pictures) {
+        if (p.hud || p.fill < 0 || !Inside(tap, p.at, above))
+            continue;
+        // Green, yellow and red by their look; the teal of a work clock is no patience.
+        const glm::vec4 c = p.color;
+        const int phase = c.b > 0.5f ? -1 : c.g < 0.5f ? 2 : c.r > 0.8f ? 1 : 0;
+        if (phase >= 0)
+            most = std::max(most, float(phase) + p.fill);
+    }
+    return most;
+}
+
 bool ScreenView::AssistantBusy() const {
     return std::any_of(pictures.begin(), pictures.end(), [](auto& p) { return p.sprite == kTaskBadge; });
 }
@@ -326,8 +344,10 @@ ScreenView ReadScreen(HeadlessRun& run) {
             p.sprite = r->sprite;
             p.at = camera->WorldToScreenPoint(glm::vec2(r->GetObject().Position()), screen);
             p.path = r->GetObject().Path();
-            if (auto* ring = dynamic_cast<engine::RadialFillRenderer*>(r))
+            if (auto* ring = dynamic_cast<engine::RadialFillRenderer*>(r)) {
                 p.fill = ring->fillAmount;
+                p.color = {r->color.r, r->color.g, r->color.b, r->color.a};
+            }
             view.pictures.push_back(std::move(p));
         }
     if (auto* camera = engine::Camera::Main())

@@ -20,8 +20,9 @@ struct Picture {
     std::string sprite;
     glm::vec2 at{0, 0};
     std::string path;
-    bool hud = false; // drawn on a canvas rather than in the world
-    float fill = -1;  // a clock's ring: the part of a turn shown; -1 for any other picture
+    bool hud = false;            // drawn on a canvas rather than in the world
+    float fill = -1;             // a clock's ring: the part of a turn shown; -1 for any other picture
+    glm::vec4 color{1, 1, 1, 1}; // its tint
 };
 
 // What the screen shows now.
@@ -37,6 +38,9 @@ struct ScreenView {
     // screen rectangle of `tap`, widened upwards by `above` pixels.
     std::vector<const Picture*> PicturesOn(const engine::ui::Tappable& tap, const std::string& sprite,
                                            float above = 0) const;
+    // How pressing the wait on the clock over `tap` is: its phase (0 green, 1 yellow, 2 red) plus the
+    // part of that phase gone; -1 with no patience clock there.
+    float Urgency(const engine::ui::Tappable& tap, float above) const;
     // The items the hands hold, as the hand slots on the screen show them.
     std::vector<std::string> Held() const;
     // A task number shows over some station: the assistant has work queued.
