@@ -1,9 +1,10 @@
 // Paris's floor as the game loads it, started through the development level start: every station of
-// the scene knows its id, its stand point and its assistant, and each opens in the very level that
-// unlocks it.
+// the scene knows its id, its stand point and its assistant, each opens in the very level that
+// unlocks it, and the first ten levels ask only for what their open stations make.
 #include "app/game.h"
 #include "app/level_start.h"
 #include "engine/core/log.h"
+#include "foundation/audio/audio_controller.h"
 #include "simulation/level/game_controller.h"
 #include "simulation/stations/kitchen.h"
 #include "simulation/stations/machine_base.h"
@@ -63,10 +64,14 @@ struct Paris {
 TEST(HotelScene, EveryStationKnowsItsIdStandAndAssistant) {
     Paris paris(1);
     ASSERT_TRUE(paris.Play());
+    // The level tune took over from the lobby's with the level's start.
+    ASSERT_NE(brellow::AudioController::Instance(), nullptr);
+    EXPECT_EQ(brellow::AudioController::Instance()->musicClip(), "sound/music/paris_level");
     auto* assistant = paris.Find("Staff/Assistant");
     ASSERT_NE(assistant, nullptr);
     auto stations = paris.game->engine().FindObjectsOfType<brellow::MachineBase>(true);
-    ASSERT_GE(stations.size(), 7u); // pantry, oven and its two plates, cream station, cake stand, coffee
+    // pantry, oven and its two plates, cream station, cake stand, coffee, four rooms, cart, receipt table
+    ASSERT_GE(stations.size(), 13u);
     for (auto* s : stations) {
         SCOPED_TRACE(s->GetObject().Path());
         EXPECT_NE(s->id, 0);
