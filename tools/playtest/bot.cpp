@@ -121,11 +121,7 @@ private:
             const std::string rest = p.sprite.substr(std::string(kRoomKey).size());
             const std::string number = rest.size() > 1 ? rest.substr(1, 1) : "";
             // The room asked for when it is free, else any free room.
-            auto free = [&](const engine::ui::Tappable& r) {
-                return v.PicturesOn(r, "items/*", kRequestAbove).empty() &&
-                       v.PicturesOn(r, kDirtyBed).empty() && v.PicturesOn(r, kFigure).empty() &&
-                       !v.PicturesOn(r, "rooms/room_bed_*").empty();
-            };
+            auto free = [&](const engine::ui::Tappable& r) { return FreeRoom(v, r); };
             const engine::ui::Tappable* chosen = nullptr;
             for (auto* r : rooms)
                 if (free(*r) && (!chosen || LastStep(r->name) == "Room" + number))
@@ -147,7 +143,8 @@ private:
     using Claimed = std::vector<std::string>;
 
     // The assistant's next task: serve what is in hand, clean with towels in hand, then fetch for the
-    // rooms' requests, then fetch towels for a dirty room. `held` is what the hands will hold by then;
+    // rooms' requests, then fetch towels for a dirty room (before the requests while a guest at the
+    // desk waits for a room and none is free). `held` is what the hands will hold by then;
     // `claimed` the targets already given a task.
     std::optional<Step> Assistant(const ScreenView& v, const std::vector<std::string>& held,
                                   const Claimed& claimed) {
@@ -184,6 +181,16 @@ private:
         for (auto* r : rooms)
             if (open(*r) && !v.PicturesOn(*r, kDirtyBed).empty() && holds(kTowels))
                 return Step{r->name, without(kTowels)};
+        auto towels = [&]() -> std::optional<Step> {
+            for (auto* r : rooms)
+                if (!v.PicturesOn(*r, kDirtyBed).empty() && freeHand && !holds(kTowels))
+                    if (auto* cart = FirstTap(v, "Cart"); cart && open(*cart))
+                        return Step{cart->name, with(kTowels)};
+            return std::nullopt;
+        };
+        if (RoomsWanted(v, rooms))
+            if (auto step = towels())
+                return step;
         if (freeHand) {
             // What the requests want beyond what the hands hold already.
             std::vector<std::string> missing;
@@ -197,11 +204,7 @@ private:
                 if (auto step = Fetch(v, order, held, claimed))
                     return step;
         }
-        for (auto* r : rooms)
-            if (!v.PicturesOn(*r, kDirtyBed).empty() && freeHand && !holds(kTowels))
-                if (auto* cart = FirstTap(v, "Cart"))
-                    return Step{cart->name, with(kTowels)};
-        return std::nullopt;
+        return towels();
     }
 
     // The next step towards holding `item`, with a free hand.
@@ -250,6 +253,22 @@ private:
                 return Fetch(v, kCake, held, claimed);
         }
         return std::nullopt;
+    }
+
+    // A room that a guest can take: open (its bed shows), clean, empty and asking for nothing.
+    static bool FreeRoom(const ScreenView& v, const engine::ui::Tappable& r) {
+        return v.PicturesOn(r, "items/*", kRequestAbove).empty() && v.PicturesOn(r, kDirtyBed).empty() &&
+               v.PicturesOn(r, kFigure).empty() && !v.PicturesOn(r, "rooms/room_bed_*").empty();
+    }
+
+    // A guest waits at the desk for a room while none is free: cleaning comes before fetching.
+    static bool RoomsWanted(const ScreenView& v, const std::vector<const engine::ui::Tappable*>& rooms) {
+        const bool waiting = std::any_of(v.pictures.begin(), v.pictures.end(), [&](const Picture& p) {
+            return !p.hud && SpriteMatches(p.sprite, std::string(kRoomKey) + "*") &&
+                   std::none_of(rooms.begin(), rooms.end(),
+                                [&](auto* r) { return Inside(*r, p.at, kRequestAbove); });
+        });
+        return waiting && std::none_of(rooms.begin(), rooms.end(), [&](auto* r) { return FreeRoom(v, *r); });
     }
 
     static const engine::ui::Tappable* FirstTap(const ScreenView& v, const std::string& part) {
