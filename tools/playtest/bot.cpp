@@ -412,7 +412,9 @@ std::optional<std::string> PlayLevel(HeadlessRun& run) {
         // One look, and at most one tap, in each third of a second.
         long used = 0;
         const ScreenView view = ReadScreen(run);
-        if (auto tap = bot.Next(view, run.game().engine().time().unscaledTime))
+        // While the floor stands still (a miss's screens) there is nothing on it to do.
+        const bool floorStill = run.game().engine().time().timeScale <= 0;
+        if (auto tap = floorStill ? std::nullopt : bot.Next(view, run.game().engine().time().unscaledTime))
             if (auto* t = view.Tap(*tap)) {
                 run.Tap(t->center);
                 used = 2;
