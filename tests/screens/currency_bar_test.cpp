@@ -322,6 +322,15 @@ TEST(CurrencyBar, DrawnAtFourThirdsSixteenNinthsAndTwentyOneNinths) {
                 EXPECT_GE(r.min.y, 0) << pill;
             }
             EXPECT_EQ(w.Text(bar.heartCountDown).substr(0, 3), "18:") << "a heart due in 1100 s";
+            // Coins bursting from the middle of the floor on their way up to the coin pill.
+            bar.IncreaseCoinEffect({0, -1, 0}, 120);
+            w.Frames(0.7);
+            render.DrawFrame();
+            render.PresentLastFrame();
+            ASSERT_TRUE(device->ReadPixels(shot));
+            if (const char* dir = std::getenv("BRELLOW_SNAPSHOT_DIR"))
+                EXPECT_TRUE(platform::SavePng(shot, std::filesystem::path(dir) /
+                                                        ("currency_bar_coins_" + name + ".png")));
             for (auto& root : w.engine.FindScene("Hotel")->roots())
                 w.engine.Destroy(root.get());
             w.engine.Frame(0.016);
