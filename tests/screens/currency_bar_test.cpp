@@ -11,7 +11,9 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/register_ui.h"
 #include "engine/ui/ui_system.h"
+#include "foundation/audio/button_click_audio.h"
 #include "foundation/save/save_file.h"
+#include "foundation/view/button_effect.h"
 #include "platform/image_file.h"
 #include "platform/sdl/font_rasterizer.h"
 #include "platform/sdl/game_fonts.h"
@@ -36,6 +38,8 @@ struct BarAssets {
     BarAssets() {
         engine::RegisterEngineComponents(types);
         RegisterCommonScreenComponents(types);
+        types.Add<ButtonEffect>();
+        types.Add<ButtonClickAudio>();
         library = std::make_unique<engine::SceneLibrary>(types);
         AddTemplateFolders(*library, {"screens"});
     }
