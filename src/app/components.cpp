@@ -45,6 +45,7 @@ void RegisterComponents(engine::TypeRegistry& types) {
     types.Add<brellow::WaitForGameData>();
     types.Add<brellow::AudioController>();
     types.Add<brellow::PlayMusicOnStart>();
+    types.Add<brellow::HotelMusic>();
     types.Add<brellow::ButtonClickAudio>();
     types.Add<brellow::CameraZoomController>();
     types.Add<brellow::MecanimAnimationController>();

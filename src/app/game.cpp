@@ -3,6 +3,7 @@
 #include "simulation/level/floor_services.h"
 
 #include "app/components.h"
+#include "app/level_start.h"
 #include "app/state_board.h"
 #include "engine/anim/animation_library.h"
 #include "engine/core/log.h"
@@ -186,6 +187,16 @@ platform::Status Game::Start() {
     p.scenes->Install(e);
     if (!e.HasSceneSource(options_.firstScene))
         return platform::Status::NotFound("no scene named \"" + options_.firstScene + "\"");
+    if (options_.level > 0) {
+        const std::string hotelScene = options_.firstScene == "Boot" ? "Hotel_1" : options_.firstScene;
+        if (DevelopmentLevelStart::HotelOfScene(hotelScene) == 0)
+            return platform::Status::Failure("--level plays a hotel scene (Hotel_1, ...), not \"" +
+                                             hotelScene + "\"");
+        if (!e.HasSceneSource(hotelScene))
+            return platform::Status::NotFound("no scene named \"" + hotelScene + "\"");
+        DevelopmentLevelStart::Install(e, hotelScene, options_.level);
+        return {};
+    }
     e.LoadScene(options_.firstScene);
     return {};
 }

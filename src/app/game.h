@@ -35,6 +35,9 @@ struct GameOptions {
     std::string language;
     bool headless = false; // offscreen drawing, recording sound and links, fixed step
     std::string firstScene = "Boot";
+    // Development: plays this level of the first scene's hotel at once (Hotel_1 when the first scene
+    // is the boot scene), without the lobby and the level screens; 0: the game's own start.
+    int level = 0;
 };
 
 class Game {

@@ -25,6 +25,9 @@ int main(int argc, char** argv) {
     cli.add_option("--device-id", options.deviceId, "Device id to report");
     cli.add_option("--scene", options.firstScene,
                    "Start in this scene instead of the boot scene (development)");
+    cli.add_option("--level", options.level,
+                   "Play this level of the --scene hotel (Hotel_1 by default) at once, without the lobby "
+                   "and the level screens (development)");
     CLI11_PARSE(cli, argc, argv);
     options.dataDir = dataDir;
     if (!clock.empty()) {

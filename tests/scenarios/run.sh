@@ -8,6 +8,7 @@
 #   # run: COMMAND     runs `playtest COMMAND` (check, levels, ...) instead of the script
 #   # twice            runs it twice: the two runs must answer alike, and leave the same picture
 #   # png: FILE        the run leaves a PNG picture in FILE (relative names are in the run's folder)
+#   # fps: N ...       runs it again at each of these frame rates (--fps N): each must answer alike
 # After a command, `#=> ANSWER` is the line it must answer; the answers are checked when there are any.
 #
 #   run.sh PLAYTEST SCENARIO SCRATCH
@@ -38,14 +39,15 @@ if [[ -n $assets ]]; then
 fi
 grep -o '#=> .*$' "$scenario" | cut -c5- >"$work/expected"
 
-run() { # $1: where the answers go
-    local data=$work/data-$1
+run() { # $1: where the answers go; the rest: options beside the scenario's own
+    local data=$work/data-$1 out=$work/$1
+    shift
     if ((${#command[@]})); then
-        "$playtest" "${command[@]}" --data-dir "$data" "${args[@]}" >"$work/$1" 2>>"$work/log"
+        "$playtest" "${command[@]}" --data-dir "$data" "${args[@]}" "$@" >"$out" 2>>"$work/log"
     elif has stdin; then
-        "$playtest" script - --data-dir "$data" "${args[@]}" <"$scenario" >"$work/$1" 2>>"$work/log"
+        "$playtest" script - --data-dir "$data" "${args[@]}" "$@" <"$scenario" >"$out" 2>>"$work/log"
     else
-        "$playtest" script "$scenario" --data-dir "$data" "${args[@]}" >"$work/$1" 2>>"$work/log"
+        "$playtest" script "$scenario" --data-dir "$data" "${args[@]}" "$@" >"$out" 2>>"$work/log"
     fi
 }
 
@@ -77,6 +79,18 @@ if has twice; then
         failed=1
     fi
 fi
+read -r -a rates <<<"$(value fps)"
+for rate in "${rates[@]}"; do
+    run "fps$rate" --fps "$rate"
+    status=$?
+    if [[ -s $work/expected ]] && ! diff -u --label expected --label "answered at $rate fps" "$work/expected" "$work/fps$rate"; then
+        failed=1
+    fi
+    if ((status != expected_exit)); then
+        echo "playtest ended at $rate fps with status $status, not $expected_exit"
+        failed=1
+    fi
+done
 if ((failed)); then
     echo "--- the game's log"
     cat "$work/log"

@@ -20,6 +20,10 @@ void AddCommonOptions(CLI::App& command, CommonOptions& o) {
     command.add_flag("--offline", o.offline, "no network");
     command.add_option("--device-id", o.deviceId, "the device's id");
     command.add_option("--language", o.language, "the game's language");
+    command.add_option("--scene", o.scene, "start in this scene instead of the boot scene (development)");
+    command.add_option("--level", o.level,
+                       "play this level of the --scene hotel (Hotel_1 by default) at once, without the "
+                       "lobby and the level screens (development)");
 }
 
 TemporaryFolder::TemporaryFolder() {
@@ -65,6 +69,9 @@ platform::Result<app::GameOptions> GameOptionsFrom(const CommonOptions& o,
     game.offline = o.offline;
     game.deviceId = o.deviceId;
     game.language = o.language;
+    if (!o.scene.empty())
+        game.firstScene = o.scene;
+    game.level = o.level;
     if (!ParseSize(o.size, game.width, game.height))
         return platform::Status::Failure("--size takes WxH, such as 1280x720, not \"" + o.size + "\"");
     game.clock = platform::ParseLocalTime(o.clock);

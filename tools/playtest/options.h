@@ -20,6 +20,8 @@ struct CommonOptions {
     bool offline = false;
     std::string deviceId;
     std::string language;
+    std::string scene; // empty: the boot scene
+    int level = 0;     // development: a level started at once (0: none)
 };
 
 void AddCommonOptions(CLI::App& command, CommonOptions& options);

@@ -1,5 +1,7 @@
 #include "playtest/script.h"
 
+#include "playtest/bot.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <fmt/format.h>
@@ -116,7 +118,7 @@ public:
                     failure = "allow takes the text of the errors to expect";
                 else
                     run_.errors().Allow(args);
-            } else if (command == "lobby" || command == "play") {
+            } else if (command == "lobby") {
                 failure = command + " is not available yet";
             } else if (auto it = Stepping().find(command); it != Stepping().end()) {
                 failure = run_.quit() ? Failure("the game has quit") : (this->*(it->second))(args);
@@ -140,7 +142,7 @@ private:
         static const std::map<std::string, Command> commands = {
             {"wait", &Runner::Wait}, {"until", &Runner::Until}, {"tap", &Runner::Tap},
             {"drag", &Runner::Drag}, {"type", &Runner::Type},   {"background", &Runner::Background},
-            {"shot", &Runner::Shot},
+            {"shot", &Runner::Shot}, {"play", &Runner::Play},
         };
         return commands;
     }
@@ -211,6 +213,12 @@ private:
             return "background takes seconds (may be negative)";
         run_.Background((*s)[0]);
         return {};
+    }
+
+    Failure Play(const std::string& args) {
+        if (!args.empty())
+            return "play takes nothing";
+        return PlayLevel(run_);
     }
 
     Failure Shot(const std::string& args) {

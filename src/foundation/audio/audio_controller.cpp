@@ -1,5 +1,7 @@
 #include "foundation/audio/audio_controller.h"
 
+#include "foundation/bus/message_manager.h"
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "foundation/util/services.h"
@@ -144,6 +146,34 @@ void AudioController::Vibrate() {
 void PlayMusicOnStart::Start() {
     if (auto* audio = AudioController::Instance())
         audio->PlayMusic(clip, loop);
+}
+
+void HotelMusic::Play(const std::string& clip) {
+    auto* audio = AudioController::Instance();
+    if (audio && !clip.empty() && audio->musicClip() != clip)
+        audio->PlayMusic(clip, true);
+}
+
+void HotelMusic::Start() {
+    Play(lobbyClip);
+}
+
+void HotelMusic::OnEnable() {
+    if (auto* bus = MessageManager::Instance()) {
+        bus->AddSubcriber(KivMessageType::OnGameStart, this);
+        bus->AddSubcriber(KivMessageType::OnGoToHomeScreen, this);
+    }
+}
+
+void HotelMusic::OnDisable() {
+    if (auto* bus = MessageManager::Instance()) {
+        bus->RemoveSubcriber(KivMessageType::OnGameStart, this);
+        bus->RemoveSubcriber(KivMessageType::OnGoToHomeScreen, this);
+    }
+}
+
+void HotelMusic::Handle(const Message& message) {
+    Play(message.type == KivMessageType::OnGameStart ? levelClip : lobbyClip);
 }
 
 } // namespace brellow

@@ -4,6 +4,7 @@
 // preferences: music, sound effects and vibration (1 on, anything else off, absent on).
 #include "engine/core/routine.h"
 #include "engine/tween/tween.h"
+#include "foundation/bus/message.h"
 #include "foundation/util/registered_controller.h"
 #include "platform/audio.h"
 #include "platform/vibration.h"
@@ -91,6 +92,22 @@ public:
     bool loop = true;
     FIELDS(clip, loop)
     void Start() override;
+};
+
+// A hotel scene's two tunes: the lobby's from the scene's start and on every way home, the livelier
+// level tune from each level's start. A tune already playing goes on without a restart.
+class HotelMusic : public engine::Component, public IMessageHandle {
+    COMPONENT(HotelMusic, engine::Component)
+public:
+    std::string lobbyClip, levelClip;
+    FIELDS(lobbyClip, levelClip)
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Handle(const Message& message) override;
+
+private:
+    static void Play(const std::string& clip);
 };
 
 } // namespace brellow

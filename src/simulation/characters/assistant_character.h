@@ -9,6 +9,7 @@
 #include "engine/nav/navigation.h"
 #include "simulation/characters/character_base.h"
 #include "simulation/characters/command_index_tag.h"
+#include "simulation/level/level_parts.h"
 
 #include <array>
 #include <string>
@@ -23,7 +24,7 @@ enum class BubbleType : int { FULLHAND = 0, WORKING = 1, MISSING = 2, NOROOM = 3
 // twice the base.
 float AssistantSpeed(float moveSpeedBase, float energyBuff, int boostMultiplier, int movementBonus);
 
-class AssistantCharacter : public CharacterBase {
+class AssistantCharacter : public CharacterBase, public ILevelStaff {
     COMPONENT(AssistantCharacter, CharacterBase)
 public:
     static constexpr const char* WIN = "Win";
@@ -97,7 +98,7 @@ public:
     void FailFeedback(BubbleType type, int itemId);
 
     // --- level life
-    void ResetState();
+    void ResetState() override;
     void InitStat();
     // 2 while the level's boosts hold the speed boost, else 1.
     static int BoostMultiplier();

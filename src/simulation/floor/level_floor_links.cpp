@@ -8,7 +8,53 @@
 #include "simulation/help/pass_helper_controller.h"
 #include "simulation/level/game_controller.h"
 
+#include "engine/render/renderer.h"
+
+#include <vector>
+
 namespace brellow {
+namespace {
+// How far in front of the body it stands on an item on a station is drawn, in ground units.
+constexpr float kOnSurface = 0.01f;
+// Bubbles, task numbers, clocks and smoke draw from this sorting order up; bodies below it.
+constexpr int kOverlayOrder = 20;
+
+const engine::Renderer* BodyOf(const engine::Object& o) {
+    auto* r = o.GetComponent<engine::Renderer>();
+    return r && r->IsActiveAndEnabled() && r->sortingOrder < kOverlayOrder ? r : nullptr;
+}
+
+// The body `item`, set down at `place`, stands on: the nearest one drawn at or above the place, on the
+// place's own ancestors or on the shown looks beside them (a station drawn anew for each level).
+const engine::Renderer* BodyUnder(const engine::Object& item, const engine::Object& place) {
+    for (const engine::Object* o = &place; o; o = o->parent()) {
+        if (auto* body = BodyOf(*o))
+            return body;
+        for (auto& child : o->children())
+            if (child.get() != &item && child->activeInHierarchy())
+                if (auto* body = BodyOf(*child))
+                    return body;
+    }
+    return nullptr;
+}
+
+// An item set down on a station (a tray place, a plate) is drawn with the body it stands on: at the
+// body's sorting order and just in front of its ground y, so the counter never hides it and a figure
+// in front of the station still covers it. An item put straight into a hand takes the order of the
+// figure beside the hand, and the hand sorts it by the figure.
+void SitOnSurface(engine::Object& item, const engine::Object& place) {
+    const engine::Renderer* body = BodyUnder(item, place);
+    if (!body)
+        return;
+    std::vector<engine::Renderer*> renderers;
+    item.GetComponentsInChildren<engine::Renderer>(renderers, true);
+    for (auto* r : renderers) {
+        r->sortingOrder = body->sortingOrder;
+        r->useSortPoint = true;
+        r->sortPointY = body->SortY() - kOnSurface;
+    }
+}
+} // namespace
 
 void LevelFloorLinks::CountThrownItem() {
     GameController::CountOn(&GameController::throwCount, 1, GameController::CurrentTicket());
@@ -32,7 +78,10 @@ int LevelFloorLinks::FoodId(const engine::Object& food) {
 engine::Object* LevelFloorLinks::SpawnFoodById(int id, engine::Object& parent) {
     auto* factory = FoodFactory::Instance();
     Food* food = factory ? factory->SpawnFoodById(id, &parent) : nullptr;
-    return food ? &food->GetObject() : nullptr;
+    if (!food)
+        return nullptr;
+    SitOnSurface(food->GetObject(), parent);
+    return &food->GetObject();
 }
 
 void LevelFloorLinks::DisposeFood(engine::Object& food) {

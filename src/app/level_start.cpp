@@ -1,0 +1,106 @@
+#include "app/level_start.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "foundation/audio/audio_controller.h"
+#include "foundation/bus/message_manager.h"
+#include "foundation/save/data_controller.h"
+#include "foundation/tables/boost_data.h"
+#include "foundation/tables/gift_box_data.h"
+#include "foundation/tables/hotel_data_controller.h"
+#include "foundation/tables/iap_pack_controller.h"
+#include "foundation/tables/level_data_controller.h"
+#include "foundation/tables/market_data.h"
+#include "foundation/tables/spin_data.h"
+#include "simulation/level/game_controller.h"
+
+#include <cstdio>
+
+namespace app {
+
+int DevelopmentLevelStart::HotelOfScene(const std::string& sceneName) {
+    int hotel = 0;
+    char rest = 0;
+    if (std::sscanf(sceneName.c_str(), "Hotel_%d%c", &hotel, &rest) != 1 || hotel <= 0)
+        return 0;
+    return hotel;
+}
+
+DevelopmentLevelStart& DevelopmentLevelStart::Install(engine::Engine& engine, const std::string& sceneName,
+                                                      int level) {
+    // As the boot scene holds them: the bus and the sound.
+    auto* boot = engine.persistentScene().CreateRoot("DevelopmentBoot");
+    boot->AddComponent<brellow::MessageManager>();
+    boot->AddComponent<brellow::AudioController>();
+    // As the title scene holds them: the design tables and the player's record.
+    auto* tables = engine.persistentScene().CreateRoot("DevelopmentTables");
+    tables->AddComponent<brellow::HotelDataController>();
+    tables->AddComponent<brellow::BoostDataController>();
+    tables->AddComponent<brellow::GiftBoxData>();
+    tables->AddComponent<brellow::IAPPackController>();
+    tables->AddComponent<brellow::LevelDataController>();
+    tables->AddComponent<brellow::SpinDataController>();
+    tables->AddComponent<brellow::MarketDataController>();
+    tables->AddComponent<brellow::DataController>();
+    auto* start =
+        engine.persistentScene().CreateRoot("DevelopmentLevelStart")->AddComponent<DevelopmentLevelStart>();
+    start->sceneName = sceneName;
+    start->level = level;
+    return *start;
+}
+
+void DevelopmentLevelStart::Start() {
+    StartAsync(Run());
+}
+
+engine::Async<> DevelopmentLevelStart::Run() {
+    using brellow::GameController;
+    auto& engine = engine::Engine::Get();
+    co_await engine::Until([] {
+        auto* data = brellow::DataController::Instance();
+        return data && data->HasGameData();
+    });
+    const int hotel = HotelOfScene(sceneName);
+    auto* levels = brellow::LevelDataController::Instance();
+    brellow::LevelData* record = levels && hotel > 0 ? levels->GetLevelData(hotel, level) : nullptr;
+    if (!record) {
+        engine::LogErrorF("--level {}: {} has no such level", level, sceneName);
+        phase = LevelStartPhase::Failed;
+        co_return;
+    }
+    levels->currentLevel = record;
+    if (!engine.LoadScene(sceneName)) {
+        phase = LevelStartPhase::Failed;
+        co_return;
+    }
+    engine.SetActiveScene(engine.FindScene(sceneName));
+    co_await engine::NextFrame();
+    auto* game = GameController::Instance();
+    if (!game) {
+        engine::LogErrorF("--level {}: {} has no level controller", level, sceneName);
+        phase = LevelStartPhase::Failed;
+        co_return;
+    }
+    phase = LevelStartPhase::Starting;
+    // The play button, then the target screen, then the play screen.
+    game->StartGame();
+    co_await engine::GameSeconds(GameController::TARGET_DELAY);
+    co_await engine::RealSeconds(TARGET_SCREEN_SECONDS);
+    game = GameController::Instance();
+    if (!game)
+        co_return;
+    game->StartGameLoop();
+    phase = LevelStartPhase::Playing;
+    engine::Ref<GameController> controller = game;
+    while (controller && controller->InPlay()) {
+        if (controller->waitForSecondChance) {
+            co_await engine::RealSeconds(SECOND_CHANCE_ANSWER_SECONDS);
+            if (controller && controller->waitForSecondChance)
+                controller->OnPlayerCloseSecondChancePanel();
+        }
+        co_await engine::NextFrame();
+    }
+    phase = LevelStartPhase::Ended;
+}
+
+} // namespace app

@@ -1,0 +1,431 @@
+#include "playtest/bot.h"
+
+#include "app/level_start.h"
+#include "app/state_board.h"
+#include "engine/anim/skeleton_animation.h"
+#include "engine/anim/skeleton_renderer.h"
+#include "engine/render/radial_fill_renderer.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+
+namespace playtest {
+namespace {
+
+// What a player of Paris knows by looking: the pictures of its items and where each comes from.
+constexpr const char* kCoffee = "items/coffee";
+constexpr const char* kCroissant = "items/croissant";
+constexpr const char* kDough = "items/dough";
+constexpr const char* kCake = "items/cake_slice";
+constexpr const char* kCreamCake = "items/cake_cream";
+constexpr const char* kRoomKey = "items/room_key";
+constexpr const char* kBill = "items/bill";
+constexpr const char* kDirtyBed = "rooms/room_bed_dirty";
+constexpr const char* kTowels = "items/towels"; // from the housekeeping cart; a dirty room wants them
+// A person drawn on the screen: "figure:" and the look it wears.
+constexpr const char* kFigure = "figure:*";
+constexpr const char* kTaskBadge = "fx/task_badge";
+// The request pictures that guests and rooms show over themselves, and what the bot serves.
+constexpr const char* kOrders[] = {kCoffee, kCroissant, kCake, kCreamCake};
+
+// Seconds the bot waits for a level to begin, and past the level's own time for it to end.
+constexpr double kStartSeconds = 30;
+constexpr double kOvertimeSeconds = 240;
+// Real seconds between the end of play and the result screen, and a little more.
+constexpr double kResultSeconds = 2.5;
+// Screen pixels above a room's tap target where its request shows.
+constexpr float kRequestAbove = 160;
+// Real seconds the bot leaves a desk line alone after tapping it, while the clerk works.
+constexpr double kDeskPatience = 1.5;
+
+bool SpriteMatches(const std::string& sprite, const std::string& pattern) {
+    if (!pattern.empty() && pattern.back() == '*')
+        return sprite.starts_with(pattern.substr(0, pattern.size() - 1));
+    return sprite == pattern;
+}
+
+std::string LastStep(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool Inside(const engine::ui::Tappable& tap, glm::vec2 at, float above) {
+    const glm::vec2 half = tap.size * 0.5f;
+    return at.x >= tap.center.x - half.x && at.x <= tap.center.x + half.x &&
+           at.y >= tap.center.y - half.y - above && at.y <= tap.center.y + half.y;
+}
+
+// The bot's memory between two looks: the room it means to give the guest it has just called, the
+// second task of the assistant's trip, and when it last called at each desk line.
+struct Plan {
+    std::string room;
+    std::string next; // the assistant's second task of a trip
+    double checkInAt = -1e9, checkOutAt = -1e9;
+};
+
+class Bot {
+public:
+    std::optional<std::string> Next(const ScreenView& v, double now) {
+        now_ = now;
+        if (!plan_.room.empty()) {
+            std::string room = std::exchange(plan_.room, {});
+            if (v.Tap(room))
+                return room;
+        }
+        if (!plan_.next.empty()) {
+            // The second task of a trip, queued behind the first.
+            std::string next = std::exchange(plan_.next, {});
+            if (v.Tap(next))
+                return next;
+        }
+        if (auto desk = Desk(v))
+            return desk;
+        if (v.AssistantBusy())
+            return std::nullopt;
+        auto first = Assistant(v, v.Held(), {});
+        if (!first)
+            return std::nullopt;
+        if (auto second = Assistant(v, first->held, {first->tap}))
+            plan_.next = second->tap;
+        return first->tap;
+    }
+
+private:
+    // The clerk's work: a guest in the check-out line shows the bill; one in the check-in line shows
+    // the key of the room it wants.
+    std::optional<std::string> Desk(const ScreenView& v) {
+        const auto rooms = v.TapsStartingWith("Room");
+        auto inRoom = [&](const Picture& p) {
+            return std::any_of(rooms.begin(), rooms.end(),
+                               [&](auto* r) { return Inside(*r, p.at, kRequestAbove); });
+        };
+        for (auto& p : v.pictures)
+            if (!p.hud && p.sprite == kBill && !inRoom(p) && now_ - plan_.checkOutAt > kDeskPatience)
+                if (auto* out = FirstTap(v, "CheckOut")) {
+                    plan_.checkOutAt = now_;
+                    return out->name;
+                }
+        if (now_ - plan_.checkInAt <= kDeskPatience)
+            return std::nullopt;
+        for (auto& p : v.pictures) {
+            if (p.hud || !SpriteMatches(p.sprite, std::string(kRoomKey) + "*") || inRoom(p))
+                continue;
+            auto* in = FirstTap(v, "CheckIn");
+            if (!in)
+                break;
+            // items/room_key_3 and items/room_key_3_pair ask for room 3; items/room_key for any room.
+            const std::string rest = p.sprite.substr(std::string(kRoomKey).size());
+            const std::string number = rest.size() > 1 ? rest.substr(1, 1) : "";
+            // The room asked for when it is free, else any free room.
+            auto free = [&](const engine::ui::Tappable& r) { return FreeRoom(v, r); };
+            const engine::ui::Tappable* chosen = nullptr;
+            for (auto* r : rooms)
+                if (free(*r) && (!chosen || LastStep(r->name) == "Room" + number))
+                    chosen = r;
+            if (chosen) {
+                plan_.room = chosen->name;
+                plan_.checkInAt = now_;
+                return in->name;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // A task for the assistant and what its hands hold once it is done.
+    struct Step {
+        std::string tap;
+        std::vector<std::string> held;
+    };
+    using Claimed = std::vector<std::string>;
+
+    // The assistant's next task: serve what is in hand, clean with towels in hand, then fetch for the
+    // rooms' requests, then fetch towels for a dirty room (before the requests while a guest at the
+    // desk waits for a room and none is free). `held` is what the hands will hold by then;
+    // `claimed` the targets already given a task.
+    std::optional<Step> Assistant(const ScreenView& v, const std::vector<std::string>& held,
+                                  const Claimed& claimed) {
+        auto holds = [&](const std::string& s) {
+            return std::find(held.begin(), held.end(), s) != held.end();
+        };
+        auto open = [&](const engine::ui::Tappable& t) {
+            return std::find(claimed.begin(), claimed.end(), t.name) == claimed.end();
+        };
+        auto without = [&](const std::string& item) {
+            auto out = held;
+            out.erase(std::find(out.begin(), out.end(), item));
+            return out;
+        };
+        auto with = [&](const std::string& item) {
+            auto out = held;
+            out.push_back(item);
+            return out;
+        };
+        const bool freeHand = held.size() < 2;
+        const auto rooms = v.TapsStartingWith("Room");
+        std::vector<std::pair<const engine::ui::Tappable*, std::string>> wanted;
+        for (auto* r : rooms)
+            for (const char* order : kOrders)
+                if (open(*r) && !v.PicturesOn(*r, order, kRequestAbove).empty())
+                    wanted.emplace_back(r, order);
+        // The request whose clock runs out soonest first.
+        std::stable_sort(wanted.begin(), wanted.end(), [&](auto& a, auto& b) {
+            return v.Urgency(*a.first, kRequestAbove) > v.Urgency(*b.first, kRequestAbove);
+        });
+        for (auto& [room, order] : wanted)
+            if (holds(order))
+                return Step{room->name, without(order)};
+        for (auto* r : rooms)
+            if (open(*r) && !v.PicturesOn(*r, kDirtyBed).empty() && holds(kTowels))
+                return Step{r->name, without(kTowels)};
+        auto towels = [&]() -> std::optional<Step> {
+            for (auto* r : rooms)
+                if (!v.PicturesOn(*r, kDirtyBed).empty() && freeHand && !holds(kTowels))
+                    if (auto* cart = FirstTap(v, "Cart"); cart && open(*cart))
+                        return Step{cart->name, with(kTowels)};
+            return std::nullopt;
+        };
+        if (RoomsWanted(v, rooms))
+            if (auto step = towels())
+                return step;
+        if (freeHand) {
+            // What the requests want beyond what the hands hold already.
+            std::vector<std::string> missing;
+            auto inHand = held;
+            for (auto& [room, order] : wanted)
+                if (auto it = std::find(inHand.begin(), inHand.end(), order); it != inHand.end())
+                    inHand.erase(it);
+                else
+                    missing.push_back(order);
+            for (auto& order : missing)
+                if (auto step = Fetch(v, order, held, claimed))
+                    return step;
+        }
+        return towels();
+    }
+
+    // The next step towards holding `item`, with a free hand.
+    std::optional<Step> Fetch(const ScreenView& v, const std::string& item,
+                              const std::vector<std::string>& held, const Claimed& claimed) {
+        auto holds = [&](const std::string& s) {
+            return std::find(held.begin(), held.end(), s) != held.end();
+        };
+        auto open = [&](const engine::ui::Tappable& t) {
+            return std::find(claimed.begin(), claimed.end(), t.name) == claimed.end();
+        };
+        auto swapped = [&](const std::string& from, const std::string& to) {
+            auto out = held;
+            if (auto it = std::find(out.begin(), out.end(), from); it != out.end())
+                *it = to;
+            else
+                out.push_back(to);
+            return out;
+        };
+        // Whatever station shows the item ready hands it over.
+        for (auto& t : v.taps)
+            if (open(t) && !LastStep(t.name).starts_with("Room") && !v.PicturesOn(t, item).empty())
+                return Step{t.name, swapped("", item)};
+        if (item == kCroissant) {
+            // Dough from the pantry onto an empty plate of the oven, which bakes it into a croissant.
+            const auto plates = v.TapsStartingWith("Plate");
+            for (auto* p : plates)
+                if (open(*p) && holds(kDough) && v.PicturesOn(*p, "items/*").empty()) {
+                    auto out = held;
+                    out.erase(std::find(out.begin(), out.end(), kDough));
+                    return Step{p->name, out};
+                }
+            const bool plateFree = std::any_of(plates.begin(), plates.end(), [&](auto* p) {
+                return open(*p) && v.PicturesOn(*p, "items/*").empty();
+            });
+            if (!holds(kDough) && plateFree)
+                if (auto* pantry = FirstTap(v, "Pantry"))
+                    return Step{pantry->name, swapped("", kDough)};
+        }
+        if (item == kCreamCake) {
+            // A slice of cake topped at the cream station.
+            if (holds(kCake))
+                if (auto* cream = FirstTap(v, "CreamStation"); cream && open(*cream))
+                    return Step{cream->name, swapped(kCake, kCreamCake)};
+            if (!holds(kCake))
+                return Fetch(v, kCake, held, claimed);
+        }
+        return std::nullopt;
+    }
+
+    // A room that a guest can take: open (its bed shows), clean, empty and asking for nothing.
+    static bool FreeRoom(const ScreenView& v, const engine::ui::Tappable& r) {
+        return v.PicturesOn(r, "items/*", kRequestAbove).empty() && v.PicturesOn(r, kDirtyBed).empty() &&
+               v.PicturesOn(r, kFigure).empty() && !v.PicturesOn(r, "rooms/room_bed_*").empty();
+    }
+
+    // A guest waits at the desk for a room while none is free: cleaning comes before fetching.
+    static bool RoomsWanted(const ScreenView& v, const std::vector<const engine::ui::Tappable*>& rooms) {
+        const bool waiting = std::any_of(v.pictures.begin(), v.pictures.end(), [&](const Picture& p) {
+            return !p.hud && SpriteMatches(p.sprite, std::string(kRoomKey) + "*") &&
+                   std::none_of(rooms.begin(), rooms.end(),
+                                [&](auto* r) { return Inside(*r, p.at, kRequestAbove); });
+        });
+        return waiting && std::none_of(rooms.begin(), rooms.end(), [&](auto* r) { return FreeRoom(v, *r); });
+    }
+
+    static const engine::ui::Tappable* FirstTap(const ScreenView& v, const std::string& part) {
+        for (auto& t : v.taps)
+            if (LastStep(t.name).find(part) != std::string::npos)
+                return &t;
+        return nullptr;
+    }
+
+    Plan plan_;
+    double now_ = 0;
+};
+
+// Whether a level is in play, by the published level state.
+bool LevelInPlay() {
+    auto level = app::StateBoard::Read(app::board::level);
+    return level && level->value("inPlay", false);
+}
+
+bool ResultShown(HeadlessRun& run) {
+    const engine::Json state = run.State();
+    for (auto& s : state["screens"])
+        if (s == "WinState" || s == "LoseState")
+            return true;
+    return false;
+}
+
+} // namespace
+
+const engine::ui::Tappable* ScreenView::Tap(const std::string& name) const {
+    for (auto& t : taps)
+        if (PathEndsWith(t.name, name))
+            return &t;
+    return nullptr;
+}
+
+std::vector<const engine::ui::Tappable*> ScreenView::TapsStartingWith(const std::string& prefix) const {
+    std::vector<const engine::ui::Tappable*> out;
+    for (auto& t : taps)
+        if (LastStep(t.name).starts_with(prefix))
+            out.push_back(&t);
+    return out;
+}
+
+std::vector<const Picture*> ScreenView::PicturesOn(const engine::ui::Tappable& tap, const std::string& sprite,
+                                                   float above) const {
+    std::vector<const Picture*> out;
+    for (auto& p : pictures)
+        if (!p.hud && SpriteMatches(p.sprite, sprite) && Inside(tap, p.at, above))
+            out.push_back(&p);
+    return out;
+}
+
+std::vector<std::string> ScreenView::Held() const {
+    std::vector<std::string> out;
+    for (auto& p : pictures)
+        if (p.hud && p.sprite.starts_with("items/") &&
+            (p.path.find("HandLeft/") != std::string::npos || p.path.find("HandRight/") != std::string::npos))
+            out.push_back(p.sprite);
+    return out;
+}
+
+float ScreenView::Urgency(const engine::ui::Tappable& tap, float above) const {
+    float most = -1;
+    for (auto& p : pictures) {
+        if (p.hud || p.fill < 0 || !Inside(tap, p.at, above))
+            continue;
+        // Green, yellow and red by their look; the teal of a work clock is no patience.
+        const glm::vec4 c = p.color;
+        const int phase = c.b > 0.5f ? -1 : c.g < 0.5f ? 2 : c.r > 0.8f ? 1 : 0;
+        if (phase >= 0)
+            most = std::max(most, float(phase) + p.fill);
+    }
+    return most;
+}
+
+bool ScreenView::AssistantBusy() const {
+    return std::any_of(pictures.begin(), pictures.end(), [](auto& p) { return p.sprite == kTaskBadge; });
+}
+
+ScreenView ReadScreen(HeadlessRun& run) {
+    ScreenView view;
+    auto& game = run.game();
+    view.taps = game.ui().events().Tappables();
+    auto& engine = game.engine();
+    const glm::ivec2 screen(game.ui().ScreenSize());
+    if (auto* camera = engine::Camera::Main())
+        for (auto* r : engine.FindObjectsOfType<engine::SpriteRenderer>()) {
+            if (!r->IsActiveAndEnabled() || r->sprite.empty() || r->color.a <= 0)
+                continue;
+            Picture p;
+            p.sprite = r->sprite;
+            p.at = camera->WorldToScreenPoint(glm::vec2(r->GetObject().Position()), screen);
+            p.path = r->GetObject().Path();
+            if (auto* ring = dynamic_cast<engine::RadialFillRenderer*>(r)) {
+                p.fill = ring->fillAmount;
+                p.color = {r->color.r, r->color.g, r->color.b, r->color.a};
+            }
+            view.pictures.push_back(std::move(p));
+        }
+    if (auto* camera = engine::Camera::Main())
+        for (auto* r : engine.FindObjectsOfType<engine::SkeletonRenderer>()) {
+            auto* look = r->GetComponent<engine::SkeletonAnimation>();
+            if (!r->IsActiveAndEnabled() || !look || r->color.a <= 0)
+                continue;
+            view.pictures.push_back({"figure:" + look->skin,
+                                     camera->WorldToScreenPoint(glm::vec2(r->GetObject().Position()), screen),
+                                     r->GetObject().Path()});
+        }
+    for (auto* image : engine.FindObjectsOfType<engine::ui::Image>()) {
+        if (!image->IsActiveAndEnabled() || image->sprite.empty() || image->color.a <= 0)
+            continue;
+        auto* rect = image->GetComponent<engine::ui::RectTransform>();
+        if (!rect)
+            continue;
+        view.pictures.push_back(
+            {image->sprite, rect->ScreenRect().Center(), image->GetObject().Path(), true});
+    }
+    return view;
+}
+
+std::optional<std::string> PlayLevel(HeadlessRun& run) {
+    const long lookFrames = std::max(2L, run.FramesIn(1 / kBotTapsPerSecond));
+    auto level = app::StateBoard::Read(app::board::level);
+    const bool floorShown = level && !level->empty();
+    if (!floorShown && !run.game().engine().FindObjectOfType<app::DevelopmentLevelStart>())
+        return std::string("play needs a hotel floor: until the lobby exists, start one with --level N");
+    for (long frames = run.FramesIn(kStartSeconds); !LevelInPlay(); --frames) {
+        if (frames <= 0 || run.quit())
+            return fmt::format(
+                "no level began within {} s (until the lobby exists, start one with --level N)",
+                kStartSeconds);
+        run.Frame();
+    }
+    Bot bot;
+    level = app::StateBoard::Read(app::board::level);
+    const double limit = level ? level->value("RemainTime", 0.0) : 0.0;
+    for (long frames = run.FramesIn(limit + kOvertimeSeconds); LevelInPlay();) {
+        if (frames <= 0 || run.quit())
+            return "the level did not end in time";
+        // One look, and at most one tap, in each third of a second.
+        long used = 0;
+        const ScreenView view = ReadScreen(run);
+        // While the floor stands still (a miss's screens) there is nothing on it to do.
+        const bool floorStill = run.game().engine().time().timeScale <= 0;
+        if (auto tap = floorStill ? std::nullopt : bot.Next(view, run.game().engine().time().unscaledTime))
+            if (auto* t = view.Tap(*tap)) {
+                run.Tap(t->center);
+                used = 2;
+            }
+        for (; used < lookFrames && !run.quit(); ++used)
+            run.Frame();
+        frames -= used;
+    }
+    for (long frames = run.FramesIn(kResultSeconds); frames > 0 && !ResultShown(run) && !run.quit(); --frames)
+        run.Frame();
+    return std::nullopt;
+}
+
+} // namespace playtest

@@ -1,0 +1,56 @@
+#pragma once
+// playtest's bot: plays the level on the floor as a good player plays it, from what the screen shows
+// alone: the pictures of the requests over guests and rooms, the items on the stations and in the
+// hands, the clocks, and the things a tap would reach. It taps at most three times a second, through
+// the real hit test, and never reads a tally to decide.
+#include "playtest/headless_run.h"
+
+#include <glm/glm.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace playtest {
+
+// The most taps the bot makes in a second.
+inline constexpr double kBotTapsPerSecond = 3;
+
+// A picture drawn now: its sprite, its centre on the screen, and the object that draws it.
+struct Picture {
+    std::string sprite;
+    glm::vec2 at{0, 0};
+    std::string path;
+    bool hud = false;            // drawn on a canvas rather than in the world
+    float fill = -1;             // a clock's ring: the part of a turn shown; -1 for any other picture
+    glm::vec4 color{1, 1, 1, 1}; // its tint
+};
+
+// What the screen shows now.
+struct ScreenView {
+    std::vector<engine::ui::Tappable> taps;
+    std::vector<Picture> pictures;
+
+    // The tap target whose name ends with `name` (after a '/'), or nullptr.
+    const engine::ui::Tappable* Tap(const std::string& name) const;
+    // The tap targets whose last path step starts with `prefix` ("Room" finds Room1..Room4).
+    std::vector<const engine::ui::Tappable*> TapsStartingWith(const std::string& prefix) const;
+    // World pictures of `sprite` (a whole id, or the start of one when it ends with '*') within the
+    // screen rectangle of `tap`, widened upwards by `above` pixels.
+    std::vector<const Picture*> PicturesOn(const engine::ui::Tappable& tap, const std::string& sprite,
+                                           float above = 0) const;
+    // How pressing the wait on the clock over `tap` is: its phase (0 green, 1 yellow, 2 red) plus the
+    // part of that phase gone; -1 with no patience clock there.
+    float Urgency(const engine::ui::Tappable& tap, float above) const;
+    // The items the hands hold, as the hand slots on the screen show them.
+    std::vector<std::string> Held() const;
+    // A task number shows over some station: the assistant has work queued.
+    bool AssistantBusy() const;
+};
+
+ScreenView ReadScreen(HeadlessRun& run);
+
+// Plays the level on the floor until its result; fails when no level is being played or when it does
+// not end in time.
+std::optional<std::string> PlayLevel(HeadlessRun& run);
+
+} // namespace playtest
