@@ -412,5 +412,410 @@ TEST(FloorPlay, AGuestIsTakenThroughEveryRouteStationServedAndOutOfPatience) {
     }
 }
 
+// --- a level ended in the middle of things
+
+// Every station of the floor that keeps a line of guests.
+std::vector<RouteMachine*> RouteStations(Hotel& f) {
+    std::vector<RouteMachine*> out;
+    for (RouteMachine* s :
+         std::initializer_list<RouteMachine*>{f.preDesk, f.gate, f.garden, f.stall, f.floats, f.taxi})
+        if (s)
+            out.push_back(s);
+    return out;
+}
+
+// After a level's end and the way back to the lobby, nothing of it is left: no guest in a list, no
+// line at a station, no stock in the stall, no stay in a room, no cooking, nothing in the assistant's
+// hands or ring; and the next level, started in the same scene, counts only what its own guests do.
+void ExpectNextLevelClean(Hotel& f) {
+    ASSERT_FALSE(f.game->InPlay());
+    const Tallies atEnd = Now(*f.game);
+    f.Run(3); // what the guests still had running, in real time, ends meanwhile
+    EXPECT_EQ(Now(*f.game), atEnd) << "nothing counts once the level has ended";
+    ASSERT_TRUE(f.RunUntil(
+        [&] { return f.main->CurrentStateName() == "WinState" || f.main->CurrentStateName() == "LoseState"; },
+        3));
+    f.BackToLobby();
+
+    // Back in the lobby: the desk knows no guest and the assistant is empty-handed, with nothing to do.
+    auto* d = f.desk;
+    EXPECT_TRUE(d->activeCustomers.empty());
+    EXPECT_TRUE(d->queueCustomers.empty() && d->waitingCustomers.empty());
+    EXPECT_TRUE(d->queueOutCustomers.empty() && d->waitingOutCustomers.empty());
+    EXPECT_TRUE(d->uncheckedCustomer.empty());
+    EXPECT_EQ(f.Held(0), 0);
+    EXPECT_EQ(f.Held(1), 0);
+    EXPECT_FALSE(f.a->CanPopCommand());
+
+    // The next level: a guest of its own comes once the old ones have gone.
+    f.level.customers = {Hotel::Guest(kRoom2, 1, 20)};
+    f.level.orders = {OrderData{{kCoffee}}};
+    f.level.objective = 0;
+    f.level.limitTime = 600;
+    f.level.conditions = {0, 1, 2};
+    for (auto& c : f.level.customers)
+        c.preCheckIn = c.preOrder = c.preCheckOut = c.postOrder = 0;
+    const size_t before = f.arrivals.size();
+    f.Play();
+    // The next level starts with no check-out running, no line at a station, an empty stall, a shut
+    // gate, free rooms and an idle oven.
+    EXPECT_EQ(Now(*f.game), Tallies{});
+    EXPECT_EQ(d->totalSpawnedCustomer, 0);
+    EXPECT_FALSE(d->CheckoutCoroutine);
+    for (RouteMachine* s : RouteStations(f)) {
+        SCOPED_TRACE(s->GetObject().name);
+        EXPECT_TRUE(s->line.queueCustomers.empty());
+        EXPECT_TRUE(s->line.waitingCustomers.empty());
+    }
+    if (f.stall)
+        EXPECT_EQ(f.stall->itemLeft, 0) << "the stall starts every level empty";
+    if (f.gate)
+        EXPECT_LE(f.gate->timeLeft, 0) << "the gate is shut";
+    for (RestRoom* r : f.rooms) {
+        SCOPED_TRACE(r->GetObject().name);
+        EXPECT_EQ(r->state, RoomState::Idle);
+        EXPECT_EQ(r->CurrentGuest(), nullptr);
+        EXPECT_EQ(r->currentActiveOrder, -1);
+    }
+    if (f.kitchen) {
+        EXPECT_TRUE(f.kitchen->toppingRequests.empty());
+        EXPECT_EQ(f.kitchen->WaitingForRoom(), 0);
+        for (auto& plate : f.kitchen->kitchenSlots)
+            EXPECT_FALSE(plate->currentFood) << "a plate left with something on it";
+    }
+    CustomerController* next = f.Arrival(before + 1, 30);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(f.Guests(), std::vector<CustomerController*>{next}) << "every guest of the old level has gone";
+    EXPECT_EQ(Now(*f.game), Tallies{});
+    EXPECT_EQ(f.desk->totalCompletedCustomer, 0) << "the old guests' going counts for no level but theirs";
+    EXPECT_TRUE(f.game->InPlay());
+    EXPECT_EQ(f.CheckIn(1), next);
+    EXPECT_TRUE(f.Serve(1));
+    EXPECT_EQ(Now(*f.game), (Tallies{2 * kGreenTip, 2, 0, 0, 0})) << "the new level counts its own guest";
+}
+
+TEST(FloorPlay, ALevelEndedInTheMiddleOfEveryWaitLeavesNothingForTheNext) {
+    using Before = RoutePlan::Before;
+    using After = RoutePlan::After;
+    auto only = [](RoutePlan p) { return p; };
+    auto withRoute = [](CustomerData d, int pre, int preOrder, int afterOrder, int post) {
+        d.preCheckIn = pre;
+        d.preOrder = preOrder;
+        d.preCheckOut = afterOrder;
+        d.postOrder = post;
+        return d;
+    };
+    struct Case {
+        const char* name;
+        RoutePlan plan;
+        std::vector<CustomerData> guests;
+        std::vector<OrderData> orders;
+        bool lost;                         // ended by a loss (the miss screens first), else won on time
+        std::function<void(Hotel&)> drive; // brings the floor to the moment the level ends
+    } cases[] = {
+        {"both desk lines and a check-out under way",
+         {},
+         {Hotel::Guest(kRoom1, 1), Hotel::Guest(kRoom3, 1), Hotel::Guest(kRoom4, 1, 15)},
+         {OrderData{{kCoffee}}},
+         false,
+         [](Hotel& f) {
+             auto* one = f.CheckIn(0);
+             auto* two = f.CheckIn(2);
+             ASSERT_TRUE(one && two);
+             ASSERT_TRUE(f.Serve(0));
+             ASSERT_TRUE(f.Serve(2));
+             ASSERT_TRUE(f.RunUntil([&] { return f.CheckOutHead() == one && two->IsWaiting(); }));
+             ASSERT_TRUE(f.Tap("FrontDesk/CheckOutLine"));
+             f.Run(0.5);
+             ASSERT_TRUE(f.desk->CheckoutCoroutine);
+             ASSERT_NE(f.CheckInHead(1), nullptr) << "the third waits to check in";
+         }},
+        {"seated mid-order, the oven cooking and a coffee in hand",
+         {},
+         {Hotel::Guest(kRoom1, 1)},
+         {OrderData{{kCroissant}}},
+         true,
+         [](Hotel& f) {
+             ASSERT_NE(f.CheckIn(0), nullptr);
+             ASSERT_TRUE(f.RunUntil([&] { return Hotel::OrderOf(*f.rooms[0]) == kCroissant; }));
+             ASSERT_TRUE(f.Fetch(kCoffee));
+             ASSERT_TRUE(f.Fetch(kDough));
+             ASSERT_TRUE(f.Tap("Stations/Kitchen/Unlocked/Plate1"));
+             ASSERT_TRUE(f.RunUntil([&] { return f.kitchen->state == MachineStates::Working; }));
+             f.Run(1);
+         }},
+        {"in the second after a check-out",
+         {},
+         {Hotel::Guest(kRoom1, 1)},
+         {OrderData{{kCoffee}}},
+         false,
+         [](Hotel& f) {
+             auto* one = f.CheckIn(0);
+             ASSERT_TRUE(one && f.Serve(0));
+             ASSERT_TRUE(f.RunUntil([&] { return f.CheckOutHead() == one; }));
+             ASSERT_TRUE(f.Tap("FrontDesk/CheckOutLine"));
+             ASSERT_TRUE(f.RunUntil([&] { return one->state == CustomerState::AfterCheckOut; }));
+             f.Run(0.3);
+         }},
+        {"at the pre-check-in desk: one served a moment ago, one in line, one at the desk",
+         only({Before::Desk, false, false, After::None}),
+         {withRoute(Hotel::Guest(kRoom1, 1), 1, 0, 0, 0), withRoute(Hotel::Guest(kRoom1, 1), 1, 0, 0, 0),
+          Hotel::Guest(kRoom3, 1)},
+         {OrderData{{kCoffee}}},
+         false,
+         [](Hotel& f) {
+             auto* first = f.Arrival(1);
+             ASSERT_TRUE(f.RunUntil([&] { return Hotel::WaitsAt(f.preDesk, first); }));
+             ASSERT_TRUE(f.Tap("Stations/PreCheckInDesk"));
+             ASSERT_TRUE(f.RunUntil([&] { return first->preCheckInCompleted == 1; }));
+             f.Run(0.3);
+             ASSERT_TRUE(Hotel::WaitsAt(f.preDesk, f.Arrival(2)));
+             ASSERT_NE(f.CheckInHead(1), nullptr);
+         }},
+        {"at the flower garden: one served a moment ago, one in line",
+         only({Before::None, true, false, After::None}),
+         {withRoute(Hotel::Guest(kRoom1, 1), 0, 1, 0, 0), withRoute(Hotel::Guest(kRoom3, 1), 0, 1, 0, 0)},
+         {OrderData{{kCoffee}}},
+         true,
+         [](Hotel& f) {
+             auto* first = f.CheckIn(0);
+             auto* second = f.CheckIn(2);
+             ASSERT_TRUE(first && second);
+             ASSERT_TRUE(f.RunUntil(
+                 [&] { return Hotel::WaitsAt(f.garden, first) && Hotel::WaitsAt(f.garden, second); }));
+             ASSERT_TRUE(f.Tap("Stations/FlowerGarden"));
+             ASSERT_TRUE(f.RunUntil([&] { return !first->completedOrderIds.empty(); }));
+         }},
+        {"at the souvenir stall: its stock in, one served a moment ago, one in line",
+         only({Before::None, false, true, After::None}),
+         {withRoute(Hotel::Guest(kRoom1, 1), 0, 0, 1, 0), withRoute(Hotel::Guest(kRoom3, 1), 0, 0, 1, 0)},
+         {OrderData{{kCoffee}}},
+         false,
+         [](Hotel& f) {
+             auto* first = f.CheckIn(0);
+             auto* second = f.CheckIn(2);
+             ASSERT_TRUE(first && second && f.Serve(0) && f.Serve(2));
+             ASSERT_TRUE(f.Fetch(kSouvenirBox));
+             ASSERT_TRUE(f.RunUntil(
+                 [&] { return Hotel::WaitsAt(f.stall, first) && Hotel::WaitsAt(f.stall, second); }));
+             ASSERT_TRUE(f.Tap("Stations/SouvenirStall"));
+             ASSERT_TRUE(f.RunUntil([&] { return f.stall->itemLeft > 0 && f.Idle(); }));
+             ASSERT_TRUE(f.Tap("Stations/SouvenirStall"));
+             ASSERT_TRUE(f.RunUntil([&] {
+                 return !first->completedOrderIds.empty() && first->completedOrderIds.back() == kSouvenir;
+             }));
+             f.Run(0.5);
+         }},
+        {"at the float storage: one carrying its float away, one in line",
+         only({Before::None, false, false, After::Floats}),
+         {withRoute(Hotel::Guest(kRoom1, 1), 0, 0, 0, 1), withRoute(Hotel::Guest(kRoom3, 1), 0, 0, 0, 1)},
+         {OrderData{{kCoffee}}},
+         true,
+         [](Hotel& f) {
+             f.tapsCheckOut = true;
+             auto* first = f.CheckIn(0);
+             auto* second = f.CheckIn(2);
+             ASSERT_TRUE(first && second && f.Serve(0) && f.Serve(2));
+             ASSERT_TRUE(f.RunUntil(
+                 [&] { return Hotel::WaitsAt(f.floats, first) && Hotel::WaitsAt(f.floats, second); }));
+             f.tapsCheckOut = false;
+             ASSERT_TRUE(f.Tap("Stations/FloatStorage"));
+             ASSERT_TRUE(f.RunUntil([&] { return first->state == CustomerState::Done; }));
+             f.Run(0.5);
+         }},
+        {"at the welcome gate: one passing through it open, one in line",
+         only({Before::Gate, false, false, After::None}),
+         {withRoute(Hotel::Guest(kRoom1, 1), 1, 0, 0, 0), withRoute(Hotel::Guest(kRoom1, 1, 2), 1, 0, 0, 0)},
+         {OrderData{{kCoffee}}},
+         false,
+         [](Hotel& f) {
+             auto* first = f.Arrival(1);
+             auto* second = f.Arrival(2);
+             ASSERT_TRUE(
+                 f.RunUntil([&] { return Hotel::WaitsAt(f.gate, first) && Hotel::WaitsAt(f.gate, second); }));
+             ASSERT_TRUE(f.Tap("Stations/WelcomeGate"));
+             ASSERT_TRUE(f.RunUntil([&] { return first->preCheckInCompleted == 1; }));
+             f.Run(0.3);
+             ASSERT_GT(f.gate->timeLeft, 0);
+             ASSERT_TRUE(Hotel::WaitsAt(f.gate, second));
+         }},
+        {"at the taxi stand: one riding off, one in line",
+         only({Before::None, false, false, After::Taxi}),
+         {withRoute(Hotel::Guest(kRoom1, 1), 0, 0, 0, 1), withRoute(Hotel::Guest(kRoom3, 1), 0, 0, 0, 1)},
+         {OrderData{{kCoffee}}},
+         true,
+         [](Hotel& f) {
+             f.tapsCheckOut = true;
+             auto* first = f.CheckIn(0);
+             auto* second = f.CheckIn(2);
+             ASSERT_TRUE(first && second && f.Serve(0) && f.Serve(2));
+             ASSERT_TRUE(
+                 f.RunUntil([&] { return Hotel::WaitsAt(f.taxi, first) && Hotel::WaitsAt(f.taxi, second); }));
+             f.tapsCheckOut = false;
+             ASSERT_TRUE(f.Tap("Stations/TaxiStand"));
+             ASSERT_TRUE(f.RunUntil([&] { return first->state == CustomerState::Done; }));
+             ASSERT_NE(f.engine.FindObjectOfType<Taxi>(), nullptr) << "a car is on its way";
+         }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hotel f(c.plan);
+        f.level.customers = c.guests;
+        f.level.orders = c.orders;
+        f.level.objectiveId = static_cast<int>(ObjectiveKind::Coins);
+        f.level.objective = c.lost ? 999 : 0;
+        f.level.limitTime = 600;
+        f.level.conditions = {};
+        f.Passed(7);
+        f.Play();
+        c.drive(f);
+        if (HasFatalFailure())
+            continue;
+        f.TimeRunsOut();
+        if (c.lost) {
+            ExpectMiss(f, 1);
+            f.SecondChanceScreen(Hotel::Chance::Close);
+        }
+        ASSERT_TRUE(f.RunUntil([&] { return !f.game->InPlay(); }, 1));
+        ExpectNextLevelClean(f);
+    }
+}
+
+// --- frame rates
+
+[[maybe_unused]] void PrintTo(const LevelOutcome& o, std::ostream* os) {
+    *os << (o.won ? "won " : "lost ");
+    PrintTo(o.tallies, os);
+    *os << " served " << o.served << " thrown " << o.thrown << " passed " << o.passed;
+}
+[[maybe_unused]] void PrintTo(const RouteOutcome& o, std::ostream* os) {
+    *os << (o.won ? "won" : "lost") << " after " << o.departed << " guests;";
+    for (auto& s : o.stops) {
+        *os << " ";
+        PrintTo(s, os);
+    }
+}
+
+TEST(FloorPlay, TheSameLevelsComeOutTheSameAt20_60And144FramesASecond) {
+    std::optional<LevelOutcome> paris;
+    std::optional<RouteOutcome> route;
+    for (int fps : {60, 20, 144}) {
+        SCOPED_TRACE(std::to_string(fps) + " frames a second");
+        {
+            Hotel f({}, 1.0 / fps);
+            const LevelOutcome o = PlayWholeLevel(f);
+            EXPECT_TRUE(o.won);
+            if (!paris)
+                paris = o;
+            EXPECT_EQ(o, *paris);
+        }
+        {
+            // The taxi stand's car drives farther in a slow frame; it still stops at its point.
+            Hotel f(RouteFloor(true), 1.0 / fps);
+            const RouteOutcome o = PlayRoute(f);
+            EXPECT_TRUE(o.won);
+            if (!route)
+                route = o;
+            EXPECT_EQ(o, *route);
+        }
+    }
+}
+
+// --- unlocking
+
+TEST(FloorPlay, AStationWorksInTheVeryLevelThatUnlocksIt) {
+    struct Case {
+        const char* name;
+        int level; // the level that unlocks it
+        RoutePlan plan;
+        std::function<MachineBase*(Hotel&)> station;
+        std::function<void(Hotel&)> works; // the player uses it, by taps
+    } cases[] = {
+        {"the pantry and the oven",
+         3,
+         {},
+         [](Hotel& f) -> MachineBase* { return f.pantry; },
+         [](Hotel& f) { EXPECT_TRUE(f.Fetch(kCroissant)); }},
+        {"the third room",
+         3,
+         {},
+         [](Hotel& f) -> MachineBase* { return f.rooms[2]; },
+         [](Hotel& f) {
+             EXPECT_NE(f.CheckIn(2), nullptr);
+             EXPECT_TRUE(f.Serve(2));
+         }},
+        {"the fourth room",
+         6,
+         {},
+         [](Hotel& f) -> MachineBase* { return f.rooms[3]; },
+         [](Hotel& f) { EXPECT_NE(f.CheckIn(3), nullptr); }},
+        {"the cake stand",
+         7,
+         {},
+         [](Hotel& f) -> MachineBase* { return f.cakeStand; },
+         [](Hotel& f) { EXPECT_TRUE(f.Fetch(kCake)); }},
+        {"the cream station",
+         8,
+         {},
+         [](Hotel& f) -> MachineBase* { return f.cream; },
+         [](Hotel& f) { EXPECT_TRUE(f.Fetch(kCakeCream)); }},
+        {"the flower garden",
+         4,
+         {RoutePlan::Before::None, true, false, RoutePlan::After::None},
+         [](Hotel& f) -> MachineBase* { return f.garden; },
+         [](Hotel& f) {
+             auto* g = f.CheckIn(0);
+             ASSERT_NE(g, nullptr);
+             EXPECT_TRUE(f.RunUntil([&] { return Hotel::WaitsAt(f.garden, g) && g->activeProp; }))
+                 << "the garden's line announces its head";
+             EXPECT_TRUE(f.Tap("Stations/FlowerGarden"));
+             EXPECT_TRUE(f.RunUntil([&] { return g->state == CustomerState::Ordering; }));
+             EXPECT_EQ(g->completedOrderIds, std::vector<int>{kFlower});
+         }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hotel f(c.plan);
+        for (auto& m : f.machineRecords)
+            if (m.id == kGarden)
+                m.unlock = 4;
+        MachineBase* station = c.station(f);
+        ASSERT_NE(station, nullptr);
+        auto looksLocked = [&] {
+            auto& o = station->GetObject();
+            return !station->isMachineUnlocked && o.Child("Locked")->activeSelf();
+        };
+        // The level before: the station is shut and a tap on it does nothing.
+        f.UseLevel(c.level - 1);
+        f.level.customers = {Hotel::Guest(kRoom1, 1, 1e6f)};
+        f.level.objective = 0;
+        f.level.conditions = {};
+        f.Passed(c.level - 2);
+        f.Play();
+        EXPECT_TRUE(looksLocked());
+        EXPECT_TRUE(f.Tap(f.Named(station)));
+        f.Run(0.5);
+        EXPECT_TRUE(f.Idle()) << "the assistant takes no task at a shut station";
+        f.TimeRunsOut();
+        ASSERT_TRUE(f.RunUntil([&] { return f.main->CurrentStateName() == "WinState"; }, 5));
+        f.BackToLobby();
+        EXPECT_TRUE(looksLocked()) << "the way home readies it for the level played";
+
+        // The level that unlocks it, started from the lobby: it opens as the level starts, and works.
+        f.UseLevel(c.level);
+        CustomerData guest = Hotel::Guest(station == f.rooms[3] ? kRoom4 : kRoom3, 1);
+        guest.preOrder = c.plan.garden ? 1 : 0;
+        f.level.customers = {guest};
+        f.level.orders = {OrderData{{kCoffee}}};
+        f.level.objective = 0;
+        f.level.limitTime = 600;
+        f.level.conditions = {};
+        f.Play();
+        EXPECT_TRUE(station->isMachineUnlocked);
+        EXPECT_FALSE(station->GetObject().Child("Locked")->activeSelf());
+        c.works(f);
+    }
+}
+
 } // namespace
 } // namespace brellow::test

@@ -33,6 +33,7 @@
 #include "simulation/register.h"
 #include "simulation/rooms/clean_room.h"
 #include "simulation/rooms/rest_room.h"
+#include "simulation/rooms/room_tint.h"
 #include "simulation/stations/float_storage.h"
 #include "simulation/stations/flower_garden.h"
 #include "simulation/stations/kitchen.h"
@@ -119,25 +120,11 @@ public:
     }
 };
 
-// The component classes and the floor's own templates, read from the sources; a base of the floor, so
-// that it outlives the floor's engine.
-struct HotelAssets {
-    engine::TypeRegistry types;
-    std::unique_ptr<engine::SceneLibrary> library;
-    HotelAssets() {
-        engine::RegisterEngineComponents(types);
-        RegisterSimulationComponents(types);
-        types.Add<MecanimAnimationController>();
-        library = std::make_unique<engine::SceneLibrary>(types);
-        AddTemplateFolders(*library, {"floor", "items", "staff", "fx", "rooms", "guests"});
-    }
-};
-
 // One whole hotel floor. Paris's floor by default: the pantry, the oven with its two plates, the
 // cream station, the cake stand, the coffee machine, four rooms (the second a double), the
 // housekeeping cart and the front desk. The route floor keeps the coffee machine, the rooms, the cart
 // and the desk, and puts the route's stations around them.
-struct Hotel : HotelAssets, Floor {
+struct Hotel : FloorAssets, Floor {
     RoutePlan route;
     LevelData level;
     GameController* game = nullptr;
@@ -169,7 +156,8 @@ struct Hotel : HotelAssets, Floor {
     std::deque<MachineData> machineRecords;
     std::deque<IngredientData> ingredientRecords;
 
-    explicit Hotel(RoutePlan plan = {}, double frameStep = kStep) : route(plan) {
+    explicit Hotel(RoutePlan plan = {}, double frameStep = kStep)
+        : FloorAssets({"floor", "items", "staff", "fx", "rooms", "guests"}), route(plan) {
         step = frameStep;
         EXPECT_TRUE(library->Install(engine));
         brellow::Floor().playSfx = [this](const std::string& clip) { sounds.push_back(clip); };
@@ -219,12 +207,14 @@ struct Hotel : HotelAssets, Floor {
         return d;
     }
 
-    // The play button, the target screen, then the play screen's start of the loop.
+    // The play button, the target screen, then the play screen's start of the loop, until the level's
+    // start has gone round the floor.
     void Play() {
         game->StartGame();
         ASSERT_TRUE(RunUntil([&] { return main->CurrentStateName() == "TargetState"; }, 5));
         game->StartGameLoop();
-        ASSERT_TRUE(RunUntil([&] { return game->InPlay(); }, 1));
+        const int starts = bus->Count(KivMessageType::OnGameStart);
+        ASSERT_TRUE(RunUntil([&] { return bus->Count(KivMessageType::OnGameStart) > starts; }, 1));
     }
     // The result screens' continue and retry: back to the lobby, which sends the way home a second later.
     void BackToLobby() {
@@ -313,7 +303,11 @@ struct Hotel : HotelAssets, Floor {
             if (Tap(station) && RunUntil([&] { return Holds(id); }, 30))
                 return true;
             ADD_FAILURE() << "the assistant got no " << id << " at " << station << "; holds " << Held(0)
-                          << ", " << Held(1);
+                          << ", " << Held(1) << "; does " << CommandName(a->activeCommand.get()) << " at "
+                          << a->GetObject().Position().x << "," << a->GetObject().Position().y << " stopped "
+                          << (a->NavAgent() ? a->NavAgent()->isStopped : false) << " anim " << a->currentAnim
+                          << " ring " << a->CanPopCommand() << " playing "
+                          << (coffee ? coffee->isPlaying : false);
             return false;
         };
         auto fromTray = [&](const char* station, WaterMachine* m, int id) {
@@ -339,7 +333,7 @@ struct Hotel : HotelAssets, Floor {
             return RunUntil([&] { return Idle(); }, 5) &&
                    take("Stations/Kitchen/Unlocked/Plate1", kCroissant);
         }
-        case kTowels: return take("Stations/Cart", kTowels);
+        case kTowels: return take("Stations/HousekeepingCart", kTowels);
         case kSouvenirBox: return take("Stations/BoxShelf", kSouvenirBox);
         }
         ADD_FAILURE() << "no station makes " << item;
@@ -354,19 +348,8 @@ struct Hotel : HotelAssets, Floor {
         }
         const int order = OrderOf(*room);
         const size_t index = static_cast<size_t>(room->currentOrderIndex);
-        float waited = 0;
-        const bool ok = RunUntil([&] { return Idle(); }, 10) && Fetch(order) && Tap(RoomName(roomIndex)) &&
-                        RunUntil(
-                            [&] {
-                                const bool served =
-                                    index < room->ordersRecord.size() && room->ordersRecord[index];
-                                if (!served)
-                                    waited = room->timeWaitEslapse;
-                                return served;
-                            },
-                            30);
-        servedAfter.push_back(waited);
-        return ok;
+        return RunUntil([&] { return Idle(); }, 10) && Fetch(order) && Tap(RoomName(roomIndex)) &&
+               RunUntil([&] { return index < room->ordersRecord.size() && room->ordersRecord[index]; }, 30);
     }
     // The dirty room cleaned with the cart's towels.
     [[nodiscard]] bool Clean(int roomIndex) {
@@ -434,7 +417,11 @@ struct Hotel : HotelAssets, Floor {
     // The station of the route that serves before check-in, and after check-out.
     RouteMachine* BeforeCheckIn() const { return preDesk ? static_cast<RouteMachine*>(preDesk) : gate; }
     RouteMachine* AfterCheckOut() const { return floats ? static_cast<RouteMachine*>(floats) : taxi; }
-    std::string Named(const RouteMachine* station) const { return "Stations/" + station->GetObject().name; }
+    // The tap target of a station: its object's path from the floor's holders.
+    static std::string Named(const MachineBase* station) {
+        const engine::Object& o = station->GetObject();
+        return (o.parent() ? o.parent()->name + "/" : std::string()) + o.name;
+    }
 
     static std::string CommandName(Command* c) {
         if (!c)
@@ -461,7 +448,6 @@ struct Hotel : HotelAssets, Floor {
     // The player taps the check-out line whenever a guest waits at its head.
     bool tapsCheckOut = false;
     std::vector<std::vector<int>> bills; // what each guest checked out by the player had been served
-    std::vector<float> servedAfter;      // the wait of each order the player served, just before
     CustomerController* CheckOutHead() const {
         if (desk->waitingOutCustomers.empty() || desk->queueOutCustomers.empty())
             return nullptr;
@@ -601,17 +587,24 @@ private:
 
         auto* stations = floor->CreateRoot("Stations");
         auto* roomRow = floor->CreateRoot("Rooms");
+        // Paris's rooms in their colours, the second one a double.
         const char* kinds[] = {"guest_room", "guest_room_double", "guest_room", "guest_room"};
         const float xs[] = {-5.8f, -2.0f, 1.8f, 4.8f};
         const int ids[] = {kRoom1, kRoom2, kRoom3, kRoom4};
+        const char* tints[] = {"#3bb8b0", "#ff9f2e", "#9d6ee0", "#e8384f"};
         for (int i = 0; i < 4; ++i) {
             const std::string name = "Room" + std::to_string(i + 1);
             rooms.push_back(Station<RestRoom>(kinds[i], name.c_str(), *roomRow, {xs[i], 1.2f}, ids[i]));
-            if (auto* number = rooms.back()->GetObject().Find("Open/Plaque/Number"))
+            auto& room = rooms.back()->GetObject();
+            if (auto* number = room.Find("Open/Plaque/Number"))
                 number->GetComponent<engine::WorldText>()->text = std::to_string(i + 1);
+            if (auto* tint = room.GetComponent<RoomTint>()) {
+                engine::Color::Parse(tints[i], tint->color);
+                tint->Apply();
+            }
         }
         if (!route.Any()) {
-            pantry = Station<KebabMachine>("kebab_station", "Pantry", *stations, {-8.4f, 0.2f}, kPantry,
+            pantry = Station<KebabMachine>("pantry", "Pantry", *stations, {-8.4f, 0.2f}, kPantry,
                                            [](KebabMachine& s) { s.itemId = kDough; });
             kitchen =
                 Station<Kitchen>("kitchen", "Kitchen", *stations, {-6.2f, -1.75f}, kOven, [&](Kitchen& k) {
@@ -627,15 +620,17 @@ private:
                                                 s.itemId = kCakeCream;
                                                 s.conditionItemId = kCake;
                                             });
-            cakeStand = Station<WaterMachine>("water_machine", "CakeStand", *stations, {7.95f, 0.2f},
-                                              kCakeStand, [](WaterMachine& s) { s.itemId = kCake; });
+            cakeStand = Station<WaterMachine>("cake_stand", "CakeStand", *stations, {7.95f, 0.2f}, kCakeStand,
+                                              [](WaterMachine& s) { s.itemId = kCake; });
             coffee = Station<WaterMachine>("water_machine", "CoffeeMachine", *stations, {6.2f, -1.75f},
                                            kCoffeeMachine);
-            cart = Station<CleanRoom>("housekeeping_cart", "Cart", *stations, {3.3f, -1.15f}, kCart);
+            cart =
+                Station<CleanRoom>("housekeeping_cart", "HousekeepingCart", *stations, {3.3f, -1.2f}, kCart);
         } else {
             coffee = Station<WaterMachine>("water_machine", "CoffeeMachine", *stations, {-0.5f, -0.4f},
                                            kCoffeeMachine);
-            cart = Station<CleanRoom>("housekeeping_cart", "Cart", *stations, {-4.0f, -1.4f}, kCart);
+            cart =
+                Station<CleanRoom>("housekeeping_cart", "HousekeepingCart", *stations, {-4.0f, -1.4f}, kCart);
             BuildRouteStations(*stations);
         }
         staff->SetActive(true);
@@ -697,12 +692,6 @@ private:
         auto* items = Copy("paris_items", *holder, {0, 0});
         auto* foods = items->Find("Foods")->GetComponent<FoodFactory>();
         auto* products = items->Find("Products")->GetComponent<ProductFactory>();
-        // The pantry's dough: a raw croissant, worth nothing.
-        Copy("food_croissant", *items->Find("Foods/Templates"), {0, 0}, [&](engine::Object& o) {
-            o.name = "dough";
-            o.GetComponent<brellow::Food>()->foodBase = FoodBaseScriptableObject{kDough, {}, FoodType::None};
-            foods->foodPrefabs.emplace_back(o.GetComponent<brellow::Food>());
-        });
         if (route.Any()) {
             for (const char* t : {"food_souvenir", "food_souvenir_box"})
                 Copy(t, *items->Find("Foods/Templates"), {0, 0}, [&](engine::Object& o) {
@@ -798,7 +787,7 @@ private:
         if (route.afterCheckOut == After::Taxi)
             taxi = Station<TaxiMachine>(
                 "taxi_stand", "TaxiStand", stations, {7.5f, -1.9f}, kTaxiStand, [](TaxiMachine& s) {
-                    s.GetObject().Find("CarIn")->transform.localPosition = {-21, -2.4f, 0};
+                    s.GetObject().Find("CarIn")->transform.localPosition = {-21.15f, -2.4f, 0};
                     s.GetObject().Find("CarOut")->transform.localPosition = {6, -2.4f, 0};
                 });
     }

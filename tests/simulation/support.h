@@ -153,20 +153,6 @@ inline LevelData SimpleLevel() {
     return level;
 }
 
-// The component classes and the floor's own templates (assets/templates/floor, items, staff and fx),
-// read from the sources. A base of FloorWorld, so that it outlives the world's engine.
-struct FloorAssets {
-    engine::TypeRegistry types;
-    std::unique_ptr<engine::SceneLibrary> library;
-    FloorAssets() {
-        engine::RegisterEngineComponents(types);
-        RegisterSimulationComponents(types);
-        types.Add<MecanimAnimationController>();
-        library = std::make_unique<engine::SceneLibrary>(types);
-        AddTemplateFolders(*library, {"floor", "items", "staff", "fx"});
-    }
-};
-
 struct FloorWorld : FloorAssets, World {
     LevelData level = SimpleLevel();
     SeamLog seams;
