@@ -49,7 +49,10 @@ struct LevelOutcome {
 // cleaned while the pair is still there.
 LevelOutcome PlayWholeLevel(Hotel& f) {
     LevelOutcome out;
-    f.level.customers = {Hotel::Guest(kRoom1, 2, 1), Hotel::Guest(kRoom2, 1, 3, 1)};
+    // The pair's record asks for every stop of the route; Paris has none of them, so it skips them.
+    CustomerData pairRecord = Hotel::Guest(kRoom2, 1, 3, 1);
+    pairRecord.preCheckIn = pairRecord.preOrder = pairRecord.preCheckOut = pairRecord.postOrder = 1;
+    f.level.customers = {Hotel::Guest(kRoom1, 2, 1), pairRecord};
     f.level.orders = {OrderData{{kCoffee}}, OrderData{{kCakeCream}}, OrderData{{kCroissant}}};
     f.level.objectiveId = static_cast<int>(ObjectiveKind::Coins);
     f.level.objective = 30;
@@ -67,10 +70,11 @@ LevelOutcome PlayWholeLevel(Hotel& f) {
     f.tapsCheckOut = true;
     EXPECT_TRUE(f.Serve(0));
     EXPECT_TRUE(f.Serve(1));
+    f.Picture("floor_play_served");
     EXPECT_TRUE(f.Serve(0));
     EXPECT_TRUE(f.Clean(0));
     EXPECT_TRUE(f.RunUntil([&] { return !f.game->InPlay(); }, 60)) << "the level ends when both have gone";
-    EXPECT_TRUE(f.RunUntil([&] { return f.main->CurrentStateName() != "TargetState"; }, 5));
+    EXPECT_TRUE(f.RunUntil([&] { return f.Result(); }, 5));
     out.won = f.main->CurrentStateName() == "WinState";
     out.tallies = Now(*f.game);
     out.served = f.game->servedGain;
@@ -216,12 +220,25 @@ TEST(FloorPlay, ASecondChanceTakenIsPlayedOnToAWin) {
         SCOPED_TRACE("every guest gone short of the objective, then three more guests and a minute");
         Hotel f;
         UseLossLevel(f, {Hotel::Guest(kRoom1, 1), Hotel::Guest(kRoom3, 1, 2)}, 50, 300);
+        f.level.orders = {OrderData{{kCoffee}}, OrderData{{kCake}}};
         f.Play();
-        f.tapsCheckOut = true;
-        EXPECT_NE(f.CheckIn(0), nullptr);
-        EXPECT_NE(f.CheckIn(2), nullptr);
+        CustomerController* first = f.CheckIn(0);
+        CustomerController* second = f.CheckIn(2);
+        ASSERT_TRUE(first && second);
         EXPECT_TRUE(f.Serve(0));
         EXPECT_TRUE(f.Serve(2));
+        // Both wait to check out; the second is checked out the moment the first has paid, and the
+        // register shows what the second was served.
+        ASSERT_TRUE(f.RunUntil([&] { return f.CheckOutHead() == first && second->IsWaiting(); }));
+        ASSERT_TRUE(f.Tap("FrontDesk/CheckOutLine"));
+        EXPECT_EQ(f.PaymentItems(), std::vector<int>{kCoffee});
+        ASSERT_TRUE(f.RunUntil([&] { return first->state == CustomerState::AfterCheckOut; }, 5));
+        ASSERT_FALSE(f.desk->CheckoutCoroutine);
+        ASSERT_EQ(f.desk->queueOutCustomers.front().Get(), first) << "it leaves the line 1.3 s after paying";
+        ASSERT_TRUE(f.Tap("FrontDesk/CheckOutLine"));
+        EXPECT_TRUE(f.RunUntil([&] { return !f.PaymentItems().empty(); }, 1));
+        EXPECT_EQ(f.PaymentItems(), std::vector<int>{kCake}) << "the items of the guest checked out";
+        f.tapsCheckOut = true;
         ExpectMiss(f, 1);
         EXPECT_TRUE(f.game->LimitReach());
         EXPECT_LT(f.game->coinGain, 50);
@@ -330,6 +347,8 @@ RouteOutcome PlayRoute(Hotel& f) {
     EXPECT_TRUE(f.Tap(f.Named(after)));
     EXPECT_TRUE(f.RunUntil([&] { return !s || s->state == CustomerState::Done; }));
     stop("served after check-out");
+    f.Run(1);
+    f.Picture(f.taxi ? "floor_play_taxi" : "floor_play_float");
     EXPECT_TRUE(f.RunUntil([&] { return !s; })) << "it leaves the floor";
 
     engine::Ref<CustomerController> l = f.Arrival(2);
@@ -432,9 +451,7 @@ void ExpectNextLevelClean(Hotel& f) {
     const Tallies atEnd = Now(*f.game);
     f.Run(3); // what the guests still had running, in real time, ends meanwhile
     EXPECT_EQ(Now(*f.game), atEnd) << "nothing counts once the level has ended";
-    ASSERT_TRUE(f.RunUntil(
-        [&] { return f.main->CurrentStateName() == "WinState" || f.main->CurrentStateName() == "LoseState"; },
-        3));
+    ASSERT_TRUE(f.RunUntil([&] { return f.Result(); }, 3));
     f.BackToLobby();
 
     // Back in the lobby: the desk knows no guest and the assistant is empty-handed, with nothing to do.
@@ -462,6 +479,8 @@ void ExpectNextLevelClean(Hotel& f) {
     EXPECT_EQ(Now(*f.game), Tallies{});
     EXPECT_EQ(d->totalSpawnedCustomer, 0);
     EXPECT_FALSE(d->CheckoutCoroutine);
+    EXPECT_EQ(EnergyBuffController::EnergyBuff, 1) << "no energy buff runs on from the level before";
+    EXPECT_FALSE(EnergyBuffController::IsEnergyBuffActive);
     for (RouteMachine* s : RouteStations(f)) {
         SCOPED_TRACE(s->GetObject().name);
         EXPECT_TRUE(s->line.queueCustomers.empty());
@@ -512,6 +531,7 @@ TEST(FloorPlay, ALevelEndedInTheMiddleOfEveryWaitLeavesNothingForTheNext) {
         std::vector<OrderData> orders;
         bool lost;                         // ended by a loss (the miss screens first), else won on time
         std::function<void(Hotel&)> drive; // brings the floor to the moment the level ends
+        bool energyBar = false;            // the player has passed more than 13 levels
     } cases[] = {
         {"both desk lines and a check-out under way",
          {},
@@ -656,21 +676,36 @@ TEST(FloorPlay, ALevelEndedInTheMiddleOfEveryWaitLeavesNothingForTheNext) {
              ASSERT_TRUE(f.RunUntil([&] { return first->state == CustomerState::Done; }));
              ASSERT_NE(f.engine.FindObjectOfType<Taxi>(), nullptr) << "a car is on its way";
          }},
+        {"with the energy buff running",
+         {},
+         {Hotel::Guest(kRoom1, 1)},
+         {OrderData{{kCoffee}}},
+         false,
+         [](Hotel& f) {
+             // A level of one guest with one order fills the bar with a single served wait.
+             ASSERT_NE(f.CheckIn(0), nullptr);
+             ASSERT_TRUE(f.RunUntil([&] { return EnergyBuffController::IsEnergyBuffActive; }, 2));
+             ASSERT_EQ(EnergyBuffController::EnergyBuff, 0);
+         },
+         true},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         Hotel f(c.plan);
+        if (c.energyBar)
+            f.MakeEnergyBar();
         f.level.customers = c.guests;
         f.level.orders = c.orders;
         f.level.objectiveId = static_cast<int>(ObjectiveKind::Coins);
         f.level.objective = c.lost ? 999 : 0;
         f.level.limitTime = 600;
         f.level.conditions = {};
-        f.Passed(7);
+        f.Passed(c.energyBar ? 14 : 7);
         f.Play();
         c.drive(f);
         if (HasFatalFailure())
             continue;
+        f.Picture(std::string("floor_play_ended_") + std::to_string(&c - cases));
         f.TimeRunsOut();
         if (c.lost) {
             ExpectMiss(f, 1);
@@ -735,7 +770,16 @@ TEST(FloorPlay, AStationWorksInTheVeryLevelThatUnlocksIt) {
          3,
          {},
          [](Hotel& f) -> MachineBase* { return f.pantry; },
-         [](Hotel& f) { EXPECT_TRUE(f.Fetch(kCroissant)); }},
+         [](Hotel& f) {
+             ASSERT_TRUE(f.Fetch(kDough));
+             // The coffee machine tapped right behind the plate: the oven's walk and work find the
+             // ring full, wait for room and join it after the coffee.
+             ASSERT_TRUE(f.Tap("Stations/Kitchen/Unlocked/Plate1"));
+             ASSERT_TRUE(f.Tap("Stations/CoffeeMachine"));
+             EXPECT_TRUE(f.RunUntil([&] { return f.kitchen->WaitingForRoom() > 0; }, 5));
+             EXPECT_TRUE(f.RunUntil([&] { return f.Holds(kCoffee); }, 20));
+             EXPECT_TRUE(f.Fetch(kCroissant)) << "the croissant cooks once there is room";
+         }},
         {"the third room",
          3,
          {},

@@ -8,10 +8,12 @@
 // call (StartGame, StartGameLoop, the second chances, ShowLobbyState) the fixture calls as they would.
 #include "engine/anim/skeleton_animation.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene_library.h"
 #include "engine/scene/type_registry.h"
 #include "engine/text/font_library.h"
 #include "engine/text/world_text.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/state_machine.h"
 #include "engine/ui/ui_system.h"
 #include "foundation/anim/animation_controllers.h"
@@ -26,6 +28,7 @@
 #include "simulation/guests/customer_controller.h"
 #include "simulation/guests/customer_factory.h"
 #include "simulation/guests/follower_controller.h"
+#include "simulation/guests/order_payment_item.h"
 #include "simulation/help/pass_helper_controller.h"
 #include "simulation/level/floor_services.h"
 #include "simulation/level/game_controller.h"
@@ -150,6 +153,7 @@ struct Hotel : FloorAssets, Floor {
     KebabMachine* boxShelf = nullptr;
     FloatStorage* floats = nullptr;
     TaxiMachine* taxi = nullptr;
+    EnergyBuffController* energy = nullptr;
     engine::Camera* camera = nullptr;
     std::unique_ptr<engine::ui::UiSystem> ui;
     std::vector<std::string> sounds;
@@ -207,14 +211,55 @@ struct Hotel : FloorAssets, Floor {
         return d;
     }
 
-    // The play button, the target screen, then the play screen's start of the loop, until the level's
-    // start has gone round the floor.
+    // The play button, the target screen, then the play screen: the start of the loop and the energy
+    // bar emptied for the level, until the level's start has gone round the floor.
     void Play() {
         game->StartGame();
         ASSERT_TRUE(RunUntil([&] { return main->CurrentStateName() == "TargetState"; }, 5));
+        main->EnterState("PlayState");
         game->StartGameLoop();
+        if (energy)
+            energy->ResetEnergyBuff();
         const int starts = bus->Count(KivMessageType::OnGameStart);
         ASSERT_TRUE(RunUntil([&] { return bus->Count(KivMessageType::OnGameStart) > starts; }, 1));
+    }
+    // The energy bar, as the play screen makes it once the player has passed more than 13 levels.
+    void MakeEnergyBar() {
+        auto* root = floor->CreateRoot("EnergyBuff");
+        root->SetActive(false);
+        energy = root->AddComponent<EnergyBuffController>();
+        auto* bar = root->AddChild("Bar");
+        auto* mask = bar->AddChild("Mask")->AddComponent<engine::ui::RectTransform>();
+        mask->sizeDelta = {400, 40};
+        auto* highlight = bar->AddChild("Highlight");
+        highlight->SetActive(false);
+        auto* spark = root->AddChild("Spark");
+        spark->SetActive(false);
+        spark->AddComponent<engine::SpriteRenderer>();
+        auto* glow = root->AddChild("Glow")->AddComponent<engine::ui::Image>();
+        glow->GetObject().SetActive(false);
+        energy->energyBuffProgressMask = mask;
+        energy->energyBuffBarHighlight = highlight;
+        energy->energyBuffProp = spark;
+        energy->energyBuffBar = bar;
+        energy->fxEnergy = glow;
+        energy->PlayState = main->GetObject().Child("PlayState");
+        energy->energyBuffClip = "sound/effects/energy";
+        root->SetActive(true);
+    }
+    // The items rising over the register for the check-out running now.
+    std::vector<int> PaymentItems() const {
+        std::vector<int> out;
+        if (auto* holder = desk->orderPaymentItemHolder.Get())
+            for (auto& c : holder->children())
+                if (auto* p = c->GetComponent<OrderPaymentItem>(); p && !c->destroyQueued())
+                    out.push_back(p->itemId);
+        return out;
+    }
+    // The win or the lose screen shows.
+    bool Result() const {
+        const std::string state = main->CurrentStateName();
+        return state == "WinState" || state == "LoseState";
     }
     // The result screens' continue and retry: back to the lobby, which sends the way home a second later.
     void BackToLobby() {
@@ -323,13 +368,18 @@ struct Hotel : FloorAssets, Floor {
         case kCakeCream: return Fetch(kCake) && take("Stations/CreamStation", kCakeCream);
         case kDough: return take("Stations/Pantry", kDough);
         case kCroissant: {
+            // The first plate: the dough set on it, cooked into a croissant, then taken.
             auto* plate = kitchen->kitchenSlots[0].Get();
-            auto dishOnPlate = [&] {
-                return plate->currentFood && Links().FoodId(*plate->currentFood) == kCroissant;
+            auto onPlate = [&](int id) {
+                return plate->currentFood && Links().FoodId(*plate->currentFood) == id;
             };
-            if (!dishOnPlate() &&
-                !(Fetch(kDough) && Tap("Stations/Kitchen/Unlocked/Plate1") && RunUntil(dishOnPlate, 30)))
+            if (!onPlate(kCroissant) && !onPlate(kDough) &&
+                !(Fetch(kDough) && Tap("Stations/Kitchen/Unlocked/Plate1")))
                 return false;
+            if (!RunUntil([&] { return onPlate(kCroissant); }, 30)) {
+                ADD_FAILURE() << "the oven cooks nothing";
+                return false;
+            }
             return RunUntil([&] { return Idle(); }, 5) &&
                    take("Stations/Kitchen/Unlocked/Plate1", kCroissant);
         }
