@@ -187,11 +187,9 @@ TEST(FloorPlay, ALevelIsLostOnTimeAndOnEachOfItsConditions) {
         EXPECT_EQ(f.Saved().levelsDoneByHotel.at(0), 7) << "nothing is recorded as passed";
         // What the level's guests do after its end counts nowhere: the guest still waiting runs out
         // quietly.
-        const Tallies atEnd = Now(*f.game);
-        EXPECT_EQ(atEnd.guestOut, c.atEnd.guestOut);
-        EXPECT_EQ(atEnd.noServe, c.atEnd.noServe);
+        EXPECT_EQ(Now(*f.game), c.atEnd);
         f.Run(kDeskPatience + 5);
-        EXPECT_EQ(Now(*f.game), atEnd);
+        EXPECT_EQ(Now(*f.game), c.atEnd);
     }
 }
 
@@ -209,9 +207,17 @@ TEST(FloorPlay, ASecondChanceTakenIsPlayedOnToAWin) {
         EXPECT_EQ(engine::GameTime().timeScale, 1);
         EXPECT_EQ(f.popups->CurrentIndex(), 0);
         EXPECT_TRUE(f.game->InPlay());
-        f.tapsCheckOut = true;
-        EXPECT_NE(f.CheckIn(2), nullptr);
+        CustomerController* second = f.CheckIn(2);
+        ASSERT_NE(second, nullptr);
         EXPECT_TRUE(f.Serve(2));
+        // Checked out by the assistant at the receipt table, who stays there while the guest pays.
+        ASSERT_TRUE(f.RunUntil([&] { return f.CheckOutHead() == second; }));
+        ASSERT_TRUE(f.Tap("FrontDesk/ReceiptTable"));
+        ASSERT_TRUE(f.RunUntil([&] { return bool(f.desk->CheckoutCoroutine); }, 10));
+        EXPECT_LT(glm::distance(glm::vec2(f.a->GetObject().Position()),
+                                glm::vec2(f.receiptTable->target->Position())),
+                  0.3f);
+        EXPECT_FALSE(f.receiptTable->isWorkDone);
         EXPECT_TRUE(f.RunUntil([&] { return f.main->CurrentStateName() == "WinState"; }, 60));
         EXPECT_EQ(f.game->retryCount, 1);
         EXPECT_EQ(f.Saved().levelsDoneByHotel.at(0), 8);
@@ -354,8 +360,8 @@ RouteOutcome PlayRoute(Hotel& f) {
     engine::Ref<CustomerController> l = f.Arrival(2);
     EXPECT_TRUE(untilAnother(&GameController::guestOut));
     stop("out of patience before check-in");
+    EXPECT_TRUE(l && l->state == CustomerState::Start) << "it never goes on to the desk";
     EXPECT_TRUE(f.RunUntil([&] { return !l; })) << "it walks out";
-    EXPECT_FALSE(f.Named(before).empty());
 
     engine::Ref<CustomerController> u = f.Arrival(3);
     EXPECT_EQ(f.CheckIn(2), u.Get());
@@ -516,7 +522,6 @@ void ExpectNextLevelClean(Hotel& f) {
 TEST(FloorPlay, ALevelEndedInTheMiddleOfEveryWaitLeavesNothingForTheNext) {
     using Before = RoutePlan::Before;
     using After = RoutePlan::After;
-    auto only = [](RoutePlan p) { return p; };
     auto withRoute = [](CustomerData d, int pre, int preOrder, int afterOrder, int post) {
         d.preCheckIn = pre;
         d.preOrder = preOrder;
@@ -578,7 +583,7 @@ TEST(FloorPlay, ALevelEndedInTheMiddleOfEveryWaitLeavesNothingForTheNext) {
              f.Run(0.3);
          }},
         {"at the pre-check-in desk: one served a moment ago, one in line, one at the desk",
-         only({Before::Desk, false, false, After::None}),
+         RoutePlan{Before::Desk, false, false, After::None},
          {withRoute(Hotel::Guest(kRoom1, 1), 1, 0, 0, 0), withRoute(Hotel::Guest(kRoom1, 1), 1, 0, 0, 0),
           Hotel::Guest(kRoom3, 1)},
          {OrderData{{kCoffee}}},
@@ -593,7 +598,7 @@ TEST(FloorPlay, ALevelEndedInTheMiddleOfEveryWaitLeavesNothingForTheNext) {
              ASSERT_NE(f.CheckInHead(1), nullptr);
          }},
         {"at the flower garden: one served a moment ago, one in line",
-         only({Before::None, true, false, After::None}),
+         RoutePlan{Before::None, true, false, After::None},
          {withRoute(Hotel::Guest(kRoom1, 1), 0, 1, 0, 0), withRoute(Hotel::Guest(kRoom3, 1), 0, 1, 0, 0)},
          {OrderData{{kCoffee}}},
          true,
@@ -607,7 +612,7 @@ TEST(FloorPlay, ALevelEndedInTheMiddleOfEveryWaitLeavesNothingForTheNext) {
              ASSERT_TRUE(f.RunUntil([&] { return !first->completedOrderIds.empty(); }));
          }},
         {"at the souvenir stall: its stock in, one served a moment ago, one in line",
-         only({Before::None, false, true, After::None}),
+         RoutePlan{Before::None, false, true, After::None},
          {withRoute(Hotel::Guest(kRoom1, 1), 0, 0, 1, 0), withRoute(Hotel::Guest(kRoom3, 1), 0, 0, 1, 0)},
          {OrderData{{kCoffee}}},
          false,
@@ -627,7 +632,7 @@ TEST(FloorPlay, ALevelEndedInTheMiddleOfEveryWaitLeavesNothingForTheNext) {
              f.Run(0.5);
          }},
         {"at the float storage: one carrying its float away, one in line",
-         only({Before::None, false, false, After::Floats}),
+         RoutePlan{Before::None, false, false, After::Floats},
          {withRoute(Hotel::Guest(kRoom1, 1), 0, 0, 0, 1), withRoute(Hotel::Guest(kRoom3, 1), 0, 0, 0, 1)},
          {OrderData{{kCoffee}}},
          true,
@@ -644,7 +649,7 @@ TEST(FloorPlay, ALevelEndedInTheMiddleOfEveryWaitLeavesNothingForTheNext) {
              f.Run(0.5);
          }},
         {"at the welcome gate: one passing through it open, one in line",
-         only({Before::Gate, false, false, After::None}),
+         RoutePlan{Before::Gate, false, false, After::None},
          {withRoute(Hotel::Guest(kRoom1, 1), 1, 0, 0, 0), withRoute(Hotel::Guest(kRoom1, 1, 2), 1, 0, 0, 0)},
          {OrderData{{kCoffee}}},
          false,
@@ -660,7 +665,7 @@ TEST(FloorPlay, ALevelEndedInTheMiddleOfEveryWaitLeavesNothingForTheNext) {
              ASSERT_TRUE(Hotel::WaitsAt(f.gate, second));
          }},
         {"at the taxi stand: one riding off, one in line",
-         only({Before::None, false, false, After::Taxi}),
+         RoutePlan{Before::None, false, false, After::Taxi},
          {withRoute(Hotel::Guest(kRoom1, 1), 0, 0, 0, 1), withRoute(Hotel::Guest(kRoom3, 1), 0, 0, 0, 1)},
          {OrderData{{kCoffee}}},
          true,

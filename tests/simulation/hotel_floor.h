@@ -6,6 +6,7 @@
 // of every route role. The player drives it by taps: pointer events at the screen positions of named
 // tap targets, through the camera and the UI's event system, as a finger would. What the screens will
 // call (StartGame, StartGameLoop, the second chances, ShowLobbyState) the fixture calls as they would.
+#include "bus_log.h"
 #include "engine/anim/skeleton_animation.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
@@ -67,8 +68,7 @@ inline constexpr int kTowels = 1710;
 inline constexpr int kRoom1 = 1010, kRoom2 = 1020, kRoom3 = 1030, kRoom4 = 1040;
 inline constexpr int kCoffeeMachine = 1200, kOven = 1300, kPantry = 1400, kCakeStand = 1500,
                      kCreamStation = 1600, kCart = 1700, kReceiptTable = 1800;
-inline constexpr int kTipJar = 2001999; // Paris pays 3 coins in green, 1 in yellow at level 1
-inline constexpr int kGreenTip = 3, kYellowTip = 1;
+inline constexpr int kGreenTip = 3, kYellowTip = 1; // Paris's tip jar at level 1
 
 // The route floor's stations, with table records of their own in Paris's thousand.
 inline constexpr int kPreCheckInDesk = 1950, kDeskService = 1951; // 3 s a cycle; the service pays 5
@@ -93,25 +93,6 @@ struct RoutePlan {
     }
 };
 
-// Hears the bus: the kinds in order.
-struct HotelBus : engine::Component, IMessageHandle {
-    COMPONENT(HotelBus, engine::Component)
-public:
-    std::vector<KivMessageType> kinds;
-    void OnEnable() override {
-        for (int k = 0; k <= static_cast<int>(KivMessageType::OnReceiveHappy); ++k)
-            MessageManager::Instance()->AddSubcriber(static_cast<KivMessageType>(k), this);
-    }
-    void OnDisable() override {
-        for (int k = 0; k <= static_cast<int>(KivMessageType::OnReceiveHappy); ++k)
-            MessageManager::Instance()->RemoveSubcriber(static_cast<KivMessageType>(k), this);
-    }
-    void Handle(const Message& m) override { kinds.push_back(m.type); }
-    int Count(KivMessageType kind) const {
-        return static_cast<int>(std::count(kinds.begin(), kinds.end(), kind));
-    }
-};
-
 // The lobby screen as the floor needs it: each time it shows, the way home (OnGoToHomeScreen) one
 // second of game time later.
 struct LobbyScreen : engine::Component {
@@ -131,14 +112,12 @@ struct Hotel : FloorAssets, Floor {
     RoutePlan route;
     LevelData level;
     GameController* game = nullptr;
-    OrderFactory* orders = nullptr;
     engine::ui::StateMachine* main = nullptr;
     engine::ui::StateMachine* popups = nullptr;
     CustomerFactory* desk = nullptr;
     VirtualMachine* receiptTable = nullptr;
     AssistantCharacter* a = nullptr;
-    AssistantCharacter* clerk = nullptr;
-    HotelBus* bus = nullptr;
+    BusLog* bus = nullptr;
     std::vector<RestRoom*> rooms; // Room1..Room4
     CleanRoom* cart = nullptr;
     WaterMachine* coffee = nullptr;
@@ -201,7 +180,6 @@ struct Hotel : FloorAssets, Floor {
     }
     // The player has passed `n` levels of Paris.
     void Passed(int n) { DataController::Required().gameData().levelsDoneByHotel.at(0) = n; }
-    int LevelsPassed() { return DataController::Required().gameData().levelsDoneByHotel.at(0); }
     static CustomerData Guest(int roomId, int orders, float delay = 1, int follow = 0) {
         CustomerData d;
         d.appearDelay = delay;
@@ -269,23 +247,22 @@ struct Hotel : FloorAssets, Floor {
     // Time runs out now.
     void TimeRunsOut() { game->startTimeStamp = engine.time().time - level.limitTime - game->bonusTime - 1; }
 
-    // A second-chance screen's choice, as the screens make it: the loop is let go at once, and 250 ms
-    // later play resumes and the popup closes.
-    enum class Chance { Close, Gems, Video };
+    // A second-chance screen's choice, as the screens make it. Taken for gems: more guests and time
+    // when they had run out, the broken conditions forgiven, and 250 ms later play resumes. Closed: the
+    // loop is let go 250 ms later. Either way the popup closes then.
+    enum class Chance { Close, Gems };
     void SecondChanceScreen(Chance choice) {
-        switch (choice) {
-        case Chance::Close: game->OnPlayerCloseSecondChancePanel(); break;
-        case Chance::Gems:
-        case Chance::Video:
+        if (choice == Chance::Gems) {
             if (game->LimitReach())
-                choice == Chance::Gems ? game->AddCustomerAndTime(3, 60) : game->AddCustomerAndTime(1, 20);
+                game->AddCustomerAndTime(3, 60);
             if (game->IsConditionViolate())
                 game->SecondChance();
-            break;
         }
         RunReal(0.25);
-        if (choice != Chance::Close)
+        if (choice == Chance::Gems)
             MessageManager::Instance()->SendMessage(Message(KivMessageType::OnGamePlay));
+        else
+            game->OnPlayerCloseSecondChancePanel();
         popups->EnterState(0);
     }
     // Frames of real time while the game may stand still.
@@ -618,13 +595,13 @@ private:
         walkable->size = {26, 6.9f};
         walkable->offset = {0, -1.35f};
 
-        bus = floor->CreateRoot("Bus")->AddComponent<HotelBus>();
+        bus = floor->CreateRoot("Bus")->AddComponent<BusLog>();
         auto* controllers = floor->CreateRoot("Controllers");
         game = controllers->AddComponent<GameController>();
         game->timeOutClip = "sound/effects/countdown_warning";
         game->objectiveGainClip = "sound/effects/star";
         game->endGameClip = "sound/effects/level_win";
-        orders = controllers->AddComponent<OrderFactory>();
+        controllers->AddComponent<OrderFactory>();
         floor->CreateRoot("PassHelper")->AddComponent<PassHelperController>()->keepAcrossScenes = false;
         floor->CreateRoot("FloorLinks")->AddComponent<FloorLinksConnector>();
         BuildScreens();
@@ -703,7 +680,6 @@ private:
         });
         desk = deskObject->GetComponent<CustomerFactory>();
         receiptTable = deskObject->Find("ReceiptTable")->GetComponent<VirtualMachine>();
-        clerk = desk->clerkCharacter.Get();
 
         auto* cameraObject = floor->CreateRoot("Main Camera");
         cameraObject->transform.localPosition = {0, 0.6f, -10};
