@@ -369,14 +369,20 @@ struct Hotel : FloorAssets, Floor {
     // The room's guest waits for an order; the player brings it and serves it.
     [[nodiscard]] bool Serve(int roomIndex) {
         RestRoom* room = rooms[static_cast<size_t>(roomIndex)];
-        if (!RunUntil([&] { return OrderOf(*room) > 0; }, 30)) {
+        auto served = [room](size_t index) {
+            return index < room->ordersRecord.size() && room->ordersRecord[index];
+        };
+        // An order waits that nobody has served yet (a served one shows until the next frame).
+        if (!RunUntil(
+                [&] { return OrderOf(*room) > 0 && !served(static_cast<size_t>(room->currentOrderIndex)); },
+                30)) {
             ADD_FAILURE() << RoomName(roomIndex) << " asks for nothing";
             return false;
         }
         const int order = OrderOf(*room);
         const size_t index = static_cast<size_t>(room->currentOrderIndex);
         return RunUntil([&] { return Idle(); }, 10) && Fetch(order) && Tap(RoomName(roomIndex)) &&
-               RunUntil([&] { return index < room->ordersRecord.size() && room->ordersRecord[index]; }, 30);
+               RunUntil([&] { return served(index); }, 30);
     }
     // The dirty room cleaned with the cart's towels.
     [[nodiscard]] bool Clean(int roomIndex) {
