@@ -56,17 +56,6 @@ public:
     void ShowFocusEffect(bool visible) override { focus = visible; }
 };
 
-struct DeskTemplates {
-    engine::TypeRegistry types;
-    engine::SceneLibrary library{types};
-    DeskTemplates() {
-        engine::RegisterEngineComponents(types);
-        RegisterSimulationComponents(types);
-        types.Add<MecanimAnimationController>();
-        AddTemplateFolders(library, {"floor", "items", "staff", "fx", "guests"});
-    }
-};
-
 CustomerData Record(int roomId, float delay = 1, int follow = 0) {
     CustomerData d;
     d.appearDelay = delay;
@@ -78,7 +67,7 @@ CustomerData Record(int roomId, float delay = 1, int follow = 0) {
 
 // A floor with the level controller, the front desk copied from its template, three guest looks, the
 // Paris items, two rooms (a single and a double) and the assistant.
-struct Desk : DeskTemplates, Floor {
+struct Desk : FloorAssets, Floor {
     DeskLinks deskLinks;
     LevelData level;
     GameController* game = nullptr;
@@ -92,13 +81,13 @@ struct Desk : DeskTemplates, Floor {
     std::vector<std::string> sounds;
     int made = 0;
 
-    Desk() {
-        EXPECT_TRUE(library.Install(engine));
+    Desk() : FloorAssets({"floor", "items", "staff", "fx", "guests"}) {
+        EXPECT_TRUE(library->Install(engine));
         deskLinks.pool = links.pool;
         ConnectFloorLinks(&deskLinks);
         brellow::Floor().playSfx = [this](const std::string& clip) { sounds.push_back(clip); };
         floor->CreateRoot("Help")->AddComponent<PassHelperController>();
-        engine.Instantiate(*library.FindTemplate("paris_items"), floor->CreateRoot("Items"));
+        engine.Instantiate(*library->FindTemplate("paris_items"), floor->CreateRoot("Items"));
         game = floor->CreateRoot("Game")->AddComponent<GameController>();
         UseLevel({Record(kRoom1, kNever)});
         a = &MakeAssistant({2, 1});
@@ -109,7 +98,7 @@ struct Desk : DeskTemplates, Floor {
         auto* holder = floor->CreateRoot("Desk");
         holder->transform.localPosition = {0, -2, 0};
         engine::Object* copy =
-            engine.Instantiate(*library.FindTemplate("front_desk"), holder, [&](engine::Object& o) {
+            engine.Instantiate(*library->FindTemplate("front_desk"), holder, [&](engine::Object& o) {
                 auto* d = o.GetComponent<CustomerFactory>();
                 for (auto& look : looks->children())
                     d->customerPrefabs.emplace_back(look.get());
@@ -137,7 +126,7 @@ struct Desk : DeskTemplates, Floor {
         looks = floor->CreateRoot("Looks");
         looks->SetActive(false);
         for (const char* look : {"guest_01", "guest_02", "guest_03"})
-            engine.Instantiate(*library.FindTemplate(look), looks);
+            engine.Instantiate(*library->FindTemplate(look), looks);
     }
     void UseLevel(std::vector<CustomerData> guests, int maxQueue = 10) {
         auto& levels = *LevelDataController::Instance();

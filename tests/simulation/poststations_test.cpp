@@ -114,23 +114,9 @@ public:
     }
 };
 
-// The component classes and the floor's templates, read from the sources; a base of the floor, so that
-// it outlives the floor's engine.
-struct PostAssets {
-    engine::TypeRegistry types;
-    std::unique_ptr<engine::SceneLibrary> library;
-    PostAssets() {
-        engine::RegisterEngineComponents(types);
-        RegisterSimulationComponents(types);
-        types.Add<MecanimAnimationController>();
-        library = std::make_unique<engine::SceneLibrary>(types);
-        AddTemplateFolders(*library, {"floor", "items", "staff", "fx"});
-    }
-};
-
 // A floor with the level controller, the front desk, the assistant, the stations from their templates
 // and guests built as their template builds them.
-struct PostFloor : PostAssets, Floor {
+struct PostFloor : FloorAssets, Floor {
     PostLinks post;
     LevelData level;
     GameController* game = nullptr;

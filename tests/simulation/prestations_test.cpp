@@ -83,10 +83,8 @@ public:
     }
 };
 
-struct Route : Floor {
+struct Route : FloorAssets, Floor {
     DeskLinks desk;
-    engine::TypeRegistry types;
-    engine::SceneLibrary library{types};
     MachineData deskData, gateData, gardenData;
     IngredientData deskService, gateService;
     LevelData level;
@@ -101,11 +99,7 @@ struct Route : Floor {
         ConnectFloorLinks(&desk);
         brellow::Floor().playSfx = [this](const std::string& clip) { sounds.push_back(clip); };
         AddTables();
-        engine::RegisterEngineComponents(types);
-        RegisterSimulationComponents(types);
-        types.Add<MecanimAnimationController>();
-        AddTemplateFolders(library, {"floor", "items", "staff", "fx"});
-        EXPECT_TRUE(library.Install(engine));
+        EXPECT_TRUE(library->Install(engine));
         UseLevel(3);
         floor->CreateRoot("Guests")->AddComponent<NoGuests>();
         game = floor->CreateRoot("Game")->AddComponent<GameController>();
@@ -183,7 +177,7 @@ struct Route : Floor {
     // A station from its template at `at`, worked by the assistant.
     template <class Station>
     Station& Make(const char* name, int id, int itemId, glm::vec2 at) {
-        const engine::Object* t = library.FindTemplate(name);
+        const engine::Object* t = library->FindTemplate(name);
         EXPECT_NE(t, nullptr) << name;
         auto* holder = floor->CreateRoot(std::string(name) + "Holder");
         holder->transform.localPosition = {at.x, at.y, 0};

@@ -97,21 +97,8 @@ public:
     }
 };
 
-// The room, cart, clock, staff, effect and item templates, read from the sources; a base of the
-// floor, so that it outlives the floor's engine.
-struct RoomAssets {
-    engine::TypeRegistry types;
-    std::unique_ptr<engine::SceneLibrary> library;
-    RoomAssets() {
-        engine::RegisterEngineComponents(types);
-        RegisterSimulationComponents(types);
-        types.Add<MecanimAnimationController>();
-        library = std::make_unique<engine::SceneLibrary>(types);
-        AddTemplateFolders(*library, {"floor", "staff", "fx", "items", "rooms", "guests"});
-    }
-};
-
-struct RoomFloor : RoomAssets, Floor {
+// With the room, cart, clock, staff, effect, item and guest templates.
+struct RoomFloor : FloorAssets, Floor {
     DeskLinks desk;
     LevelData level;
     GameController* game = nullptr;
@@ -121,7 +108,7 @@ struct RoomFloor : RoomAssets, Floor {
     std::vector<std::string> sounds;
     int made = 0;
 
-    RoomFloor() {
+    RoomFloor() : FloorAssets({"floor", "staff", "fx", "items", "rooms", "guests"}) {
         ConnectFloorLinks(&desk);
         desk.pool = links.pool;
         brellow::Floor().playSfx = [this](const std::string& clip) { sounds.push_back(clip); };

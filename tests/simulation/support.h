@@ -4,6 +4,7 @@
 // and the pass helper, plus stand-ins for the parts of the floor that the controller drives through
 // its interfaces.
 #include "../foundation/support.h"
+#include "bus_log.h"
 #include "engine/anim/animation_library.h"
 #include "engine/scene/scene_library.h"
 #include "engine/scene/type_registry.h"
@@ -27,41 +28,6 @@
 #include <vector>
 
 namespace brellow::test {
-
-// Hears every kind on the bus, in order.
-struct BusLog : engine::Component, IMessageHandle {
-    COMPONENT(BusLog, engine::Component)
-public:
-    std::vector<Message> heard;
-    std::function<void(const Message&)> onMessage;
-    void OnEnable() override {
-        for (int k = 0; k <= static_cast<int>(KivMessageType::OnReceiveHappy); ++k)
-            MessageManager::Instance()->AddSubcriber(static_cast<KivMessageType>(k), this);
-    }
-    void OnDisable() override {
-        for (int k = 0; k <= static_cast<int>(KivMessageType::OnReceiveHappy); ++k)
-            MessageManager::Instance()->RemoveSubcriber(static_cast<KivMessageType>(k), this);
-    }
-    void Handle(const Message& m) override {
-        heard.push_back(m);
-        if (onMessage)
-            onMessage(m);
-    }
-    int Count(KivMessageType type) const {
-        int n = 0;
-        for (auto& m : heard)
-            n += m.type == type;
-        return n;
-    }
-    // The kinds heard, leaving out the ones in `skip`.
-    std::vector<KivMessageType> Kinds(std::initializer_list<KivMessageType> skip = {}) const {
-        std::vector<KivMessageType> out;
-        for (auto& m : heard)
-            if (std::find(skip.begin(), skip.end(), m.type) == skip.end())
-                out.push_back(m.type);
-        return out;
-    }
-};
 
 // The level's guests as a script: each arrives after its own delay (as the spawner brings them), is
 // served `stay` seconds later and pays `coins` into the level's tally, with the ticket of the level it
@@ -152,20 +118,6 @@ inline LevelData SimpleLevel() {
     level.orders = {OrderData{{1100}}, OrderData{{1100, 1110}}};
     return level;
 }
-
-// The component classes and the floor's own templates (assets/templates/floor, items, staff and fx),
-// read from the sources. A base of FloorWorld, so that it outlives the world's engine.
-struct FloorAssets {
-    engine::TypeRegistry types;
-    std::unique_ptr<engine::SceneLibrary> library;
-    FloorAssets() {
-        engine::RegisterEngineComponents(types);
-        RegisterSimulationComponents(types);
-        types.Add<MecanimAnimationController>();
-        library = std::make_unique<engine::SceneLibrary>(types);
-        AddTemplateFolders(*library, {"floor", "items", "staff", "fx"});
-    }
-};
 
 struct FloorWorld : FloorAssets, World {
     LevelData level = SimpleLevel();

@@ -3,10 +3,14 @@
 // stations and items from their real templates.
 #include "../foundation/support.h"
 #include "engine/scene/scene_library.h"
+#include "engine/scene/type_registry.h"
+#include "foundation/anim/animation_controllers.h"
+#include "simulation/register.h"
 
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -22,5 +26,19 @@ inline void AddTemplateFolders(engine::SceneLibrary& library, std::initializer_l
                 "assets/templates/" + std::string(folder) + "/" + e.path().filename().string(), text.str());
         }
 }
+
+// The component classes and the floor's template folders (assets/templates/<folder>), read from the
+// sources. A base of a test's world, so that it outlives the world's engine.
+struct FloorAssets {
+    engine::TypeRegistry types;
+    std::unique_ptr<engine::SceneLibrary> library;
+    explicit FloorAssets(std::initializer_list<const char*> folders = {"floor", "items", "staff", "fx"}) {
+        engine::RegisterEngineComponents(types);
+        RegisterSimulationComponents(types);
+        types.Add<MecanimAnimationController>();
+        library = std::make_unique<engine::SceneLibrary>(types);
+        AddTemplateFolders(*library, folders);
+    }
+};
 
 } // namespace brellow::test
