@@ -1,5 +1,6 @@
 #include "app/components.h"
 
+#include "app/level_hand_over.h"
 #include "app/showcase/patrol.h"
 #include "app/showcase/showcase_panel.h"
 #include "foundation/anim/animation_controllers.h"
@@ -67,6 +68,7 @@ void RegisterComponents(engine::TypeRegistry& types) {
     brellow::RegisterSimulationComponents(types);
     brellow::RegisterLobbyComponents(types);
     types.Add<Patrol>();
+    types.Add<LevelHandOver>();
     types.Add<ShowcasePanel>();
 }
 
