@@ -23,6 +23,7 @@
 #include "foundation/view/button_effect.h"
 #include "foundation/view/skeleton_graphic.h"
 #include "foundation/view/view_effects.h"
+#include "screens/common/register.h"
 #include "screens/lobby/register.h"
 #include "services/backend/firebase_service_controller.h"
 #include "simulation/register.h"
@@ -66,6 +67,7 @@ void RegisterComponents(engine::TypeRegistry& types) {
     // services
     types.Add<brellow::FirebaseServiceController>();
     brellow::RegisterSimulationComponents(types);
+    brellow::RegisterCommonScreenComponents(types);
     brellow::RegisterLobbyComponents(types);
     types.Add<Patrol>();
     types.Add<LevelHandOver>();

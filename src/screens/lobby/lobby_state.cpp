@@ -10,6 +10,7 @@
 #include "foundation/scene/scene_controller.h"
 #include "foundation/tables/hotel_data_controller.h"
 #include "foundation/tables/level_data_controller.h"
+#include "screens/common/currency/currency_state.h"
 #include "simulation/level/game_controller.h"
 
 #include <algorithm>
@@ -93,10 +94,10 @@ void LobbyState::OnEnable() {
 
     if (bus)
         bus->SendMessageWithDelay(Message(KivMessageType::OnGoToHomeScreen), HOME_DELAY);
-    if (LobbyLinks().changeCurrencyState)
-        LobbyLinks().changeCurrencyState("CoinGemEnergyState", true);
-    if (LobbyLinks().countHeartsBack)
-        LobbyLinks().countHeartsBack();
+    if (auto* bar = CurrencyState::Instance()) {
+        bar->ChangeState("CoinGemEnergyState", true);
+        bar->CatchUpHearts();
+    }
     if (auto* audio = AudioController::Instance(); audio && !musicClip.empty())
         audio->PlayMusic(musicClip, true);
 }

@@ -6,8 +6,9 @@
 // and shows what the player's progress opens.
 //
 // Screens of later features open as named states of `subStateMachine`; until a feature has filled
-// its state, its button logs that and does nothing. What the lobby cannot reach itself (the hearts
-// that came back while away, the feature lock panel, the popup chain) goes through LobbyServices.
+// its state, its button logs that and does nothing. What the lobby cannot reach itself
+// (the feature lock panel, the popup chain) goes through LobbyServices; the currency bar counts the
+// hearts that came back while the player was away.
 #include "engine/core/routine.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
@@ -30,14 +31,10 @@ enum class FeatureType : int { Mission = 0, Market = 1, Map = 2, LuckyWheel = 3 
 
 // The lobby's links to screens above it; app/ or a later screen fills them. Empty ones do nothing.
 struct LobbyServices {
-    // Counts the hearts that came back while the player was away (the currency bar's catch-up).
-    std::function<void()> countHeartsBack;
     // Opens the lock panel for a feature the player has not reached yet, once its state is entered.
     std::function<void(FeatureType)> initLockFeature;
     // Starts the popup chain of this visit.
     std::function<void()> startPopupChain;
-    // Sets the currency bar's panel set (CurrencyState.ChangeState(name, saveToStack)).
-    std::function<void(const std::string& state, bool saveToStack)> changeCurrencyState;
 };
 LobbyServices& Lobby();
 void ResetLobbyServices();
