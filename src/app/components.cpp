@@ -1,5 +1,6 @@
 #include "app/components.h"
 
+#include "app/level_hand_over.h"
 #include "app/showcase/patrol.h"
 #include "app/showcase/showcase_panel.h"
 #include "foundation/anim/animation_controllers.h"
@@ -23,6 +24,7 @@
 #include "foundation/view/skeleton_graphic.h"
 #include "foundation/view/view_effects.h"
 #include "screens/common/register.h"
+#include "screens/lobby/register.h"
 #include "services/backend/firebase_service_controller.h"
 #include "simulation/register.h"
 
@@ -66,7 +68,9 @@ void RegisterComponents(engine::TypeRegistry& types) {
     types.Add<brellow::FirebaseServiceController>();
     brellow::RegisterSimulationComponents(types);
     brellow::RegisterCommonScreenComponents(types);
+    brellow::RegisterLobbyComponents(types);
     types.Add<Patrol>();
+    types.Add<LevelHandOver>();
     types.Add<ShowcasePanel>();
 }
 

@@ -20,6 +20,7 @@
 #include "platform/sdl/graphics_device.h"
 #include "screens/common/currency/currency_state.h"
 #include "screens/common/register.h"
+#include "screens/lobby/register.h"
 
 #include <SDL2/SDL.h>
 #include <cstdlib>
@@ -38,6 +39,7 @@ struct BarAssets {
     BarAssets() {
         engine::RegisterEngineComponents(types);
         RegisterCommonScreenComponents(types);
+        RegisterLobbyComponents(types);
         types.Add<ButtonEffect>();
         types.Add<ButtonClickAudio>();
         library = std::make_unique<engine::SceneLibrary>(types);
