@@ -55,14 +55,6 @@ void FloatStorage::SetRemoval(CustomerController& guest) {
     };
 }
 
-bool FloatStorage::HasWaitingCustomer(int) const {
-    return line.HasWaiting();
-}
-
-void FloatStorage::TapHandler() {
-    QueueTask([this](int id) { return HasWaitingCustomer(id); });
-}
-
 engine::Routine FloatStorage::UpdateQueue() {
     for (;;) {
         // The check frame: nothing is steered while nobody waits.

@@ -37,8 +37,6 @@ public:
     void TakeCustomer(engine::Object& customer) override;
     void OnSelectPostMachine() { TapHandler(); }
     OPERATIONS(OnSelectPostMachine)
-    // The walk's precheck: somebody waits (the id is not read).
-    bool HasWaitingCustomer(int id) const;
     // Serves the earliest guest handed over, wherever it stands (also the magic hat).
     void CompleteWork() override;
     // The guest's wait here has ended: it leaves both lists, done with the storage.
@@ -52,7 +50,6 @@ public:
     int SideOf(const engine::Object& guest) const;
 
 protected:
-    void TapHandler() override;
     // Every second frame while somebody waits: each guest is steered to its place on its own side, and
     // a head that has reached its place is announced facing the centre.
     engine::Routine UpdateQueue() override;

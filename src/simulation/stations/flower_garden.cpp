@@ -26,14 +26,6 @@ void FlowerGarden::TakeCustomer(engine::Object& customer) {
     };
 }
 
-bool FlowerGarden::HasWaitingCustomer(int) const {
-    return line.HasWaiting();
-}
-
-void FlowerGarden::TapHandler() {
-    QueueTask([this](int id) { return HasWaitingCustomer(id); });
-}
-
 bool FlowerGarden::HeadReady(const CustomerController& head) const {
     return head.state == CustomerState::PreOrder;
 }

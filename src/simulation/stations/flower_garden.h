@@ -25,8 +25,6 @@ public:
     void TakeCustomer(engine::Object& customer) override;
     void OnSelectPreMachine() { TapHandler(); }
     OPERATIONS(OnSelectPreMachine)
-    // The walk's precheck: somebody waits (the id is not read).
-    bool HasWaitingCustomer(int id) const;
     // Serves the earliest guest handed over, wherever it stands (also the magic hat).
     void CompleteWork() override;
     // The guest's wait here has ended: it leaves both lists and orders 0.1 s of real time later,
@@ -34,7 +32,6 @@ public:
     void RemoveCustomerFromQueue(engine::Object& customer);
 
 protected:
-    void TapHandler() override;
     bool HeadReady(const CustomerController& head) const override;
     // The head turns to face the garden's way.
     void BeforeAnnounce(CustomerController& head) override;

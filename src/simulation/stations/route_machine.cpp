@@ -111,4 +111,12 @@ engine::Routine RouteMachine::UpdateQueue() {
     }
 }
 
+bool RouteMachine::HasWaitingCustomer(int) const {
+    return line.HasWaiting();
+}
+
+void RouteMachine::TapHandler() {
+    QueueTask([this](int id) { return HasWaitingCustomer(id); });
+}
+
 } // namespace brellow

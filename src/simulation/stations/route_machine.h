@@ -36,8 +36,12 @@ public:
     // The pattern's initialisation, the running cycle stopped, and the open station in its level's look.
     void InitMachine() override;
     void OnDisable() override;
+    // The walk's precheck: somebody waits (the id is not read).
+    bool HasWaitingCustomer(int id) const;
 
 protected:
+    // A tap sends the assistant here when somebody waits.
+    void TapHandler() override;
     // Whether a cycle may start; by default, somebody waits to be served.
     virtual bool CanProcessWork() { return line.HasWaiting(); }
 

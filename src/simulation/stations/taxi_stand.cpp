@@ -40,14 +40,6 @@ void TaxiMachine::HookRemoval(CustomerController& guest) {
     };
 }
 
-bool TaxiMachine::HasWaitingCustomer(int) const {
-    return line.HasWaiting();
-}
-
-void TaxiMachine::TapHandler() {
-    QueueTask([this](int id) { return HasWaitingCustomer(id); });
-}
-
 bool TaxiMachine::HeadReady(const CustomerController& head) const {
     return head.state == CustomerState::AfterCheckOut;
 }

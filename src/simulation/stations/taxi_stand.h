@@ -39,8 +39,6 @@ public:
     void TakeCustomer(engine::Object& customer) override;
     void OnSelectPostMachine() { TapHandler(); }
     OPERATIONS(OnSelectPostMachine)
-    // The walk's precheck: somebody waits (the id is not read).
-    bool HasWaitingCustomer(int id) const;
     // Serves the earliest guest handed over, wherever it stands (also the magic hat): pays the taxi,
     // calls a car and sends the guest to the stop.
     void CompleteWork() override;
@@ -48,7 +46,6 @@ public:
     void RemoveCustomerFromQueue(engine::Object& customer);
 
 protected:
-    void TapHandler() override;
     // Only a guest still waiting for its taxi is announced.
     bool HeadReady(const CustomerController& head) const override;
     // The head faces the floor's way, and again when its request shows.
