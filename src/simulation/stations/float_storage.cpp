@@ -36,11 +36,9 @@ int FloatStorage::SideOf(const engine::Object& guest) const {
 }
 
 void FloatStorage::TakeCustomer(engine::Object& customer) {
-    auto* guest = customer.GetComponent<CustomerController>();
-    if (!guest) {
-        engine::LogErrorF("{}: was handed {}, which is no guest", GetObject().Path(), customer.Path());
+    auto* guest = HandedGuest(customer);
+    if (!guest)
         return;
-    }
     const glm::vec3 walk = WalkPoint(line.waitingCustomers.size() + 1, offsetQueue);
     offsetQueue = -offsetQueue;
     line.Take(*guest, glm::vec2(walk), *this, &GetObject(), GuestQueue::StationPatience());

@@ -1,6 +1,5 @@
 #include "simulation/stations/flower_garden.h"
 
-#include "engine/core/log.h"
 #include "simulation/guests/customer_controller.h"
 
 namespace brellow {
@@ -12,11 +11,9 @@ FlowerGarden::FlowerGarden() {
 }
 
 void FlowerGarden::TakeCustomer(engine::Object& customer) {
-    auto* guest = customer.GetComponent<CustomerController>();
-    if (!guest) {
-        engine::LogErrorF("{}: was handed {}, which is no guest", GetObject().Path(), customer.Path());
+    auto* guest = HandedGuest(customer);
+    if (!guest)
         return;
-    }
     const glm::vec3 walk = QueuePlace(line.waitingCustomers.size()) + WALK_SHIFT;
     line.Take(*guest, glm::vec2(walk), *this, queueTarget.Get(), GuestQueue::StationPatience());
     engine::Ref<FlowerGarden> self(this);

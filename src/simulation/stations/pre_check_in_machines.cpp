@@ -29,11 +29,9 @@ PreCheckInMachine::PreCheckInMachine() {
 }
 
 void PreCheckInMachine::TakeCustomer(engine::Object& customer) {
-    auto* guest = customer.GetComponent<CustomerController>();
-    if (!guest) {
-        engine::LogErrorF("{}: was handed {}, which is no guest", GetObject().Path(), customer.Path());
+    auto* guest = HandedGuest(customer);
+    if (!guest)
         return;
-    }
     auto* desk = CustomerFactory::Instance();
     if (!GetObject().activeInHierarchy()) {
         guest->state = CustomerState::PreCheckIn;

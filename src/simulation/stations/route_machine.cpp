@@ -1,6 +1,7 @@
 #include "simulation/stations/route_machine.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "simulation/floor/floor_links.h"
 #include "simulation/guests/customer_controller.h"
 #include "simulation/level/floor_services.h"
@@ -109,6 +110,13 @@ engine::Routine RouteMachine::UpdateQueue() {
             AfterUpkeep();
         co_await engine::NextFrame();
     }
+}
+
+CustomerController* RouteMachine::HandedGuest(engine::Object& customer) {
+    auto* guest = customer.GetComponent<CustomerController>();
+    if (!guest)
+        engine::LogErrorF("{}: was handed {}, which is no guest", GetObject().Path(), customer.Path());
+    return guest;
 }
 
 bool RouteMachine::HasWaitingCustomer(int) const {

@@ -40,6 +40,8 @@ public:
     bool HasWaitingCustomer(int id) const;
 
 protected:
+    // The guest component of what the road hands to the station; nullptr, logged, for anything else.
+    CustomerController* HandedGuest(engine::Object& customer);
     // A tap sends the assistant here when somebody waits.
     void TapHandler() override;
     // Whether a cycle may start; by default, somebody waits to be served.

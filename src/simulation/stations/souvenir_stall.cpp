@@ -28,11 +28,9 @@ SouvenirStall::SouvenirStall() {
 }
 
 void SouvenirStall::TakeCustomer(engine::Object& customer) {
-    auto* guest = customer.GetComponent<CustomerController>();
-    if (!guest) {
-        engine::LogErrorF("{}: was handed {}, which is no guest", GetObject().Path(), customer.Path());
+    auto* guest = HandedGuest(customer);
+    if (!guest)
         return;
-    }
     if (!GetObject().activeInHierarchy()) {
         guest->state = CustomerState::PreCheckOut;
         ToCheckOut(*guest);

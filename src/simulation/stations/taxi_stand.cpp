@@ -19,11 +19,9 @@ TaxiMachine::TaxiMachine() {
 }
 
 void TaxiMachine::TakeCustomer(engine::Object& customer) {
-    auto* guest = customer.GetComponent<CustomerController>();
-    if (!guest) {
-        engine::LogErrorF("{}: was handed {}, which is no guest", GetObject().Path(), customer.Path());
+    auto* guest = HandedGuest(customer);
+    if (!guest)
         return;
-    }
     const glm::vec3 walk = QueuePlace(line.waitingCustomers.size()) + WALK_SHIFT;
     line.Take(*guest, glm::vec2(walk), *this, &GetObject(), GuestQueue::StationPatience());
     HookRemoval(*guest);
