@@ -1,5 +1,9 @@
 #include "engine/text/localization.h"
 
+#include "engine/core/engine.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/localized_text.h"
+
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -22,4 +26,36 @@ TEST(Localization, FallsBackToCallerTextThenEnglishThenKey) {
 TEST(Localization, FormatsPositionalArguments) {
     EXPECT_EQ(FormatText("{0} is ready in {1}", {"Oven", "5 min"}), "Oven is ready in 5 min");
     EXPECT_EQ(FormatText("{2} {x} {", {"a"}), "{2} {x} {");
+}
+
+// A label with a key follows the language, falls back to the text written in the scene, and stops
+// listening once disabled.
+TEST(LocalizedText, FollowsTheLanguageWithTheSceneTextAsFallback) {
+    Localization l;
+    l.SetTable("English", {{"play", "Play"}});
+    l.SetTable("French", {{"play", "Jouer"}});
+    Localization::SetCurrent(&l);
+    Engine engine{Engine::Config{}};
+    engine.RegisterScene("Test", [](Scene&) {});
+    Scene* scene = engine.LoadScene("Test");
+    Object* o = scene->CreateRoot("Button");
+    auto* label = o->AddComponent<ui::Label>();
+    label->text = "Play!";
+    auto* text = o->AddComponent<ui::LocalizedText>();
+    text->key = "missing";
+    engine.Frame(1.0 / 60);
+    EXPECT_EQ(label->text, "Play!");
+    text->SetKey("play");
+    EXPECT_EQ(label->text, "Play");
+    l.SetLanguage("French");
+    EXPECT_EQ(label->text, "Jouer");
+    o->SetActive(false);
+    l.SetLanguage("English");
+    EXPECT_EQ(label->text, "Jouer");
+    o->SetActive(true);
+    EXPECT_EQ(label->text, "Play");
+    engine.Destroy(o);
+    engine.Frame(1.0 / 60);
+    l.SetLanguage("French"); // nobody listens to a destroyed label
+    Localization::SetCurrent(nullptr);
 }

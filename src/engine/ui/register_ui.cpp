@@ -5,6 +5,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/layout_group.h"
+#include "engine/ui/localized_text.h"
 #include "engine/ui/pointer.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
@@ -21,6 +22,7 @@ void RegisterUiComponents(TypeRegistry& types) {
     types.Add<RectMask>();
     types.Add<Image>();
     types.Add<Label>();
+    types.Add<LocalizedText>();
     types.Add<PointerEvents>();
     types.Add<Button>();
     types.Add<Toggle>();
