@@ -4,7 +4,10 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/localized_text.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace engine;
 
@@ -58,4 +61,29 @@ TEST(LocalizedText, FollowsTheLanguageWithTheSceneTextAsFallback) {
     engine.Frame(1.0 / 60);
     l.SetLanguage("French"); // nobody listens to a destroyed label
     Localization::SetCurrent(nullptr);
+}
+
+// A language is a folder of tables, one per part of the game; a key given in two of them is a
+// problem that names the file, and a broken file does not lose the others.
+TEST(Localization, LoadsALanguageFromAFolderOfTables) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("loc_test_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "English");
+    auto write = [](const fs::path& p, const char* text) { std::ofstream(p) << text; };
+    write(dir / "English" / "lobby.json", R"({"play": "Play", "shop": "Shop"})");
+    write(dir / "English" / "level.json", R"({"pause": "Pause", "play": "Again"})");
+    write(dir / "English" / "broken.json", "{");
+    write(dir / "French.json", R"({"play": "Jouer"})");
+    Localization l;
+    std::vector<std::string> problems;
+    EXPECT_FALSE(l.LoadFolder(dir.string(), problems));
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_NE(problems[0].find("broken.json"), std::string::npos);
+    EXPECT_NE(problems[1].find("\"play\" is given twice"), std::string::npos);
+    EXPECT_EQ(l.Languages(), (std::vector<std::string>{"English", "French"}));
+    EXPECT_EQ(l.Get("pause"), "Pause");
+    EXPECT_EQ(l.Get("shop"), "Shop");
+    EXPECT_TRUE(l.SetLanguage("French"));
+    EXPECT_EQ(l.Get("play"), "Jouer");
+    fs::remove_all(dir);
 }

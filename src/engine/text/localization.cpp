@@ -2,6 +2,7 @@
 
 #include "engine/core/json.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,30 +19,53 @@ void Localization::SetCurrent(Localization* l) {
     gCurrent = l;
 }
 
+namespace {
+// One JSON object of texts into `table`; false (with a problem naming the file) when it is not one.
+void ReadTable(const std::filesystem::path& file, std::map<std::string, std::string>& table,
+               std::vector<std::string>& problems) {
+    std::ifstream in(file);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    Json j = Json::parse(ss.str(), nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        problems.push_back(file.string() + ": not a JSON object of texts");
+        return;
+    }
+    for (auto& [key, value] : j.items()) {
+        if (!value.is_string())
+            problems.push_back(file.string() + ": \"" + key + "\" is not a text");
+        else if (!table.emplace(key, value.get<std::string>()).second)
+            problems.push_back(file.string() + ": \"" + key + "\" is given twice");
+    }
+}
+} // namespace
+
 bool Localization::LoadFolder(const std::string& folder, std::vector<std::string>& problems) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const size_t before = problems.size();
-    for (auto& entry : fs::directory_iterator(folder, ec)) {
-        if (entry.path().extension() != ".json")
-            continue;
-        std::ifstream in(entry.path());
-        std::stringstream ss;
-        ss << in.rdbuf();
-        Json j = Json::parse(ss.str(), nullptr, false);
-        const std::string file = entry.path().string();
-        if (j.is_discarded() || !j.is_object()) {
-            problems.push_back(file + ": not a JSON object of texts");
-            continue;
-        }
+    std::vector<fs::path> entries;
+    for (auto& entry : fs::directory_iterator(folder, ec))
+        entries.push_back(entry.path());
+    std::sort(entries.begin(), entries.end());
+    for (auto& path : entries) {
         std::map<std::string, std::string> table;
-        for (auto& [key, value] : j.items()) {
-            if (!value.is_string())
-                problems.push_back(file + ": \"" + key + "\" is not a text");
-            else
-                table[key] = value.get<std::string>();
+        if (fs::is_directory(path)) {
+            std::vector<fs::path> files;
+            for (auto& f : fs::directory_iterator(path, ec))
+                if (f.path().extension() == ".json")
+                    files.push_back(f.path());
+            std::sort(files.begin(), files.end());
+            for (auto& f : files)
+                ReadTable(f, table, problems);
+        } else if (path.extension() == ".json") {
+            ReadTable(path, table, problems);
+        } else {
+            continue;
         }
-        tables_[entry.path().stem().string()] = std::move(table);
+        auto& into = tables_[path.stem().string()];
+        for (auto& [key, text] : table)
+            into[key] = text;
     }
     if (ec)
         problems.push_back(folder + ": " + ec.message());

@@ -1,6 +1,7 @@
 #pragma once
-// Texts by key, in the chosen language. Each language is one JSON file of "key": "text" pairs
-// (assets/text/<language>.json). A key missing from the current language falls back to the text the
+// Texts by key, in the chosen language. A language is a folder of JSON files of "key": "text" pairs
+// (assets/text/<language>/*.json, one file per part of the game; a key may be given only once) or
+// a single file assets/text/<language>.json. A key missing from the current language falls back to the text the
 // caller gives, then to English, then to the key itself.
 #include "engine/core/signal.h"
 
@@ -12,7 +13,8 @@ namespace engine {
 
 class Localization {
 public:
-    // Loads every <language>.json in `folder`; problems (bad JSON, non-text values) name the file.
+    // Loads every language in `folder`; problems (bad JSON, non-text values, a key given twice) name
+    // the file.
     bool LoadFolder(const std::string& folder, std::vector<std::string>& problems);
     // Adds or replaces one language's table (tests, generated content).
     void SetTable(const std::string& language, std::map<std::string, std::string> table);
