@@ -23,7 +23,9 @@
 #include "foundation/view/button_effect.h"
 #include "foundation/view/skeleton_graphic.h"
 #include "foundation/view/view_effects.h"
+#include "monetization/ads/register.h"
 #include "screens/common/register.h"
+#include "screens/level/register.h"
 #include "screens/lobby/register.h"
 #include "services/backend/firebase_service_controller.h"
 #include "simulation/register.h"
@@ -67,8 +69,10 @@ void RegisterComponents(engine::TypeRegistry& types) {
     // services
     types.Add<brellow::FirebaseServiceController>();
     brellow::RegisterSimulationComponents(types);
+    brellow::RegisterAdsComponents(types);
     brellow::RegisterCommonScreenComponents(types);
     brellow::RegisterLobbyComponents(types);
+    brellow::RegisterLevelScreenComponents(types);
     types.Add<Patrol>();
     types.Add<LevelHandOver>();
     types.Add<ShowcasePanel>();

@@ -1,0 +1,9 @@
+#include "monetization/ads/register.h"
+
+namespace brellow {
+
+void RegisterAdsComponents(engine::TypeRegistry& types) {
+    (void)types;
+}
+
+} // namespace brellow
