@@ -1,6 +1,5 @@
 #include "app/components.h"
 
-#include "app/level_hand_over.h"
 #include "app/showcase/patrol.h"
 #include "app/showcase/showcase_panel.h"
 #include "foundation/anim/animation_controllers.h"
@@ -74,7 +73,6 @@ void RegisterComponents(engine::TypeRegistry& types) {
     brellow::RegisterLobbyComponents(types);
     brellow::RegisterLevelScreenComponents(types);
     types.Add<Patrol>();
-    types.Add<LevelHandOver>();
     types.Add<ShowcasePanel>();
 }
 

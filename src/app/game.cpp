@@ -26,6 +26,9 @@
 #include "platform/sdl/game_fonts.h"
 #include "platform/sdl/graphics_device.h"
 #include "platform/window.h"
+#include "screens/common/currency/currency_state.h"
+#include "screens/level/level_screen.h"
+#include "screens/level/second_chance_state.h"
 #include "services/backend/firebase_service_controller.h"
 
 #include <fstream>
@@ -95,6 +98,7 @@ Game::~Game() {
     brellow::FirebaseServiceController::Connect({});
     brellow::ResetServices();
     brellow::ResetFloorServices();
+    brellow::ResetLevelScreenLinks();
     p.ui.reset();
     p.renderer.reset();
     engine::Localization::SetCurrent(nullptr);
@@ -257,6 +261,16 @@ void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
         auto* zoom = brellow::CameraZoomController::Instance();
         return zoom ? &zoom->camera() : nullptr;
     };
+    floor.changeCurrencyState = [](const std::string& state, bool saveToStack) {
+        if (auto* bar = brellow::CurrencyState::Instance())
+            bar->ChangeState(state, saveToStack);
+    };
+    floor.shouldShowSecondChanceWithVideo = [] {
+        return brellow::SecondChanceState::ShouldShowSecondChanceWithVideo();
+    };
+    // Ad serving, the HUD's free boosts, the reputation event and boost purchase connect here as
+    // they are built; until then the level's screens offer no video and fire nothing.
+    brellow::ResetLevelScreenLinks();
     brellow::FirebaseServiceController::Connect(
         {p.backend.get(), p.analytics.get(), DeviceId(options.deviceId)});
 }

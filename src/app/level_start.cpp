@@ -5,12 +5,14 @@
 #include "foundation/audio/audio_controller.h"
 #include "foundation/bus/message_manager.h"
 #include "foundation/save/data_controller.h"
+#include "foundation/scene/scene_controller.h"
 #include "foundation/tables/boost_data.h"
 #include "foundation/tables/gift_box_data.h"
 #include "foundation/tables/hotel_data_controller.h"
 #include "foundation/tables/iap_pack_controller.h"
 #include "foundation/tables/level_data_controller.h"
 #include "foundation/tables/market_data.h"
+#include "foundation/tables/skin_data.h"
 #include "foundation/tables/spin_data.h"
 #include "simulation/level/game_controller.h"
 
@@ -31,6 +33,7 @@ DevelopmentLevelStart& DevelopmentLevelStart::Install(engine::Engine& engine, co
     // As the boot scene holds them: the bus and the sound.
     auto* boot = engine.persistentScene().CreateRoot("DevelopmentBoot");
     boot->AddComponent<brellow::MessageManager>();
+    boot->AddComponent<brellow::SceneController>();
     boot->AddComponent<brellow::AudioController>();
     // As the title scene holds them: the design tables and the player's record.
     auto* tables = engine.persistentScene().CreateRoot("DevelopmentTables");
@@ -60,6 +63,8 @@ engine::Async<> DevelopmentLevelStart::Run() {
         auto* data = brellow::DataController::Instance();
         return data && data->HasGameData();
     });
+    // As the lobby's scene holds it: the outfits, which check the player's own once the record is in.
+    engine.persistentScene().CreateRoot("DevelopmentSkins")->AddComponent<brellow::SkinDataController>();
     const int hotel = HotelOfScene(sceneName);
     auto* levels = brellow::LevelDataController::Instance();
     brellow::LevelData* record = levels && hotel > 0 ? levels->GetLevelData(hotel, level) : nullptr;
@@ -82,25 +87,36 @@ engine::Async<> DevelopmentLevelStart::Run() {
         co_return;
     }
     phase = LevelStartPhase::Starting;
-    // The play button, then the target screen, then the play screen.
+    // The play button.
     game->StartGame();
-    co_await engine::GameSeconds(GameController::TARGET_DELAY);
-    co_await engine::RealSeconds(TARGET_SCREEN_SECONDS);
-    game = GameController::Instance();
-    if (!game)
-        co_return;
-    game->StartGameLoop();
-    phase = LevelStartPhase::Playing;
-    engine::Ref<GameController> controller = game;
-    while (controller && controller->InPlay()) {
-        if (controller->waitForSecondChance) {
-            co_await engine::RealSeconds(SECOND_CHANCE_ANSWER_SECONDS);
-            if (controller && controller->waitForSecondChance)
-                controller->OnPlayerCloseSecondChancePanel();
-        }
+    for (;;) {
+        Follow();
         co_await engine::NextFrame();
     }
-    phase = LevelStartPhase::Ended;
+}
+
+void DevelopmentLevelStart::Follow() {
+    using brellow::GameController;
+    auto* game = GameController::Instance();
+    auto* machine = game ? game->mainStateMachine.Get() : nullptr;
+    if (!machine)
+        return;
+    const std::string state = machine->CurrentStateName();
+    if (state == "TargetState") {
+        loopStarted_ = false;
+        phase = LevelStartPhase::Starting;
+    } else if (state == "PlayState") {
+        auto* play = machine->CurrentState();
+        const bool hud = play && !(play->components().empty() && play->children().empty());
+        if (!hud && !loopStarted_ && !game->InPlay()) {
+            game->StartGameLoop();
+            loopStarted_ = true;
+        }
+        if (game->InPlay())
+            phase = LevelStartPhase::Playing;
+    } else if (state == "WinState" || state == "LoseState") {
+        phase = LevelStartPhase::Ended;
+    }
 }
 
 } // namespace app

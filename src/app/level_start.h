@@ -1,11 +1,11 @@
 #pragma once
 // For development and tests only: `--level N` plays level N of a hotel scene at once, without the
-// boot and title scenes, the lobby or the level screens. The controllers that the boot and title
-// scenes would hold are made in the persistent scene; once the player's record has loaded, the level
-// becomes the current one, the hotel scene loads, and its level controller is started as the play
-// button and the play screen start it: StartGame, then StartGameLoop when the target screen would
-// hand over. With no second-chance screen to answer, a miss is answered as a player closing that
-// screen would answer it.
+// boot and title scenes or the lobby. The controllers that the boot and title scenes would hold are
+// made in the persistent scene; once the player's record has loaded, the level becomes the current
+// one, the hotel scene loads, and the level is started as the play button starts it (StartGame). From
+// there the level's own screens carry it: the target card, the violation and second-chance screens,
+// the result. While the hotel's play screen has no HUD of its own yet, the start stands in for the
+// HUD's one job here: it starts the level loop when the play screen is entered for a new level.
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 
@@ -19,11 +19,6 @@ enum class LevelStartPhase : int { Loading = 0, Starting = 1, Playing = 2, Ended
 class DevelopmentLevelStart : public engine::Component {
     COMPONENT(DevelopmentLevelStart, engine::Component)
 public:
-    // Real seconds from the target screen's entry to the play screen's start of the level loop.
-    static constexpr double TARGET_SCREEN_SECONDS = 2.5;
-    // Real seconds a miss's second-chance screen would stay open before the player closes it.
-    static constexpr double SECOND_CHANCE_ANSWER_SECONDS = 0.5;
-
     std::string sceneName = "Hotel_1"; // "Hotel_" and the hotel id
     int level = 1;
 
@@ -38,6 +33,9 @@ public:
 
 private:
     engine::Async<> Run();
+    // Follows the hotel's main screen machine for as long as the run lasts.
+    void Follow();
+    bool loopStarted_ = false;
 };
 
 } // namespace app

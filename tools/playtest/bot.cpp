@@ -36,7 +36,12 @@ constexpr const char* kOrders[] = {kCoffee, kCroissant, kCake, kCreamCake};
 constexpr double kStartSeconds = 30;
 constexpr double kOvertimeSeconds = 240;
 // Real seconds between the end of play and the result screen, and a little more.
-constexpr double kResultSeconds = 2.5;
+constexpr double kResultSeconds = 4;
+// Real seconds a result screen takes to show its buttons.
+constexpr double kResultOpening = 0.5;
+// What the bot taps on a second-chance screen: its close button, as a player declining it.
+constexpr const char* kSecondChanceClose[] = {"SecondChanceState/Panel/CloseButton",
+                                              "AdsSecondChanceState/Panel/CloseButton"};
 // Screen pixels above a room's tap target where its request shows.
 constexpr float kRequestAbove = 160;
 // Real seconds the bot leaves a desk line alone after tapping it, while the clerk works.
@@ -412,18 +417,29 @@ std::optional<std::string> PlayLevel(HeadlessRun& run) {
         // One look, and at most one tap, in each third of a second.
         long used = 0;
         const ScreenView view = ReadScreen(run);
-        // While the floor stands still (a miss's screens) there is nothing on it to do.
+        // While the floor stands still (a miss's screens) there is nothing on it to do, but a second
+        // chance is declined once its close button shows.
         const bool floorStill = run.game().engine().time().timeScale <= 0;
-        if (auto tap = floorStill ? std::nullopt : bot.Next(view, run.game().engine().time().unscaledTime))
+        if (floorStill) {
+            for (const char* close : kSecondChanceClose)
+                if (auto* t = view.Tap(close)) {
+                    run.Tap(t->center);
+                    used = 2;
+                    break;
+                }
+        } else if (auto tap = bot.Next(view, run.game().engine().time().unscaledTime)) {
             if (auto* t = view.Tap(*tap)) {
                 run.Tap(t->center);
                 used = 2;
             }
+        }
         for (; used < lookFrames && !run.quit(); ++used)
             run.Frame();
         frames -= used;
     }
     for (long frames = run.FramesIn(kResultSeconds); frames > 0 && !ResultShown(run) && !run.quit(); --frames)
+        run.Frame();
+    for (long frames = run.FramesIn(kResultOpening); frames > 0 && !run.quit(); --frames)
         run.Frame();
     return std::nullopt;
 }

@@ -1,0 +1,103 @@
+#pragma once
+// What the level's framing screens share: their panel springs in and out, their buttons answer once
+// while the panel closes, and the links to services that live above or beside this layer.
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "engine/ui/state_machine.h"
+#include "foundation/bus/message.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace brellow {
+
+struct LevelData;
+
+// Services the level's screens call that belong to other features. app/ (or the feature, once built)
+// fills them in; a link left empty does nothing visible: no video is offered, no interstitial shows.
+struct LevelScreenLinks {
+    // --- ad serving (AdsController)
+    std::function<bool(const std::string& placement)> canShowAds;
+    std::function<bool()> isRewardVideoAdsReady;
+    // A rewarded video: `onReward` once it was watched, `onClosed` when it closes either way.
+    std::function<void(const std::string& placement, std::function<void()> onReward,
+                       std::function<void()> onClosed)>
+        showVideoReward;
+    std::function<void(const std::string& placement)> onWatchAdsCompleted;
+    // The pause (0), win (1), lose (2) and quit (3) triggers of an interstitial.
+    std::function<void(int trigger)> showInterstitial;
+    // --- the HUD: the Magic Hat and the Yummy Candy fired for free (PlayState.OnClickMagicBtn(-1), ...)
+    std::function<void()> fireMagicHat;
+    std::function<void()> fireYummyCandy;
+    // --- the hotel's reputation event: whether it runs, and its confirmation before a level is given up
+    std::function<bool(int hotel)> hasReputationEvent;
+    std::function<void(std::function<void()> confirm)> confirmReputationEvent;
+    // --- buying a boost from its toggle when none is left (the boost purchase panel)
+    std::function<void(int boostId)> buyBoost;
+};
+LevelScreenLinks& LevelScreens();
+void ResetLevelScreenLinks();
+
+// Shorthands over the links that do nothing when a link is empty.
+bool CanOfferVideo(const std::string& placement);
+void ShowInterstitial(int trigger);
+
+// Analytics the screens send: an event alone, with one counted parameter, or with one text parameter.
+void LogScreenEvent(const std::string& event);
+void LogScreenCount(const std::string& event, const std::string& parameter, int value);
+void LogScreenText(const std::string& event, const std::string& parameter, const std::string& value);
+// The level record posted to the tracking server: "hotel_level" with a value and a number.
+void TrackScreenLevel(const LevelData* level, const std::string& value, int num);
+// A one-shot sound effect under the player's switch.
+void PlayScreenSound(const std::string& clip);
+// The localized text of `key`, or `english` when no language has it.
+std::string ScreenText(const std::string& key, const std::string& english);
+
+// The lobby's reading of a level that ended without a win (LevelDataController.totalCoinGain).
+constexpr int LOST_COIN_GAIN = -9;
+
+// Loads the scene of the level's hotel again through the loading scene, without saving first.
+void ReloadHotel(const LevelData* level);
+
+// The state machine a screen is a state of.
+engine::ui::StateMachine* OwnMachine(engine::Component& screen);
+void SendLevelMessage(KivMessageType type);
+bool LevelHasCondition(const LevelData& level, int condition);
+// The entry of a by-id list, or none past its end.
+template <class T>
+const T* EntryAt(const std::vector<T>& list, int index) {
+    return index >= 0 && index < static_cast<int>(list.size()) ? &list[index] : nullptr;
+}
+
+// The base of a framing screen. `panel` springs in when the screen opens ("Appear") and shrinks away
+// ("Disappear"); `dim` is the backdrop that fades in behind it. Every wait counts real time, since most
+// of these screens hold the level at time scale 0.
+class LevelScreen : public engine::Component {
+    COMPONENT(LevelScreen, engine::Component)
+public:
+    static constexpr float APPEAR_TIME = 0.3f;    // real seconds
+    static constexpr float DISAPPEAR_TIME = 0.2f; // real seconds
+    static constexpr double CLOSE_WAIT = 0.25;    // real seconds between "Disappear" and the switch
+    static constexpr float DIM_ALPHA = 0.62f;
+
+    engine::Ref<engine::Object> panel;
+    engine::Ref<engine::Object> dim;
+    std::string openClip;
+    FIELDS(panel, dim, openClip)
+
+    void Appear();
+    void Disappear();
+    // The first press of a closing button takes the screen; every later one, until the screen opens
+    // again, gets false and does nothing.
+    bool TakeClose();
+    bool closing() const { return closing_; }
+
+    void OnEnable() override;
+
+protected:
+    bool closing_ = false;
+};
+
+} // namespace brellow
