@@ -28,6 +28,9 @@
 #include "platform/sdl/game_fonts.h"
 #include "platform/sdl/graphics_device.h"
 #include "platform/window.h"
+#include "screens/common/currency/currency_state.h"
+#include "screens/level/play_state.h"
+#include "screens/level/skin_controller.h"
 #include "services/backend/firebase_service_controller.h"
 
 #include <fstream>
@@ -97,6 +100,8 @@ Game::~Game() {
     brellow::FirebaseServiceController::Connect({});
     brellow::ResetServices();
     brellow::ResetFloorServices();
+    brellow::ResetLevelScreenServices();
+    brellow::ResetSkinServices();
     p.ui.reset();
     p.renderer.reset();
     engine::Localization::SetCurrent(nullptr);
@@ -267,6 +272,11 @@ void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
     floor.camera = []() -> engine::Camera* {
         auto* zoom = brellow::CameraZoomController::Instance();
         return zoom ? &zoom->camera() : nullptr;
+    };
+    // The level hides the currency bar as it starts and puts it back in the lobby.
+    floor.changeCurrencyState = [](const std::string& state, bool saveToStack) {
+        if (auto* bar = brellow::CurrencyState::Instance())
+            bar->ChangeState(state, saveToStack);
     };
     brellow::FirebaseServiceController::Connect(
         {p.backend.get(), p.analytics.get(), DeviceId(options.deviceId)});
