@@ -12,8 +12,9 @@
 #include "foundation/tables/iap_pack_controller.h"
 #include "foundation/tables/level_data_controller.h"
 #include "foundation/tables/market_data.h"
-#include "foundation/tables/skin_data.h"
 #include "foundation/tables/spin_data.h"
+#include "monetization/ads/ads_controller.h"
+#include "monetization/classify/player_classify_controller.h"
 #include "simulation/level/game_controller.h"
 
 #include <cstdio>
@@ -44,7 +45,9 @@ DevelopmentLevelStart& DevelopmentLevelStart::Install(engine::Engine& engine, co
     tables->AddComponent<brellow::LevelDataController>();
     tables->AddComponent<brellow::SpinDataController>();
     tables->AddComponent<brellow::MarketDataController>();
+    tables->AddComponent<brellow::PlayerClassifyController>();
     tables->AddComponent<brellow::DataController>();
+    engine.persistentScene().CreateRoot("DevelopmentAds")->AddComponent<brellow::AdsController>();
     auto* start =
         engine.persistentScene().CreateRoot("DevelopmentLevelStart")->AddComponent<DevelopmentLevelStart>();
     start->sceneName = sceneName;
@@ -63,8 +66,6 @@ engine::Async<> DevelopmentLevelStart::Run() {
         auto* data = brellow::DataController::Instance();
         return data && data->HasGameData();
     });
-    // As the lobby's scene holds it: the outfits, which check the player's own once the record is in.
-    engine.persistentScene().CreateRoot("DevelopmentSkins")->AddComponent<brellow::SkinDataController>();
     const int hotel = HotelOfScene(sceneName);
     auto* levels = brellow::LevelDataController::Instance();
     brellow::LevelData* record = levels && hotel > 0 ? levels->GetLevelData(hotel, level) : nullptr;
@@ -102,21 +103,12 @@ void DevelopmentLevelStart::Follow() {
     if (!machine)
         return;
     const std::string state = machine->CurrentStateName();
-    if (state == "TargetState") {
-        loopStarted_ = false;
+    if (state == "TargetState")
         phase = LevelStartPhase::Starting;
-    } else if (state == "PlayState") {
-        auto* play = machine->CurrentState();
-        const bool hud = play && !(play->components().empty() && play->children().empty());
-        if (!hud && !loopStarted_ && !game->InPlay()) {
-            game->StartGameLoop();
-            loopStarted_ = true;
-        }
-        if (game->InPlay())
-            phase = LevelStartPhase::Playing;
-    } else if (state == "WinState" || state == "LoseState") {
+    else if (game->InPlay())
+        phase = LevelStartPhase::Playing;
+    else if (state == "WinState" || state == "LoseState")
         phase = LevelStartPhase::Ended;
-    }
 }
 
 } // namespace app

@@ -3,9 +3,8 @@
 // boot and title scenes or the lobby. The controllers that the boot and title scenes would hold are
 // made in the persistent scene; once the player's record has loaded, the level becomes the current
 // one, the hotel scene loads, and the level is started as the play button starts it (StartGame). From
-// there the level's own screens carry it: the target card, the violation and second-chance screens,
-// the result. While the hotel's play screen has no HUD of its own yet, the start stands in for the
-// HUD's one job here: it starts the level loop when the play screen is entered for a new level.
+// there the level's own screens carry it: the target card, the HUD, the violation and second-chance
+// screens, the result, and back to the lobby or a reload of the hotel.
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 
@@ -33,9 +32,8 @@ public:
 
 private:
     engine::Async<> Run();
-    // Follows the hotel's main screen machine for as long as the run lasts.
+    // Follows the hotel's level for as long as the run lasts.
     void Follow();
-    bool loopStarted_ = false;
 };
 
 } // namespace app

@@ -10,6 +10,7 @@
 #include "foundation/tables/level_data_controller.h"
 #include "platform/analytics.h"
 #include "screens/level/pause_state.h"
+#include "screens/level/play_state.h"
 #include "screens/level/second_chance_state.h"
 #include "screens/level/target_state.h"
 #include "screens/level/win_state.h"
@@ -240,7 +241,8 @@ TEST(PauseScreen, ABoostTakenOnItIsSpentOnlyByContinueAndThenLockedOn) {
 
     // Taken for the rest of the level: on the next pause it is locked on and can't be dropped.
     pause();
-    EXPECT_EQ(paris.Find("PauseState/Panel/Boosts/Row/Speed"), nullptr);
+    ASSERT_TRUE(paris.Tap("PauseState/Panel/Boosts/Row/Speed"));
+    EXPECT_EQ(picked.size(), 1u);
     ASSERT_TRUE(paris.Tap("PauseState/Panel/ContinueButton"));
     paris.Run(0.4);
     EXPECT_EQ(speed->quantity, 1);

@@ -11,6 +11,7 @@
 #include "foundation/scene/scene_controller.h"
 #include "foundation/tables/hotel_data_controller.h"
 #include "foundation/tables/level_data.h"
+#include "monetization/ads/ads_controller.h"
 #include "services/backend/firebase_service_controller.h"
 #include "simulation/level/floor_services.h"
 
@@ -20,7 +21,7 @@
 namespace brellow {
 
 namespace {
-LevelScreenLinks links;
+LevelFlowServices flow;
 
 void Log(platform::AnalyticsEvent event) {
     if (auto* analytics = FirebaseServiceController::Connections().analytics)
@@ -28,22 +29,39 @@ void Log(platform::AnalyticsEvent event) {
 }
 } // namespace
 
-LevelScreenLinks& LevelScreens() {
-    return links;
+LevelFlowServices& LevelFlow() {
+    return flow;
 }
 
-void ResetLevelScreenLinks() {
-    links = {};
+void ResetLevelFlowServices() {
+    flow = {};
+}
+
+void ConfirmGivingUp(int hotel, std::function<void()> giveUp) {
+    if (flow.hasReputationEvent && flow.confirmReputationEvent && flow.hasReputationEvent(hotel))
+        flow.confirmReputationEvent(std::move(giveUp));
+    else
+        giveUp();
 }
 
 bool CanOfferVideo(const std::string& placement) {
-    return links.canShowAds && links.isRewardVideoAdsReady && links.showVideoReward &&
-           links.canShowAds(placement) && links.isRewardVideoAdsReady();
+    auto* ads = AdsController::Instance();
+    return ads && ads->CanShowAds(placement) && ads->IsRewardVideoAdsReady();
 }
 
 void ShowInterstitial(int trigger) {
-    if (links.showInterstitial)
-        links.showInterstitial(trigger);
+    if (auto* ads = AdsController::Instance())
+        ads->ShowInterstitial(trigger);
+}
+
+void ShowRewardVideo(std::function<void()> onReward) {
+    if (auto* ads = AdsController::Instance())
+        ads->ShowVideoReward(std::move(onReward), [] {});
+}
+
+void CountWatchedVideo(const std::string& placement) {
+    if (auto* ads = AdsController::Instance())
+        ads->OnWatchAdsCompleted(placement);
 }
 
 void LogScreenEvent(const std::string& event) {
@@ -52,10 +70,6 @@ void LogScreenEvent(const std::string& event) {
 
 void LogScreenCount(const std::string& event, const std::string& parameter, int value) {
     Log({event, {{parameter, int64_t(value)}}});
-}
-
-void LogScreenText(const std::string& event, const std::string& parameter, const std::string& value) {
-    Log({event, {{parameter, value}}});
 }
 
 void TrackScreenLevel(const LevelData* level, const std::string& value, int num) {

@@ -15,39 +15,30 @@ namespace brellow {
 
 struct LevelData;
 
-// Services the level's screens call that belong to other features. app/ (or the feature, once built)
-// fills them in; a link left empty does nothing visible: no video is offered, no interstitial shows.
-struct LevelScreenLinks {
-    // --- ad serving (AdsController)
-    std::function<bool(const std::string& placement)> canShowAds;
-    std::function<bool()> isRewardVideoAdsReady;
-    // A rewarded video: `onReward` once it was watched, `onClosed` when it closes either way.
-    std::function<void(const std::string& placement, std::function<void()> onReward,
-                       std::function<void()> onClosed)>
-        showVideoReward;
-    std::function<void(const std::string& placement)> onWatchAdsCompleted;
-    // The pause (0), win (1), lose (2) and quit (3) triggers of an interstitial.
-    std::function<void(int trigger)> showInterstitial;
-    // --- the HUD: the Magic Hat and the Yummy Candy fired for free (PlayState.OnClickMagicBtn(-1), ...)
-    std::function<void()> fireMagicHat;
-    std::function<void()> fireYummyCandy;
-    // --- the hotel's reputation event: whether it runs, and its confirmation before a level is given up
+// What the level's framing screens reach in features built later: the hotel's reputation event,
+// which asks before a level is given up. app/ or the feature fills it in; left empty, a level is given
+// up at once.
+struct LevelFlowServices {
     std::function<bool(int hotel)> hasReputationEvent;
     std::function<void(std::function<void()> confirm)> confirmReputationEvent;
-    // --- buying a boost from its toggle when none is left (the boost purchase panel)
-    std::function<void(int boostId)> buyBoost;
 };
-LevelScreenLinks& LevelScreens();
-void ResetLevelScreenLinks();
+LevelFlowServices& LevelFlow();
+void ResetLevelFlowServices();
+// Runs `giveUp` now, or once the reputation event's confirmation says so.
+void ConfirmGivingUp(int hotel, std::function<void()> giveUp);
 
-// Shorthands over the links that do nothing when a link is empty.
+// A rewarded video may be offered for the placement now: its quota allows one and one is ready.
 bool CanOfferVideo(const std::string& placement);
+// Hands an interstitial trigger (0 pause, 1 win, 2 lose, 3 quit) to the ad service.
 void ShowInterstitial(int trigger);
+// Plays a rewarded video; `onReward` once it was watched to the end, never when none could show.
+void ShowRewardVideo(std::function<void()> onReward);
+// Counts a watched video against the placement's quota.
+void CountWatchedVideo(const std::string& placement);
 
-// Analytics the screens send: an event alone, with one counted parameter, or with one text parameter.
+// Analytics the screens send: an event alone, or with one counted parameter.
 void LogScreenEvent(const std::string& event);
 void LogScreenCount(const std::string& event, const std::string& parameter, int value);
-void LogScreenText(const std::string& event, const std::string& parameter, const std::string& value);
 // The level record posted to the tracking server: "hotel_level" with a value and a number.
 void TrackScreenLevel(const LevelData* level, const std::string& value, int num);
 // A one-shot sound effect under the player's switch.

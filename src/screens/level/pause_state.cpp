@@ -5,7 +5,6 @@
 #include "foundation/bus/message_manager.h"
 #include "foundation/save/data_controller.h"
 #include "foundation/scene/scene_controller.h"
-#include "foundation/tables/boost_data.h"
 #include "foundation/tables/hotel_data_controller.h"
 #include "foundation/tables/level_data_controller.h"
 #include "simulation/level/game_controller.h"
@@ -41,52 +40,6 @@ LevelData* CurrentLevel() {
     return levels ? levels->currentLevel : nullptr;
 }
 } // namespace
-
-// --- a boost toggle
-
-bool PauseBoostToggle::Selected() const {
-    auto* picked = PickedBoosts();
-    return picked && std::find(picked->begin(), picked->end(), type()) != picked->end();
-}
-
-void PauseBoostToggle::OnEnable() {
-    isLocked = Selected();
-    Refresh();
-}
-
-void PauseBoostToggle::Refresh() {
-    auto* data = DataController::Instance();
-    const BoostState* state = data && data->HasGameData() ? data->gameData().GetBoost(boostId) : nullptr;
-    const int left = state ? state->quantity : 0;
-    const bool free = state && state->firstTime;
-    auto* table = BoostDataController::Instance();
-    const bool open = !table || table->IsBoostUnlocked(boostId);
-    if (auto* label = count.Get())
-        label->SetText(free ? ScreenText("free", "Free") : std::to_string(left));
-    Show(selectedMark, Selected());
-    Show(lockedMark, isLocked);
-    Show(buyMark, !Selected() && left <= 0 && !free);
-    if (auto* b = button.Get())
-        b->interactable = open && !isLocked;
-}
-
-void PauseBoostToggle::OnClick() {
-    auto* picked = PickedBoosts();
-    if (!picked || isLocked)
-        return;
-    if (Selected()) {
-        picked->erase(std::remove(picked->begin(), picked->end(), type()), picked->end());
-    } else {
-        auto* data = DataController::Instance();
-        const BoostState* state = data && data->HasGameData() ? data->gameData().GetBoost(boostId) : nullptr;
-        if (state && (state->quantity > 0 || state->firstTime))
-            picked->push_back(type());
-        else if (LevelScreens().buyBoost)
-            LevelScreens().buyBoost(boostId);
-    }
-    PlayScreenSound("sound/effects/button");
-    Refresh();
-}
 
 // --- the pause screen
 
@@ -142,17 +95,18 @@ void PauseState::ChangeVibration() {
 
 void PauseState::LockBoosts() {
     auto* data = DataController::Instance();
+    auto* picked = PickedBoosts();
     for (auto& ref : boosts) {
         auto* toggle = ref.Get();
-        if (!toggle || !toggle->Selected())
+        if (!toggle || !picked || std::find(picked->begin(), picked->end(), toggle->type) == picked->end())
             continue;
         if (!toggle->isLocked) {
             if (data)
-                data->UseBoost(toggle->type());
-            LogScreenCount("booster_use", BoostTypeName(toggle->type()), 1);
+                data->UseBoost(toggle->type);
+            LogScreenCount("booster_use", BoostTypeName(toggle->type), 1);
         }
         toggle->isLocked = true;
-        toggle->Refresh();
+        toggle->SetDisplayState();
     }
     if (data)
         data->SaveData();
@@ -164,10 +118,10 @@ void PauseState::UnlockBoosts() {
         return;
     for (auto& ref : boosts)
         if (auto* toggle = ref.Get(); toggle && !toggle->isLocked)
-            picked->erase(std::remove(picked->begin(), picked->end(), toggle->type()), picked->end());
+            picked->erase(std::remove(picked->begin(), picked->end(), toggle->type), picked->end());
     for (auto& ref : boosts)
         if (auto* toggle = ref.Get())
-            toggle->Refresh();
+            toggle->SetDisplayState();
 }
 
 void PauseState::ClickContinue() {
@@ -252,17 +206,11 @@ engine::Routine QuitState::Cancel() {
 void QuitState::ClickConfirm() {
     if (closing_)
         return;
-    auto& links = LevelScreens();
-    const int hotel = currentLevel ? currentLevel->chapter : 0;
-    if (links.hasReputationEvent && links.confirmReputationEvent && links.hasReputationEvent(hotel)) {
-        engine::Ref<QuitState> self(this);
-        links.confirmReputationEvent([self] {
-            if (auto* s = self.Get())
-                s->ClosePanel();
-        });
-        return;
-    }
-    ClosePanel();
+    engine::Ref<QuitState> self(this);
+    ConfirmGivingUp(currentLevel ? currentLevel->chapter : 0, [self] {
+        if (auto* s = self.Get())
+            s->ClosePanel();
+    });
 }
 
 void QuitState::ClosePanel() {

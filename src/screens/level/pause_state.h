@@ -1,39 +1,17 @@
 #pragma once
 // The pause screen and the quit confirmation of the main state machine. Both hold the level at time
-// scale 0; the pause settles the boosts picked on it when it closes, the confirmed quit ends the level
-// as a loss and reloads the hotel.
+// scale 0; the pause settles the boosts picked on it when it closes (a boost picked before the pause
+// is locked on; one picked on it is spent by Continue and dropped by Close or Quit), the confirmed quit
+// ends the level as a loss and reloads the hotel.
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "foundation/tables/boost_type.h"
 #include "screens/level/level_screen.h"
+#include "screens/level/play_state.h"
 
 namespace brellow {
 
 struct LevelData;
-
-// A boost toggle of the pause screen. A boost already picked when the toggle shows (used at the
-// level's start or at an earlier continue) is locked on; one picked now is consumed only if the
-// pause ends by Continue.
-class PauseBoostToggle : public engine::Component {
-    COMPONENT(PauseBoostToggle, engine::Component)
-public:
-    int boostId = 0; // a BoostType
-    engine::Ref<engine::ui::Label> count;
-    engine::Ref<engine::Object> selectedMark;
-    engine::Ref<engine::Object> lockedMark;
-    engine::Ref<engine::Object> buyMark; // shown when none is left
-    engine::Ref<engine::ui::Button> button;
-    FIELDS(boostId, count, selectedMark, lockedMark, buyMark, button)
-
-    bool isLocked = false;
-    BoostType type() const { return static_cast<BoostType>(boostId); }
-    bool Selected() const;
-
-    void OnClick();
-    OPERATIONS(OnClick)
-    void Refresh();
-    void OnEnable() override;
-};
 
 class PauseState : public LevelScreen {
     COMPONENT(PauseState, LevelScreen)
@@ -44,7 +22,7 @@ public:
     engine::Ref<engine::ui::Image> titleBanner;
     std::vector<std::string> titleBanners; // by difficulty
     engine::Ref<engine::ui::Label> levelText;
-    std::vector<engine::Ref<PauseBoostToggle>> boosts;
+    std::vector<engine::Ref<BoostScript>> boosts; // the toggles, each with this screen as its boostState
     FIELDS(musicOnPanel, musicOffPanel, sfxOnPanel, sfxOffPanel, vibrationOnPanel, vibrationOffPanel,
            titleBanner, titleBanners, levelText, boosts)
 

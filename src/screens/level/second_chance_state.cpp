@@ -4,7 +4,9 @@
 #include "engine/core/log.h"
 #include "foundation/save/data_controller.h"
 #include "foundation/util/services.h"
+#include "monetization/ads/ads_controller.h"
 #include "screens/common/currency/currency_state.h"
+#include "screens/level/play_state.h"
 #include "services/backend/firebase_service_controller.h"
 #include "simulation/level/game_controller.h"
 
@@ -68,7 +70,7 @@ void SecondChanceState::OnEnable() {
         video->interactable = true;
     if (FreeOneSpent()) {
         if (CanOfferVideo(adsName))
-            LogScreenText("ads_show", "source", adsName);
+            AdsController::LogAdsEvent("ads_show", adsName);
     } else {
         // The free one is spent by being offered, whatever the player then chooses.
         Show(pricedLook, false);
@@ -128,8 +130,7 @@ void SecondChanceState::OnClickBuy() {
 }
 
 void SecondChanceState::OnClickWatchAds() {
-    auto& links = LevelScreens();
-    if (closing_ || !links.showVideoReward)
+    if (closing_)
         return;
     if (auto* video = videoRewardBtn.Get()) {
         if (!video->interactable)
@@ -137,19 +138,15 @@ void SecondChanceState::OnClickWatchAds() {
         video->interactable = false;
     }
     engine::Ref<SecondChanceState> self(this);
-    links.showVideoReward(
-        adsName,
-        [self] {
-            if (auto* s = self.Get(); s && s->TakeClose())
-                s->StartAsync(s->AfterVideo());
-        },
-        [] {});
+    ShowRewardVideo([self] {
+        if (auto* s = self.Get(); s && s->TakeClose())
+            s->StartAsync(s->AfterVideo());
+    });
 }
 
 engine::Async<> SecondChanceState::AfterVideo() {
     co_await engine::RealSeconds(VIDEO_SETTLE);
-    if (LevelScreens().onWatchAdsCompleted)
-        LevelScreens().onWatchAdsCompleted(adsName);
+    CountWatchedVideo(adsName);
     ActiveSecondChance(true);
 }
 
@@ -168,10 +165,11 @@ void SecondChanceState::ActiveSecondChance(bool isAdsReward) {
         }
         if (game->IsConditionViolate()) {
             if (!isAdsReward) {
-                if (LevelScreens().fireMagicHat)
-                    LevelScreens().fireMagicHat();
-                if (LevelScreens().fireYummyCandy)
-                    LevelScreens().fireYummyCandy();
+                // Fired for free: nothing owned is needed or spent.
+                if (auto* hud = engine::Engine::Get().FindObjectOfType<PlayState>(true)) {
+                    hud->OnClickMagicBtn(-1);
+                    hud->OnClickCandyBtn(-1);
+                }
                 if (!tester && Services().logLevelEvent)
                     Services().logLevelEvent("used_retry_vipham_condition", game->LevelName());
             }
@@ -184,18 +182,12 @@ void SecondChanceState::ActiveSecondChance(bool isAdsReward) {
 void SecondChanceState::OnClickClose() {
     if (closing_)
         return;
-    auto& links = LevelScreens();
     auto* game = GameController::Instance();
-    const int hotel = game && game->currentLevel ? game->currentLevel->chapter : 0;
-    if (links.hasReputationEvent && links.confirmReputationEvent && links.hasReputationEvent(hotel)) {
-        engine::Ref<SecondChanceState> self(this);
-        links.confirmReputationEvent([self] {
-            if (auto* s = self.Get())
-                s->ClosePanel();
-        });
-        return;
-    }
-    ClosePanel();
+    engine::Ref<SecondChanceState> self(this);
+    ConfirmGivingUp(game && game->currentLevel ? game->currentLevel->chapter : 0, [self] {
+        if (auto* s = self.Get())
+            s->ClosePanel();
+    });
 }
 
 void SecondChanceState::ClosePanel() {

@@ -6,6 +6,7 @@
 #include "foundation/save/data_controller.h"
 #include "foundation/tables/level_data_controller.h"
 #include "foundation/tables/skin_data.h"
+#include "monetization/ads/ads_controller.h"
 #include "screens/common/currency/currency_state.h"
 #include "services/backend/firebase_service_controller.h"
 #include "simulation/level/game_controller.h"
@@ -114,7 +115,7 @@ engine::Routine WinState::Opening() {
     InitiatePanel(1);
     const bool video = x2RewardBtn && CanOfferVideo(adsName);
     if (video)
-        LogScreenText("ads_show", "source", adsName);
+        AdsController::LogAdsEvent("ads_show", adsName);
     Show(x2RewardBtn, video);
     // Alone, Continue stands in the middle; beside the video offer it keeps its own place.
     PlaceContinue(video ? continueX_ : 0.0f);
@@ -285,19 +286,15 @@ void WinState::OnHideInfo() {
 }
 
 void WinState::ClickAd() {
-    auto& links = LevelScreens();
-    if (x2Taken_ || credited || !links.showVideoReward)
+    if (x2Taken_ || credited)
         return;
     x2Taken_ = true;
     Show(x2RewardBtn, false);
     engine::Ref<WinState> self(this);
-    links.showVideoReward(
-        adsName,
-        [self] {
-            if (auto* s = self.Get(); s && !s->credited)
-                s->StartRoutine(s->AfterVideo());
-        },
-        [] {});
+    ShowRewardVideo([self] {
+        if (auto* s = self.Get(); s && !s->credited)
+            s->StartRoutine(s->AfterVideo());
+    });
 }
 
 engine::Routine WinState::AfterVideo() {
@@ -318,8 +315,7 @@ engine::Routine WinState::AfterVideo() {
                 .Ease(engine::Ease::InBack)
                 .Realtime();
         }
-    if (LevelScreens().onWatchAdsCompleted)
-        LevelScreens().onWatchAdsCompleted(adsName);
+    CountWatchedVideo(adsName);
     InitiatePanel(2);
 }
 
