@@ -18,6 +18,8 @@
 #include "foundation/audio/audio_controller.h"
 #include "foundation/util/services.h"
 #include "foundation/util/text_assets.h"
+#include "monetization/ads/ads_controller.h"
+#include "monetization/classify/player_classify_controller.h"
 #include "platform/analytics.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
@@ -241,6 +243,15 @@ void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
     s.logLevelEvent = [analytics = p.analytics.get()](const std::string& event,
                                                       const std::string& levelName) {
         analytics->LogEvent({event, {{std::string(platform::analytics::kLevelName), levelName}}});
+    };
+    // Once the record has loaded: the player's class, then the ad counters that take their rules from it.
+    s.loadPlayerClasses = [] {
+        if (auto* classes = brellow::PlayerClassifyController::Instance())
+            classes->LoadData();
+    };
+    s.loadAdCounters = [] {
+        if (auto* ads = brellow::AdsController::Instance())
+            ads->LoadAdsData();
     };
     brellow::AudioController::Connect({p.audio.get(), p.vibration.get()});
     // The floor reaches the sound and the camera of the shell through these.
