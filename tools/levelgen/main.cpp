@@ -285,6 +285,7 @@ int main(int argc, char** argv) {
             for (auto& [n, r] : played) {
                 if (!r.won)
                     faults.push_back("level " + std::to_string(n) + ": the bot loses it");
+                r.ease = results.count(n) ? results[n].ease : 0;
                 results[n] = r;
             }
         }
