@@ -238,7 +238,7 @@ TEST(Tables, BoostsAndSkinsOpenByHotelAndLevel) {
     data.gameData().levelsDoneByHotel = {3};
     ASSERT_EQ(boosts->UnlockedBoosts().size(), 1u);
     EXPECT_EQ(boosts->UnlockedBoosts()[0].id, 1000000);
-    EXPECT_EQ(boosts->GetBoostUnlockMessage(2000000), "Unlock at Level 7 of Paris.");
+    EXPECT_EQ(boosts->GetBoostUnlockMessage(2000000), "Unlock at Level 9 of Paris.");
     EXPECT_FALSE(boosts->IsBoostUnlocked(9000000));
 }
 
