@@ -8,6 +8,7 @@
 //   levelgen PLAN --measure   plays every level first (--playtest PROGRAM, --jobs N, --only A-B)
 //   levelgen PLAN --verify    plays the levels as written: the bot must win each
 //   levelgen PLAN --verify --bare   the same with no upgrade bought: how many the bot loses
+//   levelgen PLAN --record N --record-dir DIR   the player's folder those runs use for level N
 //
 // Each mode ends with the table of the hotel: length, objective against the bot's gain, and coins of
 // the wins against the cost of the recommended upgrades.
@@ -193,7 +194,8 @@ std::vector<int> LevelsIn(const std::string& range, const Plan& plan) {
 
 int main(int argc, char** argv) {
     CLI::App cli{"levelgen: a hotel's levels from its plan, their objectives from the playtest bot"};
-    std::string planFile, dataDir = "data", playtest, only, scratch;
+    std::string planFile, dataDir = "data", playtest, only, scratch, recordDir;
+    int recordLevel = 0;
     bool check = false, measure = false, verify = false, bare = false;
     int jobs = 4;
     cli.add_option("PLAN", planFile, "the hotel's plan")->required();
@@ -206,6 +208,9 @@ int main(int argc, char** argv) {
     cli.add_option("--playtest", playtest, "the playtest program (beside levelgen by default)");
     cli.add_option("--jobs", jobs, "levels played at once");
     cli.add_option("--only", only, "with --measure or --verify: these levels (N or A-B)");
+    cli.add_option("--record", recordLevel, "write a player's folder for this level (with --record-dir)");
+    cli.add_option("--record-dir", recordDir,
+                   "where --record writes: playtest script --level N --data-dir DIR plays it so");
     cli.add_option("--scratch", scratch, "where the bot's runs go (a folder beside the program)");
     CLI11_PARSE(cli, argc, argv);
 
@@ -225,6 +230,16 @@ int main(int argc, char** argv) {
         hotel.tableFile = data / "HotelsData" / ("hotel_" + std::to_string(plan.hotel) + ".json");
         hotel.table = ReadJson(hotel.tableFile);
         hotel.rooms = RoomsOf(hotel.table);
+
+        if (recordLevel > 0) {
+            // The record levelgen's own runs play with: earlier levels done, the recommended items.
+            BotJob job;
+            job.hotel = plan.hotel;
+            job.level = recordLevel;
+            job.items = RecommendedLevels(plan.upgrades, recordLevel);
+            WriteText(fs::path(recordDir.empty() ? "." : recordDir) / "data.dat", RecordFor(job));
+            return 0;
+        }
 
         std::map<int, BotResult> results =
             fs::exists(resultsFile) ? ReadResults(ReadJson(resultsFile)) : std::map<int, BotResult>{};
