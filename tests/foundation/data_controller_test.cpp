@@ -144,7 +144,7 @@ TEST(DataController, ALevelCountsOnce) {
     EXPECT_EQ(data.gameData().levelsDoneByHotel[0], 10);
     EXPECT_EQ(levels->GetLatestLevel(), last);
     LevelData elsewhere = *first;
-    elsewhere.chapter = 4;
+    elsewhere.chapter = 99; // no such hotel
     EXPECT_FALSE(data.CompleteLevel(elsewhere));
 }
 

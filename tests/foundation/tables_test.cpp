@@ -38,12 +38,14 @@ TEST(Tables, TheBuiltInTablesLoadAndCanBePlayed) {
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
     EXPECT_EQ(log.Count(LogLevel::Warning), 0);
     auto* hotels = HotelDataController::Instance();
-    ASSERT_EQ(hotels->hotelsData.size(), 1u);
+    ASSERT_GE(hotels->hotelsData.size(), 1u);
     EXPECT_EQ(hotels->hotelsData[0].sceneName, "Hotel_1");
     EXPECT_EQ(hotels->GetTipDataByHotelId(1)->id, TipStandId(1));
     EXPECT_EQ(hotels->GetItemDataById(1200)->hotelId, 1);
     auto* levels = LevelDataController::Instance();
-    ASSERT_EQ(levels->maxLevels, std::vector<int>{10});
+    // Paris's levels are built in; the later hotels' records open the map's cards before their levels exist.
+    ASSERT_EQ(levels->maxLevels.size(), hotels->hotelsData.size());
+    ASSERT_EQ(levels->maxLevels[0], 10);
     for (int l = 1; l <= levels->maxLevels[0]; ++l) {
         const LevelData* level = levels->GetLevelData(1, l);
         ASSERT_NE(level, nullptr) << l;
@@ -92,7 +94,7 @@ TEST(Tables, ARemoteHotelIsUsedOnlyWhenItCanBePlayed) {
         engine::AllowError("the remote value \"hotel_1\"");
         w.Boot();
         auto* hotels = HotelDataController::Instance();
-        ASSERT_EQ(hotels->hotelsData.size(), 1u);
+        ASSERT_GE(hotels->hotelsData.size(), 1u);
         EXPECT_EQ(hotels->hotelsData[0].hotelName, c.name) << c.value.substr(0, 40);
         EXPECT_EQ(log.Count(LogLevel::Error), c.logged ? 1 : 0) << c.value.substr(0, 40);
         EXPECT_EQ(hotels->GetIngredientById(1100)->golds.size(), 4u);
