@@ -54,7 +54,8 @@ TEST(Tables, TheBuiltInTablesLoadAndCanBePlayed) {
     EXPECT_EQ(levels->GetLevelData(1, 1)->limitTime, 60);
     EXPECT_EQ(BoostDataController::Instance()->Boosts().size(), 5u);
     EXPECT_EQ(SpinDataController::Instance()->spinPacks.packs.size(), kWheelSectors);
-    EXPECT_EQ(GiftBoxData::Instance()->giftBoxDatas.arrGiftBoxHotel.size(), 1u);
+    EXPECT_EQ(GiftBoxData::Instance()->giftBoxDatas.arrGiftBoxHotel.size(), 6u)
+        << "one entry per hotel to come";
     EXPECT_NE(MarketDataController::Instance()->getPackDaily(2, 3), nullptr);
     EXPECT_NE(IAPPackController::Instance()->GetPackById(Constant::idPackVipmember), nullptr);
     EXPECT_EQ(SkinDataController::Instance()->GetCurrentSkinData()->idSkin, 0);
