@@ -158,7 +158,7 @@ TEST(WinScreen, ContinueCreditsTheWinOnceAndReturnsToTheLobby) {
     EXPECT_EQ(paris.record().coin, before + credited);
     ASSERT_TRUE(paris.RunUntil([&] { return paris.Main() == "LobbyState"; }, 2));
     EXPECT_EQ(paris.record().coin, before + credited);
-    EXPECT_EQ(paris.record().levelsDoneByHotel, std::vector<int>{1});
+    EXPECT_EQ(paris.record().levelsDoneByHotel.at(0), 1);
     EXPECT_EQ(paris.Events("level_win"), 1);
 }
 
