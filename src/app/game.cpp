@@ -28,6 +28,7 @@
 #include "platform/sdl/game_fonts.h"
 #include "platform/sdl/graphics_device.h"
 #include "platform/window.h"
+#include "screens/common/popups/popups.h"
 #include "services/backend/firebase_service_controller.h"
 
 #include <fstream>
@@ -96,6 +97,7 @@ Game::~Game() {
     brellow::AudioController::Connect({});
     brellow::FirebaseServiceController::Connect({});
     brellow::ResetServices();
+    brellow::ResetPopupServices();
     brellow::ResetFloorServices();
     p.ui.reset();
     p.renderer.reset();
@@ -249,6 +251,10 @@ void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
             ads->LoadAdsData();
     };
     brellow::AudioController::Connect({p.audio.get(), p.vibration.get()});
+    brellow::ResetPopupServices();
+    brellow::Popups().openUrl = [links = p.links.get()](const std::string& url) {
+        return links->OpenUrl(url);
+    };
     // The floor reaches the sound and the camera of the shell through these.
     brellow::ResetFloorServices();
     auto& floor = brellow::Floor();

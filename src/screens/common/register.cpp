@@ -1,11 +1,20 @@
 #include "screens/common/register.h"
 
 #include "screens/common/currency/currency_state.h"
+#include "screens/common/popups/popups.h"
+#include "screens/common/reward/reward_panel.h"
 
 namespace brellow {
 
 void RegisterCommonScreenComponents(engine::TypeRegistry& types) {
     types.Add<CurrencyState>();
+    types.Add<RewardElement>();
+    types.Add<RewardPanel>();
+    types.Add<MessagePopup>();
+    types.Add<ConfirmPanelController>();
+    types.Add<RatePanel>();
+    types.Add<SimplePanel>();
+    types.Add<PopupShowcase>();
 }
 
 } // namespace brellow
