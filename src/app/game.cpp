@@ -28,7 +28,10 @@
 #include "platform/sdl/game_fonts.h"
 #include "platform/sdl/graphics_device.h"
 #include "platform/window.h"
+#include "screens/common/currency/currency_state.h"
 #include "screens/common/popups/popups.h"
+#include "screens/level/play_state.h"
+#include "screens/level/skin_controller.h"
 #include "services/backend/firebase_service_controller.h"
 
 #include <fstream>
@@ -99,6 +102,8 @@ Game::~Game() {
     brellow::ResetServices();
     brellow::ResetPopupServices();
     brellow::ResetFloorServices();
+    brellow::ResetLevelScreenServices();
+    brellow::ResetSkinServices();
     p.ui.reset();
     p.renderer.reset();
     engine::Localization::SetCurrent(nullptr);
@@ -273,6 +278,11 @@ void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
     floor.camera = []() -> engine::Camera* {
         auto* zoom = brellow::CameraZoomController::Instance();
         return zoom ? &zoom->camera() : nullptr;
+    };
+    // The level hides the currency bar as it starts and puts it back in the lobby.
+    floor.changeCurrencyState = [](const std::string& state, bool saveToStack) {
+        if (auto* bar = brellow::CurrencyState::Instance())
+            bar->ChangeState(state, saveToStack);
     };
     brellow::FirebaseServiceController::Connect(
         {p.backend.get(), p.analytics.get(), DeviceId(options.deviceId)});

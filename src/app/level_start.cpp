@@ -93,7 +93,13 @@ engine::Async<> DevelopmentLevelStart::Run() {
     game = GameController::Instance();
     if (!game)
         co_return;
-    game->StartGameLoop();
+    // As the target screen hands over: to the play screen, which starts the loop, where there is one.
+    auto* machine = game->mainStateMachine.Get();
+    auto* play = machine ? machine->GetObject().Child("PlayState") : nullptr;
+    if (play && !play->components().empty())
+        machine->EnterState("PlayState");
+    else
+        game->StartGameLoop();
     phase = LevelStartPhase::Playing;
     engine::Ref<GameController> controller = game;
     while (controller && controller->InPlay()) {

@@ -19,7 +19,6 @@
 #include "screens/common/register.h"
 #include "screens/common/reward/pending_rewards.h"
 #include "screens/common/reward/reward_panel.h"
-#include "screens/lobby/register.h"
 
 using namespace brellow;
 using namespace brellow::test;
@@ -32,11 +31,18 @@ struct PanelAssets {
     PanelAssets() {
         engine::RegisterEngineComponents(types);
         RegisterCommonScreenComponents(types);
-        RegisterLobbyComponents(types);
         types.Add<ButtonEffect>();
         types.Add<ButtonClickAudio>();
         library = std::make_unique<engine::SceneLibrary>(types);
-        AddTemplateFolders(*library, {"screens"});
+        // Only the shared panels, so that the test stands apart from the screens around them.
+        for (const char* name :
+             {"reward_panel", "message_popup", "confirm_popup", "rate_popup", "simple_popup"}) {
+            const std::string file = std::string("assets/templates/screens/") + name + ".xml";
+            std::ifstream in(SourceDir() / file);
+            std::stringstream text;
+            text << in.rdbuf();
+            library->AddTemplate(file, text.str());
+        }
         std::string error;
         EXPECT_TRUE(engine::AnimationLibrary::Current().LoadFolder(
             (SourceDir() / "assets/animations").string(), error))

@@ -94,6 +94,17 @@ void MessagePopup::Spawn(glm::vec3 position, const std::string& message) {
     popup->Init(message);
 }
 
+bool MessagePopup::SpawnDefault(glm::vec3 position, const std::string& message) {
+    const engine::Object* t = engine::Engine::Get().templates().FindRoot("MessagePopup");
+    auto* popup = t ? t->GetComponent<MessagePopup>() : nullptr;
+    if (!popup) {
+        engine::LogErrorF("there is no message popup template to say \"{}\"", message);
+        return false;
+    }
+    popup->Spawn(position, message);
+    return true;
+}
+
 void MessagePopup::Init(const std::string& message) {
     if (auto* l = text.Get())
         l->SetText(message);
@@ -259,14 +270,9 @@ void PopupShowcase::ShowPopup(std::string templateName) {
 }
 
 void PopupShowcase::ShowMessage() {
-    auto& engine = engine::Engine::Get();
-    const engine::Object* t = engine.templates().FindRoot("MessagePopup");
-    auto* popup = t ? t->GetComponent<MessagePopup>() : nullptr;
-    if (!popup)
-        return;
     auto* text = engine::Localization::Current();
-    popup->Spawn({0, 1, 0}, text ? text->Get("popup_gallery_message", "Serve 12 happy guests")
-                                 : "Serve 12 happy guests");
+    MessagePopup::SpawnDefault({0, 1, 0}, text ? text->Get("popup_gallery_message", "Serve 12 happy guests")
+                                               : "Serve 12 happy guests");
 }
 
 } // namespace brellow

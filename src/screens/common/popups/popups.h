@@ -45,6 +45,8 @@ public:
 
     // Called on the template: a copy at the scene root, over the world point `position`.
     void Spawn(glm::vec3 position, const std::string& message);
+    // Spawn on the game's template; false (logged) when there is none.
+    static bool SpawnDefault(glm::vec3 position, const std::string& message);
     void Init(const std::string& message);
 
     void OnEnable() override;
