@@ -18,6 +18,7 @@
 #include "screens/common/popups/popups.h"
 #include "screens/common/register.h"
 #include "screens/common/reward/pending_rewards.h"
+#include "screens/common/reward/reward_box_element.h"
 #include "screens/common/reward/reward_panel.h"
 
 using namespace brellow;
@@ -170,6 +171,15 @@ TEST(RewardRules, ElementsTextsAndRows) {
     EXPECT_EQ(RewardAmountText({RewardIndex::UnlimitedHeart, 90}), "1m");
     for (auto [n, first] : std::vector<std::pair<int, int>>{{1, 1}, {4, 4}, {5, 2}, {6, 3}, {7, 3}})
         EXPECT_EQ(FirstRowCount(n), first) << n << " elements";
+
+    // A box preview lists amounts as they stand and boosts whatever their amount, as slots allow.
+    Pack box;
+    box.gem = 5;
+    box.coin = 100;
+    box.items = {kBoost1, kBoost3, 2000000};
+    box.amounts = {0, 2, 1};
+    const std::vector<ShownReward> preview = {{0, 5}, {7, 100}, {1, 0}, {3, 2}};
+    EXPECT_EQ(RewardBoxSlots(box, 4), preview);
 }
 
 // A pack the panel can't fully use keeps what it can: an unknown item, an item without an amount and

@@ -2,6 +2,7 @@
 
 #include "screens/common/currency/currency_state.h"
 #include "screens/common/popups/popups.h"
+#include "screens/common/reward/reward_box_element.h"
 #include "screens/common/reward/reward_panel.h"
 
 namespace brellow {
@@ -10,6 +11,7 @@ void RegisterCommonScreenComponents(engine::TypeRegistry& types) {
     types.Add<CurrencyState>();
     types.Add<RewardElement>();
     types.Add<RewardPanel>();
+    types.Add<RewardBoxElement>();
     types.Add<MessagePopup>();
     types.Add<ConfirmPanelController>();
     types.Add<RatePanel>();
