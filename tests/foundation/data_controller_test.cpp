@@ -137,14 +137,15 @@ TEST(DataController, ALevelCountsOnce) {
     EXPECT_TRUE(data.CompleteLevel(*first));
     EXPECT_FALSE(data.CompleteLevel(*first));
     EXPECT_EQ(data.gameData().levelsDoneByHotel[0], 1);
-    data.gameData().levelsDoneByHotel[0] = 10;
+    const int all = levels->GetTotalHotelLevels(1);
+    data.gameData().levelsDoneByHotel[0] = all;
     LevelData* last = levels->GetLatestLevel();
-    EXPECT_EQ(last->id, 10) << "the last level again";
+    EXPECT_EQ(last->id, all) << "the last level again";
     EXPECT_FALSE(data.CompleteLevel(*last));
-    EXPECT_EQ(data.gameData().levelsDoneByHotel[0], 10);
+    EXPECT_EQ(data.gameData().levelsDoneByHotel[0], all);
     EXPECT_EQ(levels->GetLatestLevel(), last);
     LevelData elsewhere = *first;
-    elsewhere.chapter = 4;
+    elsewhere.chapter = 99; // no such hotel
     EXPECT_FALSE(data.CompleteLevel(elsewhere));
 }
 
@@ -154,7 +155,7 @@ TEST(DataController, ARecordOutsideTheTablesLoadsAndPlays) {
     GameData odd;
     odd.heart = 99;
     odd.coin = -5;
-    odd.items = {{1200, 0, 0}, {1300, 12, 0}};
+    odd.items = {{1200, 0, 0}, {1300, 12, 0}, {1600, 12, 0}};
     odd.boosts = {{1000000, -3, false}};
     odd.levelsDoneByHotel = {99, 40};
     w.WriteSave(EncodeSaveFile(odd, "PlumRover"));
@@ -164,13 +165,14 @@ TEST(DataController, ARecordOutsideTheTablesLoadsAndPlays) {
     EXPECT_EQ(data.Heart(), 5);
     EXPECT_EQ(data.Coin(), 0);
     EXPECT_EQ(data.GetItemLevel(1200), 1);
-    EXPECT_EQ(data.GetItemLevel(1300), 4);
+    EXPECT_EQ(data.GetItemLevel(1300), 5);
+    EXPECT_EQ(data.GetItemLevel(1600), 3);
     EXPECT_EQ(data.GetBoostQuantity(BoostType::MoveSpeed), 0);
     auto* levels = LevelDataController::Instance();
     ASSERT_NE(levels->currentLevel, nullptr);
-    EXPECT_EQ(levels->currentLevel->id, 10);
-    EXPECT_EQ(levels->GetCurrentTotalPassedLevel(), 10);
-    EXPECT_EQ(levels->GetLatestLevelByHotel(1)->id, 10);
+    EXPECT_EQ(levels->currentLevel->id, 40);
+    EXPECT_EQ(levels->GetCurrentTotalPassedLevel(), 40);
+    EXPECT_EQ(levels->GetLatestLevelByHotel(1)->id, 40);
     EXPECT_FALSE(data.CompleteLevel(*levels->currentLevel));
     EXPECT_EQ(data.gameData().levelsDoneByHotel[0], 99) << "kept for a version with more levels";
     EXPECT_TRUE(BoostDataController::Instance()->IsBoostUnlocked(1000000));

@@ -64,6 +64,36 @@ TEST(Levelgen, LaysOutEachLevelFromItsPlanAloneAndTheSameEachTime) {
               Dump(MakeLevel(plan, plan.levels[2], rooms, std::nullopt)));
 }
 
+TEST(Levelgen, PairsTakeTheDoubleRoomsAndStopsGoToAsManyGuestsAsPlanned) {
+    Json hotel = SmallHotel();
+    hotel["rooms"][1]["unlock"] = 1;
+    const Plan plan = ReadPlan(Json::parse(R"({
+      "hotel": 7, "menu": [{"item": 7100}], "doubles": [7020],
+      "levels": [{"level": 1, "guests": 8, "pairs": 3, "stops": {"preOrder": 2, "postOrder": 8}}]})"));
+    const Json file = MakeLevel(plan, plan.levels[0], RoomsOf(hotel), std::nullopt);
+    int pairs = 0, preOrders = 0, postOrders = 0;
+    for (const Json& guest : file["customers"]) {
+        const bool pair = guest["follow"] == 1;
+        pairs += pair;
+        EXPECT_EQ(guest["roomId"], pair ? 7020 : 7010) << "a pair in the double room, a single in the other";
+        preOrders += guest["preOrder"].get<int>();
+        postOrders += guest["postOrder"].get<int>();
+        EXPECT_EQ(guest["preCheckIn"], 0);
+    }
+    EXPECT_EQ(pairs, 3);
+    EXPECT_EQ(preOrders, 2);
+    EXPECT_EQ(postOrders, 8);
+
+    const Json noDouble = Json::parse(R"({"hotel": 7, "menu": [{"item": 7100}],
+      "levels": [{"level": 1, "pairs": 1}]})");
+    const Plan lonely = ReadPlan(noDouble);
+    EXPECT_THROW(MakeLevel(lonely, lonely.levels[0], RoomsOf(hotel), std::nullopt), std::runtime_error)
+        << "pairs need a double room";
+    EXPECT_THROW(ReadPlan(Json::parse(R"({"hotel": 7, "menu": [],
+      "levels": [{"level": 1, "stops": {"spa": 1}}]})")),
+                 std::runtime_error);
+}
+
 TEST(Levelgen, TakesItsShareOfTheBotsGainForTheObjective) {
     const Plan plan = SmallPlan();
     struct Case {
@@ -74,8 +104,10 @@ TEST(Levelgen, TakesItsShareOfTheBotsGainForTheObjective) {
         {1, {.coins = 200}, 120},           // easy: 60 %, coins in fives
         {1, {.coins = 99}, 55},             // 59.4, down to a five
         {1, {.coins = 40}, 24},             // small sums stay as they are
+        {1, {.coins = 3}, 2},               // 1.8: to the nearest
         {2, {.coins = 500, .likes = 9}, 5}, // the goal's own tally
         {3, {.rooms = 10}, 9},              // hard: 90 %
+        {3, {.rooms = 5}, 4},               // 4.5: down, within the bot's reach
         {3, {.rooms = 0}, 1},               // never nothing to do
     };
     for (const Case& c : cases) {

@@ -6,7 +6,10 @@
 //   levelgen PLAN             writes the levels and the hotel's recommended upgrades
 //   levelgen PLAN --check     only says whether the files are what it would write; status 1 if not
 //   levelgen PLAN --measure   plays every level first (--playtest PROGRAM, --jobs N, --only A-B)
-//   levelgen PLAN --verify    plays the levels as written: the bot must win each
+//   levelgen PLAN --verify    plays the levels as written: the bot must win each, as its kept
+//                             results say
+//   levelgen PLAN --verify --bare   the same with no upgrade bought: how many the bot loses
+//   levelgen PLAN --record N --record-dir DIR   the player's folder those runs use for level N
 //
 // Each mode ends with the table of the hotel: length, objective against the bot's gain, and coins of
 // the wins against the cost of the recommended upgrades.
@@ -147,7 +150,8 @@ void Report(const Plan& plan, const Hotel& hotel, const fs::path& data,
 // Plays `levels` of the plan as `tableFolder` holds them; the results by level.
 std::map<int, BotResult> Play(const Plan& plan, const Hotel& hotel, const fs::path& tableFolder,
                               const fs::path& playtest, const fs::path& scratch, int jobs,
-                              const std::vector<int>& levels, std::vector<std::string>& faults) {
+                              const std::vector<int>& levels, std::vector<std::string>& faults,
+                              bool bare = false) {
     Sandbox sandbox(playtest, scratch, tableFolder);
     std::vector<BotJob> batch;
     for (int n : levels) {
@@ -158,7 +162,8 @@ std::map<int, BotResult> Play(const Plan& plan, const Hotel& hotel, const fs::pa
         job.level = n;
         job.scene = hotel.table.value("sceneName", "Hotel_" + std::to_string(plan.hotel));
         job.limitTime = file.at("limitTime").get<int>();
-        job.items = RecommendedLevels(plan.upgrades, level.level);
+        if (!bare)
+            job.items = RecommendedLevels(plan.upgrades, level.level);
         job.seed = plan.seed;
         batch.push_back(job);
     }
@@ -190,17 +195,23 @@ std::vector<int> LevelsIn(const std::string& range, const Plan& plan) {
 
 int main(int argc, char** argv) {
     CLI::App cli{"levelgen: a hotel's levels from its plan, their objectives from the playtest bot"};
-    std::string planFile, dataDir = "data", playtest, only, scratch;
-    bool check = false, measure = false, verify = false;
+    std::string planFile, dataDir = "data", playtest, only, scratch, recordDir;
+    int recordLevel = 0;
+    bool check = false, measure = false, verify = false, bare = false;
     int jobs = 4;
     cli.add_option("PLAN", planFile, "the hotel's plan")->required();
     cli.add_option("--data", dataDir, "the tables folder (data)");
     cli.add_flag("--check", check, "only compare: status 1 when a file differs or a level fails");
     cli.add_flag("--measure", measure, "play the levels first and keep the bot's results");
     cli.add_flag("--verify", verify, "play the levels as written: the bot must win each");
+    cli.add_flag("--bare", bare,
+                 "with --verify: the player owns no upgrade; says how many levels the bot loses");
     cli.add_option("--playtest", playtest, "the playtest program (beside levelgen by default)");
     cli.add_option("--jobs", jobs, "levels played at once");
-    cli.add_option("--only", only, "with --measure: these levels (N or A-B)");
+    cli.add_option("--only", only, "with --measure or --verify: these levels (N or A-B)");
+    cli.add_option("--record", recordLevel, "write a player's folder for this level (with --record-dir)");
+    cli.add_option("--record-dir", recordDir,
+                   "where --record writes: playtest script --level N --data-dir DIR plays it so");
     cli.add_option("--scratch", scratch, "where the bot's runs go (a folder beside the program)");
     CLI11_PARSE(cli, argc, argv);
 
@@ -220,6 +231,16 @@ int main(int argc, char** argv) {
         hotel.tableFile = data / "HotelsData" / ("hotel_" + std::to_string(plan.hotel) + ".json");
         hotel.table = ReadJson(hotel.tableFile);
         hotel.rooms = RoomsOf(hotel.table);
+
+        if (recordLevel > 0) {
+            // The record levelgen's own runs play with: earlier levels done, the recommended items.
+            BotJob job;
+            job.hotel = plan.hotel;
+            job.level = recordLevel;
+            job.items = RecommendedLevels(plan.upgrades, recordLevel);
+            WriteText(fs::path(recordDir.empty() ? "." : recordDir) / "data.dat", RecordFor(job));
+            return 0;
+        }
 
         std::map<int, BotResult> results =
             fs::exists(resultsFile) ? ReadResults(ReadJson(resultsFile)) : std::map<int, BotResult>{};
@@ -281,10 +302,33 @@ int main(int argc, char** argv) {
             faults.push_back("a level past the plan's last lies in " + (data / "LevelsData").string());
 
         if (verify) {
-            auto played = Play(plan, hotel, data, playtest, scratch, jobs, LevelsIn("", plan), faults);
+            auto played =
+                Play(plan, hotel, data, playtest, scratch, jobs, LevelsIn(only, plan), faults, bare);
+            if (bare) {
+                // Only how much the upgrades matter: the bot without them loses the later levels.
+                int lost = 0;
+                for (auto& [n, r] : played) {
+                    std::printf("%5d %s\n", n, r.won ? "won" : "lost");
+                    lost += r.won ? 0 : 1;
+                }
+                std::printf("without upgrades the bot loses %d of %zu levels\n", lost, played.size());
+                return faults.empty() ? 0 : 1;
+            }
             for (auto& [n, r] : played) {
                 if (!r.won)
                     faults.push_back("level " + std::to_string(n) + ": the bot loses it");
+                if (auto kept = results.find(n); kept != results.end()) {
+                    // The objectives stand on the kept results: a bot or floor that plays otherwise
+                    // now needs them measured again.
+                    const BotResult& k = kept->second;
+                    if (k.coins != r.coins || k.likes != r.likes || k.happy != r.happy ||
+                        k.rooms != r.rooms || k.guestOut != r.guestOut || k.thrown != r.thrown ||
+                        k.unserved != r.unserved)
+                        faults.push_back(
+                            "level " + std::to_string(n) +
+                            ": the bot plays it otherwise than its kept result says; run --measure");
+                    r.ease = k.ease;
+                }
                 results[n] = r;
             }
         }

@@ -86,6 +86,7 @@ Plan ReadPlan(const Json& json) {
     plan.hardShare = json.value("hardShare", 0.9);
     for (const auto& m : json.at("menu"))
         plan.menu.push_back({m.at("item").get<int>(), m.value("from", 1)});
+    plan.doubles = json.value("doubles", std::vector<int>{});
     for (const auto& u : json.value("upgrades", Json::array())) {
         if (!u.is_array() || u.size() != 3)
             throw std::runtime_error("an upgrade is [level, item, item level]: " + u.dump());
@@ -112,6 +113,14 @@ Plan ReadPlan(const Json& json) {
         level.hard = l.value("hard", false);
         level.focus = l.value("focus", 0);
         level.only = l.value("only", std::vector<int>{});
+        level.pairs = l.value("pairs", 0);
+        const Json stops = l.value("stops", Json::object());
+        for (const auto& [stop, count] : stops.items()) {
+            if (stop != "preCheckIn" && stop != "preOrder" && stop != "preCheckOut" && stop != "postOrder")
+                throw std::runtime_error("level " + std::to_string(level.level) + ": unknown stop \"" + stop +
+                                         "\" (preCheckIn, preOrder, preCheckOut or postOrder)");
+            level.stops[stop] = count.get<int>();
+        }
         level.queue = l.value("queue", level.queue);
         level.orderInterval = l.value("orderInterval", level.orderInterval);
         if (level.time < 30 || level.time > 240)
@@ -164,7 +173,10 @@ std::vector<Room> RoomsOf(const Json& hotel) {
 
 int ObjectiveFor(const LevelPlan& level, const Plan& plan, const BotResult& result) {
     const double share = level.hard ? plan.hardShare : plan.easyShare;
-    int objective = static_cast<int>(std::floor(result.Gain(level.goal) * share));
+    // To the nearest on an easy level, which stays short of the bot's gain; down on a hard one, which
+    // leaves the bot no more than its own result.
+    const double exact = result.Gain(level.goal) * share;
+    int objective = static_cast<int>(level.hard ? std::floor(exact) : std::round(exact));
     if (level.goal == Goal::Coins && objective >= 50)
         objective -= objective % 5;
     return std::max(objective, 1);
@@ -186,12 +198,47 @@ Json MakeLevel(const Plan& plan, const LevelPlan& planned, const std::vector<Roo
     const LevelPlan level = Eased(planned, result ? result->ease : ease);
     Dice dice(plan.seed * 1000003ull + uint64_t(plan.hotel) * 1009ull + uint64_t(level.level));
 
-    std::vector<int> open;
+    // Singles ask for the open rooms in turn (the single ones, where there are any), pairs for the
+    // open double rooms.
+    std::vector<int> open, doubles;
     for (const Room& r : rooms)
-        if (r.unlock <= level.level)
-            open.push_back(r.id);
+        if (r.unlock <= level.level) {
+            const bool isDouble =
+                std::find(plan.doubles.begin(), plan.doubles.end(), r.id) != plan.doubles.end();
+            (isDouble ? doubles : open).push_back(r.id);
+        }
+    if (open.empty())
+        open = doubles;
     if (open.empty())
         throw std::runtime_error("no room is open at level " + std::to_string(level.level));
+    if (level.pairs > 0 && doubles.empty())
+        throw std::runtime_error("level " + std::to_string(level.level) +
+                                 " has pairs and no double room open");
+    // Which guests come as pairs and which stop on the way: dice of their own, so that a level
+    // without them comes out as it always did.
+    Dice extras(plan.seed * 7919ull + uint64_t(plan.hotel) * 104729ull + uint64_t(level.level));
+    auto chosen = [&](int count) {
+        std::vector<int> order(static_cast<size_t>(level.guests));
+        for (int g = 0; g < level.guests; ++g)
+            order[static_cast<size_t>(g)] = g;
+        for (int i = level.guests - 1; i > 0; --i)
+            std::swap(order[static_cast<size_t>(i)], order[static_cast<size_t>(extras.Between(0, i))]);
+        order.resize(static_cast<size_t>(std::clamp(count, 0, level.guests)));
+        return order;
+    };
+    auto among = [](const std::vector<int>& set, int g) {
+        return std::find(set.begin(), set.end(), g) != set.end();
+    };
+    const std::vector<int> pairGuests = level.pairs > 0 ? chosen(level.pairs) : std::vector<int>{};
+    std::map<std::string, std::vector<int>> stopping;
+    for (const auto& [stop, count] : level.stops)
+        if (count > 0)
+            stopping[stop] = chosen(count);
+    auto stops = [&](const char* stop, int g) {
+        auto found = stopping.find(stop);
+        return found != stopping.end() && among(found->second, g) ? 1 : 0;
+    };
+    int pairsSoFar = 0;
     // Each item once, and the focus three times over.
     std::vector<int> menu;
     for (const MenuItem& m : plan.menu)
@@ -207,16 +254,18 @@ Json MakeLevel(const Plan& plan, const LevelPlan& planned, const std::vector<Roo
     const int firstRoom = dice.Between(0, static_cast<int>(open.size()) - 1);
     for (int g = 0; g < level.guests; ++g) {
         const int delay = g == 0 ? 1 : std::max(1, level.pace + dice.Between(-1, 1));
-        const int room = open[static_cast<size_t>(firstRoom + g) % open.size()];
+        const bool pair = among(pairGuests, g);
+        const int room = pair ? doubles[static_cast<size_t>(pairsSoFar++) % doubles.size()]
+                              : open[static_cast<size_t>(firstRoom + g) % open.size()];
         const int count = dice.Between(level.minOrders, level.maxOrders);
         customers.push_back({{"appearDelay", delay},
                              {"roomId", room},
-                             {"follow", 0},
-                             {"preOrder", 0},
+                             {"follow", pair ? 1 : 0},
+                             {"preOrder", stops("preOrder", g)},
                              {"totalOrder", count},
-                             {"postOrder", 0},
-                             {"preCheckIn", 0},
-                             {"preCheckOut", 0}});
+                             {"postOrder", stops("postOrder", g)},
+                             {"preCheckIn", stops("preCheckIn", g)},
+                             {"preCheckOut", stops("preCheckOut", g)}});
         Json ids = Json::array();
         for (int n = 0; n < count; ++n)
             ids.push_back(menu[static_cast<size_t>(dice.Between(0, static_cast<int>(menu.size()) - 1))]);

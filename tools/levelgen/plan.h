@@ -27,7 +27,11 @@ struct LevelPlan {
     bool hard = false;
     int focus = 0;         // an item asked for three times as often as the others (0: none)
     std::vector<int> only; // when not empty: the items of the menu this level asks for
-    int queue = 4;         // most guests waiting at the desk before the next holds back
+    int pairs = 0;         // guests who come with a companion and take a double room
+    // Guests who stop on the way, by the guest field that sends them: preCheckIn, preOrder,
+    // preCheckOut, postOrder.
+    std::map<std::string, int> stops;
+    int queue = 4; // most guests waiting at the desk before the next holds back
     double orderInterval = 1.5;
 };
 
@@ -47,6 +51,7 @@ struct Plan {
     uint64_t seed = 1;
     double easyShare = 0.6, hardShare = 0.9;
     std::vector<MenuItem> menu;
+    std::vector<int> doubles; // the rooms that take a pair
     std::vector<Upgrade> upgrades;
     std::vector<LevelPlan> levels;
 };
@@ -89,7 +94,8 @@ inline constexpr int kMaxEase = 5;
 // The bot did too badly for the level to stand: it broke a condition, or made less than three of
 // the objective's tally.
 bool NeedsEasing(const LevelPlan& level, const BotResult& result);
-// The objective for a bot result: its share of the bot's gain, coins rounded down to fives.
+// The objective for a bot result: its share of the bot's gain (to the nearest when easy, down when
+// hard), coins down to fives.
 int ObjectiveFor(const LevelPlan& level, const Plan& plan, const BotResult& result);
 
 // The hotel's upgradeRecommends text: "level_item_itemLevel" entries joined by "-".

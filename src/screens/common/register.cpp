@@ -1,6 +1,8 @@
 #include "screens/common/register.h"
 
 #include "screens/common/currency/currency_state.h"
+#include "screens/common/popup/popup_animation.h"
+#include "screens/common/popup/queue_popup.h"
 #include "screens/common/popups/popups.h"
 #include "screens/common/reward/reward_box_element.h"
 #include "screens/common/reward/reward_panel.h"
@@ -17,6 +19,10 @@ void RegisterCommonScreenComponents(engine::TypeRegistry& types) {
     types.Add<RatePanel>();
     types.Add<SimplePanel>();
     types.Add<PopupShowcase>();
+    types.Add<QueuePopupController>();
+    types.Add<QueuePopup>();
+    types.Add<PopupHolder>();
+    types.Add<PopupAnimation>();
 }
 
 } // namespace brellow

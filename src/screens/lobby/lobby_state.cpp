@@ -10,10 +10,15 @@
 #include "foundation/scene/scene_controller.h"
 #include "foundation/tables/hotel_data_controller.h"
 #include "foundation/tables/level_data_controller.h"
+#include "foundation/util/services.h"
+#include "foundation/util/utils.h"
+#include "platform/preferences.h"
 #include "screens/common/currency/currency_state.h"
 #include "simulation/level/game_controller.h"
 
 #include <algorithm>
+#include <cmath>
+#include <fmt/format.h>
 
 namespace brellow {
 
@@ -26,6 +31,27 @@ LobbyServices& LobbyLinks() {
 void SetShown(engine::Ref<engine::Object>& object, bool shown) {
     if (auto* o = object.Get())
         o->SetActive(shown);
+}
+
+// The bars' "Appear" and "Disappear": they spring back into place, or shrink away and hide.
+constexpr float BAR_APPEAR = 0.3f, BAR_DISAPPEAR = 0.18f;
+void BarAppear(engine::Object& bar) {
+    engine::Tween::KillAll(&bar);
+    if (!bar.activeSelf()) {
+        bar.transform.localScale = {0.4f, 0.4f, 1};
+        bar.SetActive(true);
+    }
+    engine::TweenScale(bar, 1.0f, BAR_APPEAR).Ease(engine::Ease::OutBack).Realtime();
+}
+void BarDisappear(engine::Object& bar) {
+    if (!bar.activeSelf())
+        return;
+    engine::Tween::KillAll(&bar);
+    engine::Ref<engine::Object> held = &bar;
+    engine::TweenScale(bar, 0.0f, BAR_DISAPPEAR).Ease(engine::Ease::InBack).Realtime().OnComplete([held] {
+        if (auto* b = held.Get())
+            b->SetActive(false);
+    });
 }
 
 int ActiveChildren(engine::Object& column) {
@@ -83,12 +109,15 @@ void LobbyState::OnEnable() {
     StartRoutine(FreezeGuard());
     SetShown(fog, false);
 
+    RefreshVip();
     if (levels)
         levels->boosts.clear();
+    SetUserProperties();
+    SetShown(newVerNoti, LobbyLinks().hasNewerVersion && LobbyLinks().hasNewerVersion());
     CheckForSubscription();
-    if (LobbyLinks().startPopupChain)
-        LobbyLinks().startPopupChain();
+    StartRoutine(SpawnPopupOnMenu());
     StartRoutine(SideArrows());
+    Preferences().SetInt(FIRST_LOGIN_KEY, 0);
     RefreshGates();
     RefreshPlayButton();
 
@@ -114,6 +143,46 @@ void LobbyState::OnDisable() {
 void LobbyState::Handle(const Message& message) {
     if (message.type == KivMessageType::OnGoToHomeScreen)
         SetBlocker(false);
+    else if (message.type == KivMessageType::OnBuyIAP)
+        RefreshVip();
+}
+
+void LobbyState::OnApplicationPause(bool) {
+    Preferences().SetInt(FIRST_LOGIN_KEY, 1);
+}
+
+void LobbyState::RefreshVip() {
+    auto* levels = Levels();
+    auto* data = DataController::Instance();
+    const bool offered = levels && data && data->HasGameData() && levels->IsLevelCompleted(2, 15) &&
+                         !data->HaveUnlockInstantUpgrade();
+    SetShown(vipIcon, offered);
+}
+
+void LobbyState::SetUserProperties() {
+    auto& set = LobbyLinks().setUserProperty;
+    auto* levels = Levels();
+    auto* data = DataController::Instance();
+    if (!levels || !data || !data->HasGameData())
+        return;
+    auto& record = data->gameData();
+    if (set) {
+        if (auto* latest = levels->GetLatestLevel())
+            set("restaurant", std::to_string(latest->chapter));
+        if (LevelData* shown = latestPassLevel_ ? latestPassLevel_ : levels->currentLevel)
+            set("level", fmt::format("{}_{}", shown->chapter, shown->id));
+        if (LobbyLinks().playerClassifyLevel)
+            set("paying_type", std::to_string(LobbyLinks().playerClassifyLevel()));
+        const float away = static_cast<float>(Utils::Now() - record.firstDayTimeStamp);
+        set("retent_type", std::to_string(static_cast<long long>(std::floor(away / 86400.0f))));
+    }
+    const auto today = engine::Engine::Get().calendar().Date();
+    const int key = DayKey(today.year, today.month, today.day);
+    if (std::find(record.dayPlayed.begin(), record.dayPlayed.end(), key) == record.dayPlayed.end()) {
+        record.dayPlayed.push_back(key); // saved with the hearts' count at the end of the entry
+        if (set)
+            set("days_played", std::to_string(record.dayPlayed.size()));
+    }
 }
 
 void LobbyState::Update() {
@@ -189,8 +258,11 @@ void LobbyState::SetUIActive(bool isActive) {
         CheckForSubscription();
     else
         SetShown(subscribeBtn, false);
+    if (auto* badge = newVerNoti.Get(); badge && badge->parent())
+        badge->parent()->SetActive(isActive);
     for (auto* bar : {&leftSideBtns, &rightSideBtns, &topSideBtns, &botSideBtns})
-        SetShown(*bar, isActive);
+        if (auto* object = bar->Get())
+            isActive ? BarAppear(*object) : BarDisappear(*object);
 }
 
 engine::Routine LobbyState::SideArrows() {
@@ -372,8 +444,18 @@ engine::Routine LobbyState::IdleHint(double initStamp) {
     }
     auto* hand = suggestPlayTut.Get();
     auto* button = playBtn.Get();
-    if (hand && button)
-        handTut_ = engine::Engine::Get().Instantiate(*hand, &button->GetObject());
+    if (!hand || !button)
+        co_return;
+    auto* shown = engine::Engine::Get().Instantiate(*hand, &button->GetObject());
+    handTut_ = shown;
+    if (shown) {
+        shown->SetActive(true);
+        // The hand taps at the button until the lobby opens again.
+        engine::TweenScale(*shown, HAND_TAP_SCALE, HAND_TAP_TIME)
+            .Ease(engine::Ease::InOutQuad)
+            .Realtime()
+            .Loop(-1, true);
+    }
 }
 
 // --- the companions
