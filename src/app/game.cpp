@@ -29,6 +29,7 @@
 #include "platform/sdl/graphics_device.h"
 #include "platform/window.h"
 #include "screens/common/currency/currency_state.h"
+#include "screens/common/popups/popups.h"
 #include "screens/level/level_screen.h"
 #include "screens/level/play_state.h"
 #include "screens/level/second_chance_state.h"
@@ -101,6 +102,7 @@ Game::~Game() {
     brellow::AudioController::Connect({});
     brellow::FirebaseServiceController::Connect({});
     brellow::ResetServices();
+    brellow::ResetPopupServices();
     brellow::ResetFloorServices();
     brellow::ResetLevelFlowServices();
     brellow::ResetLevelScreenServices();
@@ -257,6 +259,10 @@ void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
             ads->LoadAdsData();
     };
     brellow::AudioController::Connect({p.audio.get(), p.vibration.get()});
+    brellow::ResetPopupServices();
+    brellow::Popups().openUrl = [links = p.links.get()](const std::string& url) {
+        return links->OpenUrl(url);
+    };
     // The floor reaches the sound and the camera of the shell through these.
     brellow::ResetFloorServices();
     auto& floor = brellow::Floor();

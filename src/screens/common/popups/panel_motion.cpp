@@ -1,0 +1,57 @@
+#include "screens/common/popups/panel_motion.h"
+
+#include "engine/anim/animator.h"
+#include "engine/core/engine.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/rect_transform.h"
+#include "foundation/audio/audio_controller.h"
+
+namespace brellow {
+namespace {
+
+void PlayState(engine::Object& panel, const char* state) {
+    auto* animator = panel.GetComponent<engine::Animator>();
+    if (!animator)
+        animator = panel.GetComponentInChildren<engine::Animator>();
+    if (animator && animator->HasState(state))
+        animator->Play(state, true);
+}
+
+void Fade(engine::Object& panel, float from, float to, float seconds) {
+    auto* group = panel.GetComponent<engine::ui::CanvasGroup>();
+    if (!group)
+        return;
+    engine::Tween::KillAll(group);
+    group->alpha = from;
+    engine::Ref<engine::ui::CanvasGroup> held(group);
+    engine::Tween::To<float>(group, from, to, seconds, [held](const float& a) { held.Get()->alpha = a; })
+        .Ease(engine::Ease::EaseOut)
+        .Realtime();
+}
+
+} // namespace
+
+void PanelMotion::Appear(engine::Object& panel) {
+    PlayState(panel, "Appear");
+    Fade(panel, 0, 1, FADE_IN);
+}
+
+void PanelMotion::Disappear(engine::Object& panel) {
+    PlayState(panel, "Disappear");
+    Fade(panel, 1, 0, FADE_OUT);
+}
+
+void PanelMotion::DestroyAfter(engine::Object& panel, float seconds) {
+    engine::Ref<engine::Object> held(&panel);
+    engine::Tween::Timer(&panel, seconds).Realtime().OnComplete([held] {
+        if (held)
+            engine::Engine::Get().Destroy(held.Get());
+    });
+}
+
+void PanelMotion::Play(const std::string& clip) {
+    if (auto* audio = AudioController::Instance(); audio && !clip.empty())
+        audio->PlaySound(clip);
+}
+
+} // namespace brellow
