@@ -31,6 +31,7 @@
 #include "screens/common/currency/currency_state.h"
 #include "screens/level/play_state.h"
 #include "screens/level/skin_controller.h"
+#include "screens/lobby/lobby_state.h"
 #include "services/backend/firebase_service_controller.h"
 
 #include <fstream>
@@ -102,6 +103,7 @@ Game::~Game() {
     brellow::ResetFloorServices();
     brellow::ResetLevelScreenServices();
     brellow::ResetSkinServices();
+    brellow::ResetLobbyServices();
     p.ui.reset();
     p.renderer.reset();
     engine::Localization::SetCurrent(nullptr);
@@ -254,6 +256,19 @@ void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
             ads->LoadAdsData();
     };
     brellow::AudioController::Connect({p.audio.get(), p.vibration.get()});
+    // The lobby reports the player's properties and the tutorial's end to analytics.
+    brellow::ResetLobbyServices();
+    auto& lobby = brellow::Lobby();
+    lobby.setUserProperty = [](const std::string& name, const std::string& value) {
+        engine::LogInfoF("analytics: user property {} = {}", name, value);
+    };
+    lobby.logTutorialComplete = [analytics = p.analytics.get()] {
+        analytics->LogEvent({"tutorial_complete", {}});
+    };
+    lobby.playerClassifyLevel = [] {
+        auto* classes = brellow::PlayerClassifyController::Instance();
+        return classes ? classes->GetPlayerClassifyLevel() : 0;
+    };
     // The floor reaches the sound and the camera of the shell through these.
     brellow::ResetFloorServices();
     auto& floor = brellow::Floor();
