@@ -162,6 +162,22 @@ TEST(Tables, TheNextLevelToPlay) {
         EXPECT_EQ(next->chapter, c.chapter) << c.done[0] << " " << c.done[1] << " req " << c.requirement;
         EXPECT_EQ(next->id, c.id) << c.done[0] << " " << c.done[1] << " req " << c.requirement;
     }
+    {
+        // A next hotel that has no levels yet doesn't open: the last level played stays current.
+        World w;
+        Json hotel = BuiltIn("HotelsData/hotel_1");
+        hotel["requirement"] = 12;
+        w.assets.patches["HotelsData/hotel_1"] = hotel.dump();
+        w.assets.patches["LevelsData/level_1_20"] = Level(1, 20);
+        auto& data = w.Boot();
+        auto* levels = LevelDataController::Instance();
+        levels->maxLevels = {20, 0};
+        data.gameData().levelsDoneByHotel = {20, 0};
+        const LevelData* next = levels->GetLatestLevel();
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->chapter, 1);
+        EXPECT_EQ(next->id, 20);
+    }
     World w;
     auto& data = w.Boot();
     auto* levels = LevelDataController::Instance();
