@@ -34,6 +34,7 @@
 #include "screens/level/play_state.h"
 #include "screens/level/second_chance_state.h"
 #include "screens/level/skin_controller.h"
+#include "screens/lobby/lobby_state.h"
 #include "services/backend/firebase_service_controller.h"
 
 #include <fstream>
@@ -107,6 +108,7 @@ Game::~Game() {
     brellow::ResetLevelFlowServices();
     brellow::ResetLevelScreenServices();
     brellow::ResetSkinServices();
+    brellow::ResetLobbyServices();
     p.ui.reset();
     p.renderer.reset();
     engine::Localization::SetCurrent(nullptr);
@@ -262,6 +264,19 @@ void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
     brellow::ResetPopupServices();
     brellow::Popups().openUrl = [links = p.links.get()](const std::string& url) {
         return links->OpenUrl(url);
+    };
+    // The lobby reports the player's properties and the tutorial's end to analytics.
+    brellow::ResetLobbyServices();
+    auto& lobby = brellow::Lobby();
+    lobby.setUserProperty = [](const std::string& name, const std::string& value) {
+        engine::LogInfoF("analytics: user property {} = {}", name, value);
+    };
+    lobby.logTutorialComplete = [analytics = p.analytics.get()] {
+        analytics->LogEvent({"tutorial_complete", {}});
+    };
+    lobby.playerClassifyLevel = [] {
+        auto* classes = brellow::PlayerClassifyController::Instance();
+        return classes ? classes->GetPlayerClassifyLevel() : 0;
     };
     // The floor reaches the sound and the camera of the shell through these.
     brellow::ResetFloorServices();

@@ -165,16 +165,23 @@ int LevelDataController::Requirement(int hotelId) const {
     return hotel ? hotel->requirement : GetTotalHotelLevels(hotelId);
 }
 
+int LevelDataController::PlayableHotels() const {
+    int hotels = 0;
+    while (hotels < static_cast<int>(maxLevels.size()) && maxLevels[static_cast<size_t>(hotels)] > 0)
+        ++hotels;
+    return hotels;
+}
+
 LevelData* LevelDataController::GetMaxLevelData() {
-    const int hotels = static_cast<int>(maxLevels.size());
-    return hotels == 0 ? GetLevelData(1, 1) : GetLevelData(hotels, maxLevels.back());
+    const int hotels = PlayableHotels();
+    return hotels == 0 ? GetLevelData(1, 1) : GetLevelData(hotels, GetTotalHotelLevels(hotels));
 }
 
 LevelData* LevelDataController::GetLatestLevel() {
-    const int hotels = static_cast<int>(maxLevels.size());
+    const int hotels = PlayableHotels();
     if (hotels == 0)
         return GetLevelData(1, 1);
-    if (Done(hotels) == maxLevels.back() && maxLevels.back() > 0)
+    if (Done(hotels) == GetTotalHotelLevels(hotels))
         return GetMaxLevelData(); // every hotel done: the very last level again
     for (int h = hotels; h >= 1; --h) {
         const int count = Done(h);

@@ -60,6 +60,9 @@ protected:
 
 private:
     int Done(int hotelId);
+    // Hotels that can be played: from the first, up to the last one whose levels exist. A hotel whose
+    // record is in the tables before its levels are shows on the map but opens nothing yet.
+    int PlayableHotels() const;
     int Requirement(int hotelId) const;
     void CountBuiltInLevels();
 };

@@ -14,6 +14,7 @@
 #include "foundation/util/utils.h"
 #include "platform/preferences.h"
 #include "screens/common/currency/currency_state.h"
+#include "simulation/level/floor_services.h"
 #include "simulation/level/game_controller.h"
 
 #include <algorithm>
@@ -145,6 +146,16 @@ void LobbyState::Handle(const Message& message) {
         SetBlocker(false);
     else if (message.type == KivMessageType::OnBuyIAP)
         RefreshVip();
+}
+
+void LobbyState::Start() {
+    StartAsync(ZoomOutSoon());
+}
+
+engine::Async<> LobbyState::ZoomOutSoon() {
+    co_await engine::NextFrame();
+    if (Floor().zoomOut)
+        Floor().zoomOut(FIRST_ZOOM_OUT_DELAY);
 }
 
 void LobbyState::OnApplicationPause(bool) {

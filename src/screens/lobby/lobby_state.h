@@ -71,7 +71,8 @@ public:
     static constexpr double FOG_LEAD = 0.1;   // real seconds before the fog shows
     static constexpr double FOG_HALF = 0.667; // real seconds the fog takes to cover or clear
     static constexpr double ARROWS_FIRST = 0.1, ARROWS_EVERY = 0.25;
-    static constexpr double IDLE_HINT_AFTER = 4; // seconds without a tap
+    static constexpr double IDLE_HINT_AFTER = 4;     // seconds without a tap
+    static constexpr float FIRST_ZOOM_OUT_DELAY = 1; // seconds before the camera frames the lobby
     static constexpr float HAND_TAP_SCALE = 0.85f, HAND_TAP_TIME = 0.45f;
 
     // --- the play button
@@ -160,6 +161,7 @@ public:
     void OnDisable() override;
     void Update() override;
     void OnApplicationPause(bool paused) override;
+    void Start() override;
 
 private:
     LevelDataController* Levels() const;
@@ -173,6 +175,7 @@ private:
     engine::Routine IdleHint(double initStamp);
     engine::Async<> Fog(std::string subState, bool loadLead);
     void RefreshVip();
+    engine::Async<> ZoomOutSoon();
     void SetUserProperties();
     // --- the popup chain
     engine::Routine SpawnPopupOnMenu();

@@ -61,11 +61,11 @@ std::string FormatBonusCountdown(double seconds) {
 bool SelectHotelState::IsHotelReady(int hotelId) {
     if (hotelId <= 1)
         return true;
-    // A hotel opens from the one before it, which must be in the tables.
+    // A hotel opens from the one before it, which must be in the tables, and once its levels exist.
     auto* levels = LevelDataController::Instance();
     auto* hotels = HotelDataController::Instance();
     return levels && hotels && hotels->GetHotelDataById(hotelId - 1) && hotels->GetHotelDataById(hotelId) &&
-           levels->IsReadyToChangeWorld(hotelId - 1);
+           levels->GetTotalHotelLevels(hotelId) > 0 && levels->IsReadyToChangeWorld(hotelId - 1);
 }
 
 void SelectHotelState::Awake() {
