@@ -10,7 +10,13 @@
 #include "foundation/scene/scene_controller.h"
 #include "foundation/tables/hotel_data_controller.h"
 #include "foundation/tables/level_data_controller.h"
+#include "foundation/util/services.h"
+#include "foundation/util/utils.h"
 #include "screens/common/currency/currency_state.h"
+#include "screens/lobby/feature_panels/feature_panels.h"
+#include "screens/lobby/upgrade_complete/upgrade_complete_panel.h"
+#include "screens/lobby/upgrades/upgrade_panel_state.h"
+#include "screens/lobby/upgrades/upgrade_rules.h"
 #include "simulation/level/game_controller.h"
 
 #include <algorithm>
@@ -88,6 +94,8 @@ void LobbyState::OnEnable() {
     CheckForSubscription();
     if (LobbyLinks().startPopupChain)
         LobbyLinks().startPopupChain();
+    else
+        StartRoutine(CompletedUpgradesOnly());
     StartRoutine(SideArrows());
     RefreshGates();
     RefreshPlayButton();
@@ -253,12 +261,12 @@ void LobbyState::OnClickPlay() {
     if (auto recommend = hotels ? hotels->GetUpgradeProgress(level->chapter, level->id) : std::nullopt) {
         const int key = recommend->first + recommend->second;
         if (!data || !data->HasGameData()) {
-            OpenSubScreen("UpgradePanelState");
+            OpenUpgrades(true);
             return;
         }
         const auto& seen = data->gameData().tutorialsData;
         if (std::find(seen.begin(), seen.end(), key) == seen.end()) {
-            OpenSubScreen("UpgradePanelState");
+            OpenUpgrades(true);
             return;
         }
     }
@@ -268,7 +276,14 @@ void LobbyState::OnClickPlay() {
 }
 
 void LobbyState::OnClickUpgrade() {
-    OpenSubScreen("UpgradePanelState");
+    OpenUpgrades(false);
+}
+
+void LobbyState::OpenUpgrades(bool toPlayPanel) {
+    if (!OpenSubScreen("UpgradePanelState"))
+        return;
+    if (auto* screen = subStateMachine.Get()->CurrentState()->GetComponent<UpgradePanelState>())
+        screen->shouldCloseToPlayPanel = toPlayPanel ? 1 : 0;
 }
 
 void LobbyState::OnClickShop() {
@@ -296,8 +311,10 @@ void LobbyState::OnClickFreeGem() {
 }
 
 void LobbyState::OpenLock(FeatureType feature) {
-    if (OpenSubScreen("LockFeatureState") && LobbyLinks().initLockFeature)
-        LobbyLinks().initLockFeature(feature);
+    if (!OpenSubScreen("LockFeatureState"))
+        return;
+    if (auto* panel = subStateMachine.Get()->CurrentState()->GetComponent<LockFeaturePanel>())
+        panel->Init(feature);
 }
 
 void LobbyState::OnClickChangeWorld() {
@@ -374,6 +391,31 @@ engine::Routine LobbyState::IdleHint(double initStamp) {
     auto* button = playBtn.Get();
     if (hand && button)
         handTut_ = engine::Engine::Get().Instantiate(*hand, &button->GetObject());
+}
+
+// --- the chain's announcement of finished deliveries
+
+engine::Routine LobbyState::CompletedUpgradesOnly() {
+    // The chain's ninth step comes after eight of its one-frame waits; like the chain's popups, it
+    // shows once the loading scene has gone.
+    co_await engine::RealSeconds(9.0 / 30);
+    co_await engine::Until([] {
+        auto* loading = engine::Engine::Get().FindScene("Loading");
+        return !loading || !loading->loaded();
+    });
+    SpawnCompletedUpgrade();
+}
+
+void LobbyState::SpawnCompletedUpgrade() {
+    auto* data = DataController::Instance();
+    auto* hotels = HotelDataController::Instance();
+    auto* panel =
+        upgradeCompletePanel ? upgradeCompletePanel.Get()->GetComponent<UpgradeCompletePanel>() : nullptr;
+    if (!data || !data->HasGameData() || !hotels || !panel)
+        return;
+    const std::vector<int> ids = FinishedDeliveries(data->gameData(), *hotels, Preferences(), Utils::Now());
+    if (!ids.empty())
+        panel->Spawn(ids);
 }
 
 // --- the companions

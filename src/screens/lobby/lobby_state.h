@@ -7,7 +7,7 @@
 //
 // Screens of later features open as named states of `subStateMachine`; until a feature has filled
 // its state, its button logs that and does nothing. What the lobby cannot reach itself
-// (the feature lock panel, the popup chain) goes through LobbyServices; the currency bar counts the
+// (the popup chain) goes through LobbyServices; the currency bar counts the
 // hearts that came back while the player was away.
 #include "engine/core/routine.h"
 #include "engine/ui/graphic.h"
@@ -29,11 +29,16 @@ struct LevelData;
 // Which feature a lock panel explains.
 enum class FeatureType : int { Mission = 0, Market = 1, Map = 2, LuckyWheel = 3 };
 
+} // namespace brellow
+
+ENUM_NAMES(brellow::FeatureType, Mission, Market, Map, LuckyWheel)
+
+namespace brellow {
+
 // The lobby's links to screens above it; app/ or a later screen fills them. Empty ones do nothing.
 struct LobbyServices {
-    // Opens the lock panel for a feature the player has not reached yet, once its state is entered.
-    std::function<void(FeatureType)> initLockFeature;
-    // Starts the popup chain of this visit.
+    // Starts the popup chain of this visit. Until a chain fills it, each visit runs only the chain's
+    // step that announces finished deliveries.
     std::function<void()> startPopupChain;
 };
 LobbyServices& Lobby();
@@ -76,11 +81,15 @@ public:
     engine::Ref<engine::Object> fog;
     std::string musicClip;
     engine::Ref<engine::Object> suggestPlayTut; // template of the idle hint's hand
+    // --- popups of the chain: templates that the chain's steps spawn
+    engine::Ref<engine::Object> upgradeCompletePanel; // holds an UpgradeCompletePanel
+    engine::Ref<engine::Object> unlockFeaturePanel;   // holds an UnlockFeaturePanel
+    engine::Ref<engine::Object> upgradeBtn;           // where newly upgradable items fly
     FIELDS(playBtn, playButton, levelText, playIcons, disabledPlaySprite, switchWorldBtn, textLevelUnlockMap,
            missionIcon, marketIcon, textTimeMarket, subscribeBtn, freeGemBtn, leftSideBtns, rightSideBtns,
            leftSideArrowUp, leftSideArrowDown, leftSideBg, rightSideArrowUp, rightSideArrowDown, rightSideBg,
            topSideBtns, botSideBtns, subStateMachine, sub2StateMachine, blockRayCast, fog, musicClip,
-           suggestPlayTut)
+           suggestPlayTut, upgradeCompletePanel, unlockFeaturePanel, upgradeBtn)
 
     // The level just won, read at each entry; none after a loss or a quit.
     LevelData* LatestPassLevel() const { return latestPassLevel_; }
@@ -108,8 +117,13 @@ public:
 
     // Opens a sub-screen by name; false (logged) when no feature has built that screen yet.
     bool OpenSubScreen(const std::string& name);
+    // Opens the upgrade screen; closing it goes on to the level start panel when `toPlayPanel`.
+    void OpenUpgrades(bool toPlayPanel);
     // Starts the idle hint on the play button (the popup chain's second step).
     void StartIdleHint(double initStamp);
+    // The popup chain's step that announces the deliveries that came due while the upgrade screen was
+    // closed, in one popup.
+    void SpawnCompletedUpgrade();
 
     void Handle(const Message& message) override;
     void OnEnable() override;
@@ -126,6 +140,7 @@ private:
     engine::Routine FreezeGuard();
     engine::Routine SideArrows();
     engine::Routine IdleHint(double initStamp);
+    engine::Routine CompletedUpgradesOnly();
     engine::Async<> Fog(std::string subState, bool loadLead);
 
     LevelData* latestPassLevel_ = nullptr;
