@@ -72,6 +72,25 @@ int LobbyState::WorldIndex() {
 
 // --- entry and exit
 
+void LobbyState::Awake() {
+    // The level start panel opens the upgrade screen by its name; closing it then goes back there.
+    auto* machine = subStateMachine.Get();
+    if (!machine)
+        return;
+    subScreenBefore_ = machine->CurrentStateName();
+    engine::Ref<LobbyState> self = this;
+    machine->onStateChanged.AddListener([self](const std::string& state) {
+        auto* lobby = self.Get();
+        if (!lobby)
+            return;
+        if (state == "UpgradePanelState")
+            if (auto* shown = lobby->subStateMachine ? lobby->subStateMachine.Get()->CurrentState() : nullptr)
+                if (auto* screen = shown->GetComponent<UpgradePanelState>())
+                    screen->shouldCloseToPlayPanel = lobby->subScreenBefore_ == "PlayPanelState" ? 1 : 0;
+        lobby->subScreenBefore_ = state;
+    });
+}
+
 void LobbyState::OnEnable() {
     auto* bus = MessageManager::Instance();
     if (bus) {

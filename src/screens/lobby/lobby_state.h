@@ -126,6 +126,7 @@ public:
     void SpawnCompletedUpgrade();
 
     void Handle(const Message& message) override;
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
@@ -146,6 +147,7 @@ private:
     LevelData* latestPassLevel_ = nullptr;
     engine::Ref<engine::Object> handTut_;
     double inactiveTime_ = 0;
+    std::string subScreenBefore_; // the sub-screen shown before the current one
 };
 
 // The play number's bump after a win, and the like prop's flight.

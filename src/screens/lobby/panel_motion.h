@@ -5,10 +5,15 @@
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/state_machine.h"
 
 #include <string>
 
 namespace brellow {
+
+// Enters the named state of a lobby screen machine, or its empty state 0 when this hotel has no such
+// screen yet (logged).
+void EnterScreenOrClose(engine::ui::StateMachine& machine, const std::string& state);
 
 class PanelMotion : public engine::Component {
     COMPONENT(PanelMotion, engine::Component)

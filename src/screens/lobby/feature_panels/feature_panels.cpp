@@ -19,6 +19,17 @@ namespace brellow {
 namespace {
 constexpr int MISSION_LEVEL = 23, MARKET_LEVEL = 26, MAP_LEVEL = 13;
 
+// The level of hotel 1 whose pass opens the feature.
+int UnlockLevelNumber(FeatureType featureType) {
+    switch (featureType) {
+    case FeatureType::Mission: return MISSION_LEVEL;
+    case FeatureType::Market: return MARKET_LEVEL;
+    case FeatureType::Map: return MAP_LEVEL;
+    case FeatureType::LuckyWheel: return 1;
+    }
+    return 1;
+}
+
 std::string Words(const std::string& key, const std::string& english) {
     auto* words = engine::Localization::Current();
     return words ? words->Get(key, english) : english;
@@ -55,16 +66,7 @@ engine::Object* PlaceIn(const engine::Object& prefab, engine::Object& space, glm
 
 LevelData* LockFeaturePanel::GetFeatureUnlockLevel(FeatureType featureType) {
     auto* levels = LevelDataController::Instance();
-    if (!levels)
-        return nullptr;
-    int level = 1;
-    switch (featureType) {
-    case FeatureType::Mission: level = MISSION_LEVEL; break;
-    case FeatureType::Market: level = MARKET_LEVEL; break;
-    case FeatureType::Map: level = MAP_LEVEL; break;
-    case FeatureType::LuckyWheel: level = 1; break;
-    }
-    return levels->GetLevelData(1, level);
+    return levels ? levels->GetLevelData(1, UnlockLevelNumber(featureType)) : nullptr;
 }
 
 void LockFeaturePanel::Init(FeatureType featureType) {
@@ -74,10 +76,8 @@ void LockFeaturePanel::Init(FeatureType featureType) {
     if (auto* t = title.Get(); t && index < featureName.size())
         t->SetText(Words(featureName[index], featureName[index]));
     if (auto* d = description.Get()) {
-        const LevelData* level = GetFeatureUnlockLevel(featureType);
-        const std::string pattern = Words("lock_feature_tut", "Pass level {1} of hotel {0} to open this!");
-        d->SetText(engine::FormatText(
-            pattern, {std::to_string(level ? level->chapter : 1), std::to_string(level ? level->id : 1)}));
+        const std::string pattern = Words("lock_feature_tut", "Pass level {1} in hotel {0} to open this!");
+        d->SetText(engine::FormatText(pattern, {"1", std::to_string(UnlockLevelNumber(featureType))}));
     }
     if (auto* image = unlockImage.Get(); image && index < featureSprites.size())
         image->SetSprite(featureSprites[index]);
@@ -107,8 +107,8 @@ engine::Async<> LockFeaturePanel::CloseTo(std::string state) {
         co_return;
     if (state.empty())
         machine->EnterState(0);
-    else if (!machine->EnterState(state))
-        machine->EnterState(0);
+    else
+        EnterScreenOrClose(*machine, state);
 }
 
 // --- the unlock panel

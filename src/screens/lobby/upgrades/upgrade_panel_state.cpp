@@ -109,25 +109,6 @@ engine::ui::StateMachine* UpgradePanelState::Machine() const {
     return parent ? parent->GetComponent<engine::ui::StateMachine>() : nullptr;
 }
 
-void UpgradePanelState::Awake() {
-    // The level start panel opens this screen by name; closing then goes back to it.
-    if (auto* machine = Machine()) {
-        engine::Ref<UpgradePanelState> self = this;
-        listenerId_ = machine->onStateChanged.AddListener([self](const std::string& state) {
-            auto* screen = self.Get();
-            if (!screen)
-                return;
-            if (state == screen->GetObject().name)
-                screen->shouldCloseToPlayPanel =
-                    !screen->statesSeen_.empty() && screen->statesSeen_.back() == PLAY_PANEL ? 1 : 0;
-            screen->statesSeen_.push_back(state);
-            if (screen->statesSeen_.size() > 2)
-                screen->statesSeen_.erase(screen->statesSeen_.begin());
-        });
-        statesSeen_.push_back(machine->CurrentStateName());
-    }
-}
-
 void UpgradePanelState::OnEnable() {
     closing_ = false;
     arrived_ = false;
@@ -228,7 +209,7 @@ engine::Async<> UpgradePanelState::Close() {
     arrived_ = false;
     if (auto* machine = Machine()) {
         if (shouldCloseToPlayPanel)
-            machine->EnterState(PLAY_PANEL);
+            EnterScreenOrClose(*machine, PLAY_PANEL);
         else
             machine->EnterState(0);
     }

@@ -5,7 +5,7 @@
 // finish it at once for gems, or cut it by 1800 s with a rewarded video.
 //
 // Whoever opens the screen may set `shouldCloseToPlayPanel` right after: closing then opens the level
-// start panel instead of the empty sub-screen. Entered from the level start panel, it is set already.
+// start panel instead of the empty sub-screen. Entered from the level start panel, the lobby sets it.
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
@@ -141,7 +141,6 @@ public:
     static std::vector<float> IntToFloat(const std::vector<int>& values);
 
     void Handle(const Message& message) override;
-    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
@@ -158,11 +157,9 @@ private:
     engine::Async<> Finish();
     engine::Async<> Close();
 
-    std::vector<std::string> statesSeen_; // the machine's last two states, to know who opened the screen
     bool closing_ = false;
     bool finishing_ = false;
     bool arrived_ = false; // a level arrived while the screen was open
-    int listenerId_ = -1;
 };
 
 } // namespace brellow
