@@ -11,7 +11,9 @@
 #include "engine/ui/state_machine.h"
 #include "foundation/audio/button_click_audio.h"
 #include "foundation/view/button_effect.h"
+#include "foundation/view/skeleton_graphic.h"
 #include "screens/common/register.h"
+#include "screens/level/register.h"
 #include "screens/lobby/feature_panels/feature_panels.h"
 #include "screens/lobby/register.h"
 #include "screens/lobby/upgrade_complete/upgrade_complete_panel.h"
@@ -32,7 +34,9 @@ struct ScreenAssets {
         engine::RegisterEngineComponents(types);
         RegisterCommonScreenComponents(types);
         RegisterLobbyComponents(types);
+        RegisterLevelScreenComponents(types);
         types.Add<ButtonEffect>();
+        types.Add<SkeletonGraphic>();
         types.Add<ButtonClickAudio>();
         library = std::make_unique<engine::SceneLibrary>(types);
         AddTemplateFolders(*library, {"screens"});
@@ -224,12 +228,12 @@ TEST(UpgradeScreen, FinishingNowChargesForTheTimeLeftOnce) {
 TEST(UpgradeScreen, AtTheLastLevelOnlyTheDoneGroupShowsAndNothingIsSold) {
     UpgradeWorld w;
     w.Item(1500).level = 3; // the cake stand's last level
-    w.Item(OVEN).level = 4;
+    w.Item(OVEN).level = 5;
     auto& screen = w.Open();
     w.Select(OVEN);
     EXPECT_TRUE(w.Shown(screen.upgradeBtnDonePanel));
     EXPECT_FALSE(w.Shown(screen.upgradeBtnPanel));
-    EXPECT_EQ(screen.currentItemImage.Get()->sprite, "upgrades/oven_4");
+    EXPECT_EQ(screen.currentItemImage.Get()->sprite, "upgrades/oven_5");
     screen.OnClickUpgrade();
     EXPECT_EQ(w.data->Coin(), 500);
     // A locked row can't be chosen: the cake stand opens at level 8 of Paris.
