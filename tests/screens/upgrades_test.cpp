@@ -2,6 +2,7 @@
 // arrives, the lobby's announcement of deliveries that came while away, and the panels that explain a
 // locked feature and introduce newly opened items.
 #include "../foundation/support.h"
+#include "../monetization/support.h"
 #include "../simulation/templates.h"
 #include "engine/scene/scene_library.h"
 #include "engine/scene/type_registry.h"
@@ -52,6 +53,7 @@ struct UpgradeWorld : ScreenAssets, World {
     engine::Object* canvas = nullptr;
 
     engine::Localization words;
+    ScriptedAdProvider* provider = nullptr;
 
     explicit UpgradeWorld(int done = 3) {
         std::vector<std::string> problems;
@@ -59,6 +61,10 @@ struct UpgradeWorld : ScreenAssets, World {
         for (auto& p : problems)
             ADD_FAILURE() << p;
         engine::Localization::SetCurrent(&words);
+        auto* adsObject = engine.persistentScene().CreateRoot("AdsController");
+        provider = adsObject->AddChild("Provider")->AddComponent<ScriptedAdProvider>();
+        adsObject->AddComponent<AdsController>();
+        Services().loadAdCounters = [] { AdsController::Instance()->LoadAdsData(); };
         data = &Boot();
         EXPECT_TRUE(library->Install(engine));
         auto& levels = *LevelDataController::Instance();
@@ -223,6 +229,25 @@ TEST(UpgradeScreen, FinishingNowChargesForTheTimeLeftOnce) {
     w.Frames(0.3);
     EXPECT_EQ(w.data->Gem(), 2);
     EXPECT_EQ(w.Item(OVEN).level, 2);
+}
+
+TEST(UpgradeScreen, AWatchedVideoTakesHalfAnHourOffTheDelivery) {
+    UpgradeWorld w;
+    auto& screen = w.Open();
+    w.Select(OVEN);
+    screen.OnClickUpgrade(); // 5 minutes
+    w.Frames(0.1);
+    EXPECT_FALSE(w.Shown(screen.watchAdButton)) << "no video is ready";
+    w.provider->videoReady = true;
+    w.Select(OVEN);
+    ASSERT_TRUE(w.Shown(screen.watchAdButton));
+    screen.OnClickWatchAd();
+    ASSERT_EQ(w.provider->videosShown, 1);
+    EXPECT_EQ(w.Item(OVEN).level, 1) << "nothing until the video has been watched";
+    w.provider->reward();
+    w.Frames(0.2);
+    EXPECT_EQ(w.Item(OVEN).level, 2);
+    EXPECT_LT(w.Item(OVEN).timeStamp, 1);
 }
 
 TEST(UpgradeScreen, AtTheLastLevelOnlyTheDoneGroupShowsAndNothingIsSold) {

@@ -11,6 +11,7 @@
 #include "foundation/tables/level_data_controller.h"
 #include "foundation/util/services.h"
 #include "foundation/util/utils.h"
+#include "monetization/ads/ads_controller.h"
 #include "screens/lobby/upgrades/upgrade_panel_state.h"
 #include "screens/lobby/upgrades/upgrade_rules.h"
 
@@ -259,8 +260,8 @@ void UpgradeElement::ReduceTimeUpgrade() {
         timeStamp = state->timeStamp;
     }
     waitTime_ -= static_cast<float>(UpgradeRules::VIDEO_CUT);
-    if (auto& watched = Upgrades().videoWatched)
-        watched(adsName);
+    if (auto* ads = AdsController::Instance())
+        ads->OnWatchAdsCompleted(adsName);
     data->SaveData();
 }
 

@@ -11,10 +11,12 @@
 #include "foundation/tables/hotel_data_controller.h"
 #include "foundation/tables/level_data_controller.h"
 #include "foundation/util/utils.h"
+#include "monetization/ads/ads_controller.h"
 #include "screens/common/currency/currency_state.h"
 #include "screens/lobby/lobby_state.h"
 #include "screens/lobby/panel_motion.h"
 #include "screens/lobby/upgrades/upgrade_rules.h"
+#include "services/backend/firebase_service_controller.h"
 
 #include <algorithm>
 #include <charconv>
@@ -346,10 +348,11 @@ engine::Routine UpgradePanelState::OnClickElementCoroutine(int elementID) {
     SetShown(upgradeBtnDonePanel, !more);
     SetShown(upgradeBackground, more && !FirstLevelOfHotel());
     SetText(gemTextFinish, Words("finish", "Finish") + " " + std::to_string(FinishGemPrice(row->WaitTime())));
-    const bool video = waiting && Links().videoReady && Links().showVideo && Links().videoReady(adsName);
+    auto* ads = AdsController::Instance();
+    const bool video = waiting && ads && ads->IsRewardVideoAdsReady() && ads->CanShowAds(adsName);
     SetShown(watchAdButton, video);
-    if (video && Links().logEvent)
-        Links().logEvent("ads_show", "source", adsName);
+    if (video)
+        AdsController::LogAdsEvent("ads_show", adsName);
 }
 
 // --- stats
@@ -516,10 +519,8 @@ void UpgradePanelState::OnClickUpgrade() {
             if (gems > 0)
                 data->AddGem(-gems);
         }
-        if (Links().logSpend) {
-            Links().logSpend("gold", SOURCE_COST, coins);
-            Links().logSpend("gem", SOURCE_COST, gems);
-        }
+        FirebaseServiceController::LogGoldSpend(SOURCE_COST, coins);
+        FirebaseServiceController::LogGemSpend(SOURCE_COST, gems);
         PlaySound(PURCHASE_CLIP);
         Upgrade();
         return;
@@ -573,24 +574,26 @@ engine::Async<> UpgradePanelState::Finish() {
     finishing_ = false;
     if (auto* r = row.Get())
         OnClickElement(r->elementID);
-    if (Links().logSpend)
-        Links().logSpend("gem", SOURCE_FINISH, price);
+    FirebaseServiceController::LogGemSpend(SOURCE_FINISH, price);
 }
 
 void UpgradePanelState::OnClickWatchAd() {
     auto* row = currentElement.Get();
-    if (!row || row->WaitTime() <= 0 || !Links().showVideo)
+    auto* ads = AdsController::Instance();
+    if (!row || row->WaitTime() <= 0 || !ads)
         return;
     engine::Ref<UpgradeElement> rowRef = row;
     engine::Ref<UpgradePanelState> self = this;
-    Links().showVideo(adsName, [rowRef, self] {
-        auto* r = rowRef.Get();
-        if (!r)
-            return;
-        r->ReduceTimeUpgrade();
-        if (auto* screen = self.Get())
-            screen->OnClickElement(r->elementID);
-    });
+    ads->ShowVideoReward(
+        [rowRef, self] {
+            auto* r = rowRef.Get();
+            if (!r)
+                return;
+            r->ReduceTimeUpgrade();
+            if (auto* screen = self.Get())
+                screen->OnClickElement(r->elementID);
+        },
+        {});
 }
 
 } // namespace brellow

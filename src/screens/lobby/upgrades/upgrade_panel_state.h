@@ -39,22 +39,12 @@ ENUM_NAMES(brellow::StatType, ProductionTime, Cost, Slot, Patience, CheckInCost,
 
 namespace brellow {
 
-// What the screen needs from features built elsewhere; app/ fills them. Empty ones do nothing: no
-// video button shows, a lack of coins opens nothing, nothing is logged or scheduled.
+// What the screen needs from features built elsewhere; app/ fills them. Empty ones do nothing: a lack
+// of coins opens nothing and no delivery notice is scheduled.
 struct UpgradeServices {
-    // A rewarded video is loaded and the placement may show one now.
-    std::function<bool(const std::string& placement)> videoReady;
-    // Shows a rewarded video; `onReward` runs once if it was watched to the end.
-    std::function<void(const std::string& placement, std::function<void()> onReward)> showVideo;
-    // Counts a watched video against its placement's quota.
-    std::function<void(const std::string& placement)> videoWatched;
     // The no-coin popup: pays the missing coins (and the gem part of the price) in gems, then calls `buy`.
     std::function<void(int missingCoins, int gemCost, const std::string& source, std::function<void()> buy)>
         openNoCoinPanel;
-    // Analytics: a spend of "gold" or "gem" from `source`; an event with one parameter.
-    std::function<void(const std::string& currency, const std::string& source, int amount)> logSpend;
-    std::function<void(const std::string& event, const std::string& param, const std::string& value)>
-        logEvent;
     // A local notification `id` on `channel` at the stamp `at`, replacing one of the same id.
     std::function<void(int id, const std::string& channel, const std::string& title, const std::string& body,
                        double at)>
