@@ -31,6 +31,7 @@
 #include "screens/common/currency/currency_state.h"
 #include "screens/level/play_state.h"
 #include "screens/level/skin_controller.h"
+#include "screens/lobby/upgrades/upgrade_panel_state.h"
 #include "services/backend/firebase_service_controller.h"
 
 #include <fstream>
@@ -102,6 +103,7 @@ Game::~Game() {
     brellow::ResetFloorServices();
     brellow::ResetLevelScreenServices();
     brellow::ResetSkinServices();
+    brellow::ResetUpgradeServices();
     p.ui.reset();
     p.renderer.reset();
     engine::Localization::SetCurrent(nullptr);
@@ -254,6 +256,11 @@ void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
             ads->LoadAdsData();
     };
     brellow::AudioController::Connect({p.audio.get(), p.vibration.get()});
+    // The start panel's upgrade button: the upgrade screen closes back to the panel.
+    brellow::LevelScreens().upgradeOpenedFromStartPanel = [] {
+        if (auto* screen = engine::Engine::Get().FindObjectOfType<brellow::UpgradePanelState>())
+            screen->shouldCloseToPlayPanel = 1;
+    };
     // The floor reaches the sound and the camera of the shell through these.
     brellow::ResetFloorServices();
     auto& floor = brellow::Floor();
