@@ -145,7 +145,7 @@ TEST(DataController, ALevelCountsOnce) {
     EXPECT_EQ(data.gameData().levelsDoneByHotel[0], all);
     EXPECT_EQ(levels->GetLatestLevel(), last);
     LevelData elsewhere = *first;
-    elsewhere.chapter = 4;
+    elsewhere.chapter = 99; // no such hotel
     EXPECT_FALSE(data.CompleteLevel(elsewhere));
 }
 

@@ -67,7 +67,9 @@ TEST(SaveFile, AFileMadeByHandFromTheByteTableLoads) {
     EXPECT_EQ(d.gem, 56);
     EXPECT_EQ(d.heartTimeStamp, 851210000.5);
     EXPECT_EQ(d.firstDayTimeStamp, 850000000.125);
-    EXPECT_EQ(d.levelsDoneByHotel, std::vector<int>{4});
+    // One count per hotel of the tables, the saved one first.
+    ASSERT_EQ(d.levelsDoneByHotel.size(), HotelDataController::Instance()->hotelsData.size());
+    EXPECT_EQ(d.levelsDoneByHotel[0], 4);
     EXPECT_EQ(d.skins, (std::vector<int>{0, 1}));
     ASSERT_EQ(d.missionProgresses.size(), 1u);
     EXPECT_EQ(d.missionProgresses[0].time, 362);

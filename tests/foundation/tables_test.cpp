@@ -38,12 +38,14 @@ TEST(Tables, TheBuiltInTablesLoadAndCanBePlayed) {
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
     EXPECT_EQ(log.Count(LogLevel::Warning), 0);
     auto* hotels = HotelDataController::Instance();
-    ASSERT_EQ(hotels->hotelsData.size(), 1u);
+    ASSERT_GE(hotels->hotelsData.size(), 1u);
     EXPECT_EQ(hotels->hotelsData[0].sceneName, "Hotel_1");
     EXPECT_EQ(hotels->GetTipDataByHotelId(1)->id, TipStandId(1));
     EXPECT_EQ(hotels->GetItemDataById(1200)->hotelId, 1);
     auto* levels = LevelDataController::Instance();
-    ASSERT_EQ(levels->maxLevels, std::vector<int>{40});
+    // Paris's levels are built in; the later hotels' records open the map's cards before their levels exist.
+    ASSERT_EQ(levels->maxLevels.size(), hotels->hotelsData.size());
+    ASSERT_EQ(levels->maxLevels[0], 40);
     for (int l = 1; l <= levels->maxLevels[0]; ++l) {
         const LevelData* level = levels->GetLevelData(1, l);
         ASSERT_NE(level, nullptr) << l;
@@ -52,7 +54,8 @@ TEST(Tables, TheBuiltInTablesLoadAndCanBePlayed) {
     EXPECT_EQ(levels->GetLevelData(1, 1)->limitTime, 60);
     EXPECT_EQ(BoostDataController::Instance()->Boosts().size(), 5u);
     EXPECT_EQ(SpinDataController::Instance()->spinPacks.packs.size(), kWheelSectors);
-    EXPECT_EQ(GiftBoxData::Instance()->giftBoxDatas.arrGiftBoxHotel.size(), 1u);
+    EXPECT_EQ(GiftBoxData::Instance()->giftBoxDatas.arrGiftBoxHotel.size(), 6u)
+        << "one entry per hotel to come";
     EXPECT_NE(MarketDataController::Instance()->getPackDaily(2, 3), nullptr);
     EXPECT_NE(IAPPackController::Instance()->GetPackById(Constant::idPackVipmember), nullptr);
     EXPECT_EQ(SkinDataController::Instance()->GetCurrentSkinData()->idSkin, 0);
@@ -92,7 +95,7 @@ TEST(Tables, ARemoteHotelIsUsedOnlyWhenItCanBePlayed) {
         engine::AllowError("the remote value \"hotel_1\"");
         w.Boot();
         auto* hotels = HotelDataController::Instance();
-        ASSERT_EQ(hotels->hotelsData.size(), 1u);
+        ASSERT_GE(hotels->hotelsData.size(), 1u);
         EXPECT_EQ(hotels->hotelsData[0].hotelName, c.name) << c.value.substr(0, 40);
         EXPECT_EQ(log.Count(LogLevel::Error), c.logged ? 1 : 0) << c.value.substr(0, 40);
         EXPECT_EQ(hotels->GetIngredientById(1100)->golds.size(), 5u);
@@ -158,6 +161,22 @@ TEST(Tables, TheNextLevelToPlay) {
         ASSERT_NE(next, nullptr) << c.done[0] << " " << c.done[1];
         EXPECT_EQ(next->chapter, c.chapter) << c.done[0] << " " << c.done[1] << " req " << c.requirement;
         EXPECT_EQ(next->id, c.id) << c.done[0] << " " << c.done[1] << " req " << c.requirement;
+    }
+    {
+        // A next hotel that has no levels yet doesn't open: the last level played stays current.
+        World w;
+        Json hotel = BuiltIn("HotelsData/hotel_1");
+        hotel["requirement"] = 12;
+        w.assets.patches["HotelsData/hotel_1"] = hotel.dump();
+        w.assets.patches["LevelsData/level_1_20"] = Level(1, 20);
+        auto& data = w.Boot();
+        auto* levels = LevelDataController::Instance();
+        levels->maxLevels = {20, 0};
+        data.gameData().levelsDoneByHotel = {20, 0};
+        const LevelData* next = levels->GetLatestLevel();
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->chapter, 1);
+        EXPECT_EQ(next->id, 20);
     }
     World w;
     auto& data = w.Boot();

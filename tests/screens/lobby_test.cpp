@@ -3,7 +3,11 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/state_machine.h"
+#include "foundation/tables/hotel_data_controller.h"
+#include "foundation/util/utils.h"
+#include "platform/preferences.h"
 #include "screens/lobby/lobby_state.h"
+#include "screens/lobby/select_hotel_state.h"
 #include "simulation/level/floor_services.h"
 #include "simulation/level/game_controller.h"
 
@@ -143,6 +147,171 @@ TEST(LobbyGates, MapOpensAtThirteenPassedLevels) {
     EXPECT_TRUE(LobbyGates::Market(26));
     EXPECT_FALSE(LobbyGates::SideOffers(5));
     EXPECT_TRUE(LobbyGates::SideOffers(6));
+}
+
+TEST(LobbyPopupChain, AWonLevelGivesItsHeartBackAndMovesPlayOn) {
+    // {levels done, just won, hearts before, hearts after, number shown}
+    struct Case {
+        int done;
+        int won; // 0: the lobby opens after a loss
+        int hearts, heartsAfter;
+        std::string number;
+    };
+    for (const Case& c : {Case{4, 4, 2, 3, "5"}, Case{4, 4, 5, 5, "5"}, Case{4, 0, 2, 2, "5"}}) {
+        SCOPED_TRACE(c.won);
+        SCOPED_TRACE(c.hearts);
+        LobbyFloor floor(1, {c.done, 0});
+        floor.main->EnterState("PlayState");
+        auto& record = floor.data.gameData();
+        record.heart = c.hearts;
+        record.heartTimeStamp = 1000;
+        floor.levels.currentLevel = floor.levels.GetLevelData(1, c.won ? c.won : c.done + 1);
+        floor.levels.latestPassLevel = c.won ? floor.levels.GetLevelData(1, c.won) : nullptr;
+        floor.levels.totalCoinGain = c.won ? 60 : -9;
+        floor.main->EnterState("LobbyState");
+        if (c.won)
+            EXPECT_EQ(floor.number->text, std::to_string(c.won)) << "the won level's number first";
+        floor.world.Frames(1.5);
+        EXPECT_EQ(record.heart, c.heartsAfter);
+        EXPECT_EQ(record.heartTimeStamp, 1000) << "a heart given back restarts no clock";
+        EXPECT_EQ(floor.levels.latestPassLevel, nullptr);
+        ASSERT_NE(floor.levels.currentLevel, nullptr);
+        EXPECT_EQ(floor.levels.currentLevel->id, c.done + 1);
+        EXPECT_EQ(floor.number->text, c.number);
+    }
+}
+
+TEST(LobbyPopupChain, OnlyUpgradesAnnouncedAndDueAreDelivered) {
+    World w;
+    w.Boot();
+    auto& record = DataController::Required().gameData();
+    auto& hotels = *HotelDataController::Instance();
+    const double now = 900000;
+    auto* coffee = hotels.GetItemDataById(1200);
+    ASSERT_NE(coffee, nullptr);
+    const double minutes = 60.0 * coffee->upgradeDuration[1];
+    record.items = {{1200, 1, now - minutes - 1}, // due and announced
+                    {1300, 1, now - 1},           // still on its way
+                    {1400, 1, 0},                 // no delivery running
+                    {9990, 1, now - 99999},       // not in the tables
+                    {1500, 1, now - 99999}};      // due, but never announced
+    for (int id : {1200, 1300, 1400, 9990})
+        w.prefs.SetInt(std::to_string(id) + "_noti_upgrade", 1);
+    EXPECT_EQ(DeliveredUpgrades(record, hotels, w.prefs, now), std::vector<int>{1200});
+}
+
+// A map of six cards built as the template builds it, over the lobby of `floor`.
+struct MapOf {
+    SelectHotelState* map = nullptr;
+    std::vector<SelectHotelElement*> cards;
+    explicit MapOf(LobbyFloor& floor) {
+        auto* scene = floor.world.engine.FindScene("Hotel_1");
+        auto* root = scene->CreateRoot("Map");
+        root->SetActive(false);
+        map = root->AddComponent<SelectHotelState>();
+        auto* content = root->AddChild("Cards");
+        for (int i = 0; i < 6; ++i) {
+            auto* o = content->AddChild("Card" + std::to_string(i + 1));
+            auto* card = o->AddComponent<SelectHotelElement>();
+            auto label = [&](const char* name) {
+                return o->AddChild(name)->AddComponent<engine::ui::Label>();
+            };
+            card->levelText = label("Levels");
+            card->hotelText = label("Name");
+            card->textTime = label("Time");
+            card->textCoinBonus = label("Amount");
+            card->textInfo = label("InfoText");
+            card->lockImg = o->AddChild("Lock");
+            card->completedPanel = o->AddChild("Completed");
+            card->levelTextPanel = o->AddChild("LevelPanel");
+            card->infoPanel = o->AddChild("Info");
+            card->coinBonusBg = o->AddChild("Shine");
+            card->selection = o->AddChild("Pin");
+            auto* bonus = o->AddChild("Bonus");
+            bonus->AddComponent<engine::ui::Image>();
+            card->coinBonusBtn = bonus->AddComponent<engine::ui::Button>();
+            cards.push_back(card);
+            map->elements.push_back(card);
+        }
+        root->SetActive(true);
+    }
+    SelectHotelElement& Card(int hotel) { return *cards[static_cast<size_t>(hotel - 1)]; }
+    void Rebuild(int hotel) {
+        Card(hotel).GetObject().SetActive(false);
+        Card(hotel).GetObject().SetActive(true);
+    }
+};
+
+TEST(HotelMap, CardsCountTowardsTheNextHotelAndLockWhatIsNotOpen) {
+    // {levels done in Paris, text, completed}: Paris needs 30 for the next hotel and has 40 levels.
+    for (auto [done, text, completed] :
+         {std::tuple{12, "12/30", false}, std::tuple{30, "30/40", false}, std::tuple{40, "40/40", true}}) {
+        SCOPED_TRACE(done);
+        LobbyFloor floor(1, {done, 0, 0, 0, 0});
+        floor.levels.maxLevels = {40, 40, 40, 40, 40, 40};
+        MapOf map(floor);
+        auto& paris = map.Card(1);
+        EXPECT_EQ(paris.hotelId(), 1);
+        EXPECT_EQ(paris.levelText->text, text);
+        EXPECT_EQ(paris.completedPanel->activeSelf(), completed);
+        EXPECT_EQ(paris.hotelText->text, "Paris");
+        EXPECT_TRUE(paris.selection->activeSelf()) << "the hotel the player is in";
+        EXPECT_FALSE(paris.lockImg->activeSelf());
+        // Gouda waits for the hotel before it, whatever Paris has done.
+        auto& gouda = map.Card(3);
+        EXPECT_EQ(gouda.hotelText->text, "Gouda");
+        EXPECT_TRUE(gouda.lockImg->activeSelf());
+        EXPECT_FALSE(gouda.levelTextPanel->activeSelf());
+        EXPECT_FALSE(gouda.selection->activeSelf());
+        // A locked hotel only says how it opens, for three seconds; nothing else happens.
+        engine::AllowError("info_hotel_3"); // no text table in this world: the key stands for itself
+        gouda.OnClickChangeWorld();
+        EXPECT_TRUE(gouda.infoPanel->activeSelf());
+        floor.world.Frames(SelectHotelElement::INFO_TIME + 0.2);
+        EXPECT_FALSE(gouda.infoPanel->activeSelf());
+        EXPECT_EQ(floor.levels.currentLevel->chapter, 1);
+    }
+}
+
+TEST(HotelMap, TheCoinBonusPaysOnceEveryFourHours) {
+    LobbyFloor floor(1, {13, 0});
+    MapOf map(floor);
+    auto& paris = map.Card(1);
+    ASSERT_TRUE(paris.coinBonusBtn->interactable) << "never collected: ready";
+    EXPECT_EQ(paris.textCoinBonus->text, "400");
+    const int coins = floor.data.Coin();
+    paris.OnClickBonusCoin();
+    EXPECT_EQ(floor.data.Coin(), coins + 400);
+    EXPECT_FALSE(paris.coinBonusBtn->interactable);
+    floor.world.Frames(0.1);
+    EXPECT_EQ(paris.textTime->text, "03:59:59");
+    floor.world.engine.calendar().Advance(3600);
+    map.Rebuild(1);
+    floor.world.Frames(0.05);
+    EXPECT_EQ(paris.textTime->text, "02:59:59");
+    EXPECT_FALSE(paris.coinBonusBtn->interactable);
+    floor.world.engine.calendar().Advance(3 * 3600);
+    floor.world.Frames(0.1);
+    EXPECT_TRUE(paris.coinBonusBtn->interactable) << "the countdown opens the button when it runs out";
+    EXPECT_TRUE(paris.textCoinBonus->GetObject().activeSelf());
+    EXPECT_FALSE(paris.textTime->GetObject().activeSelf());
+    EXPECT_EQ(FormatBonusCountdown(-5), "00:00:00");
+}
+
+TEST(HotelMap, ChoosingTheOpenHotelClosesTheMapAndASecondChoiceWithinASecondIsIgnored) {
+    LobbyFloor floor(1, {13, 0});
+    MapOf map(floor);
+    floor.screens->EnterState("SelectHotelState");
+    floor.levels.currentLevel = floor.levels.GetLevelData(1, 2);
+    map.map->OnClickChangeWorld(1);
+    EXPECT_EQ(floor.levels.currentLevel->id, floor.levels.GetLatestLevelByHotel(1)->id);
+    floor.levels.currentLevel = floor.levels.GetLevelData(1, 2);
+    floor.world.Frames(0.5);
+    map.map->OnClickChangeWorld(1);
+    EXPECT_EQ(floor.levels.currentLevel->id, 2) << "within a second: ignored";
+    floor.world.Frames(2 * LobbyState::FOG_HALF + 0.2);
+    EXPECT_EQ(floor.screens->CurrentStateName(), "EmptyState");
+    EXPECT_EQ(floor.world.engine.activeScene()->name(), "Hotel_1");
 }
 
 TEST(LobbyWorldIndex, IsTheNumberAfterTheSceneNamesUnderscore) {

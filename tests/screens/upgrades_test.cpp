@@ -65,6 +65,11 @@ struct UpgradeWorld : ScreenAssets, World {
         provider = adsObject->AddChild("Provider")->AddComponent<ScriptedAdProvider>();
         adsObject->AddComponent<AdsController>();
         Services().loadAdCounters = [] { AdsController::Instance()->LoadAdsData(); };
+        // As the app connects the lobby's lock panel.
+        brellow::Lobby().initLockFeature = [](FeatureType feature) {
+            if (auto* panel = engine::Engine::Get().FindObjectOfType<LockFeaturePanel>())
+                panel->Init(feature);
+        };
         data = &Boot();
         EXPECT_TRUE(library->Install(engine));
         auto& levels = *LevelDataController::Instance();
@@ -91,7 +96,10 @@ struct UpgradeWorld : ScreenAssets, World {
         engine.SetActiveScene(engine.FindScene("Hotel_1"));
         Frames(0.1);
     }
-    ~UpgradeWorld() { engine::Localization::SetCurrent(nullptr); }
+    ~UpgradeWorld() {
+        engine::Localization::SetCurrent(nullptr);
+        ResetLobbyServices();
+    }
     LobbyState& Lobby() { return *canvas->Find("LobbyState")->GetComponent<LobbyState>(); }
     UpgradePanelState& Open() {
         Lobby().OnClickUpgrade();
@@ -145,28 +153,6 @@ TEST(UpgradeRules, StatBarsMeasureAFallingStatAgainstItsFirstValue) {
     }
     EXPECT_EQ(FormatStat(3.4f), "3.4");
     EXPECT_EQ(FormatStat(4), "4");
-}
-
-TEST(UpgradeRules, TheLobbyAnnouncesOnlyDueFlaggedDeliveriesInTheRecordsOrder) {
-    World w;
-    w.Boot();
-    GameData record;
-    const double now = 100000;
-    // {id, level, stamp, flag}: the coffee machine's 5 minutes and the oven's 30 are over, the coffee's
-    // 5 are not, the cake stand was announced already, and 999 is in no table.
-    struct Entry {
-        int id, level;
-        double stamp;
-        int flag;
-    };
-    for (Entry e :
-         {Entry{OVEN, 2, now - 1801, 1}, Entry{COFFEE, 1, now - 200, 1}, Entry{999, 1, now - 9999, 1},
-          Entry{1500, 1, now - 9999, 0}, Entry{COFFEE_MACHINE, 1, now - 301, 1}}) {
-        record.items.push_back({e.id, e.level, e.stamp});
-        w.prefs.SetInt(DeliveryFlagKey(e.id), e.flag);
-    }
-    EXPECT_EQ(FinishedDeliveries(record, *HotelDataController::Instance(), w.prefs, now),
-              (std::vector<int>{OVEN, COFFEE_MACHINE}));
 }
 
 TEST(UpgradeScreen, ABoughtLevelIsPaidOnceAndArrivesWhenItsTimeIsOver) {
@@ -269,7 +255,7 @@ TEST(UpgradeScreen, AtTheLastLevelOnlyTheDoneGroupShowsAndNothingIsSold) {
 TEST(UpgradeScreen, ClosingGoesBackToTheLevelStartPanelWhenThatOpenedIt) {
     UpgradeWorld w;
     w.machine->EnterState("PlayPanelState");
-    w.machine->EnterState("UpgradePanelState");
+    w.Lobby().OpenUpgrades(true); // as the lobby's play button opens it for a recommended upgrade
     w.Frames(0.2);
     auto& screen = *w.machine->CurrentState()->GetComponent<UpgradePanelState>();
     screen.OnClickClose();

@@ -104,8 +104,10 @@ TEST(Levelgen, TakesItsShareOfTheBotsGainForTheObjective) {
         {1, {.coins = 200}, 120},           // easy: 60 %, coins in fives
         {1, {.coins = 99}, 55},             // 59.4, down to a five
         {1, {.coins = 40}, 24},             // small sums stay as they are
+        {1, {.coins = 3}, 2},               // 1.8: to the nearest
         {2, {.coins = 500, .likes = 9}, 5}, // the goal's own tally
         {3, {.rooms = 10}, 9},              // hard: 90 %
+        {3, {.rooms = 5}, 4},               // 4.5: down, within the bot's reach
         {3, {.rooms = 0}, 1},               // never nothing to do
     };
     for (const Case& c : cases) {

@@ -6,7 +6,8 @@
 //   levelgen PLAN             writes the levels and the hotel's recommended upgrades
 //   levelgen PLAN --check     only says whether the files are what it would write; status 1 if not
 //   levelgen PLAN --measure   plays every level first (--playtest PROGRAM, --jobs N, --only A-B)
-//   levelgen PLAN --verify    plays the levels as written: the bot must win each
+//   levelgen PLAN --verify    plays the levels as written: the bot must win each, as its kept
+//                             results say
 //   levelgen PLAN --verify --bare   the same with no upgrade bought: how many the bot loses
 //   levelgen PLAN --record N --record-dir DIR   the player's folder those runs use for level N
 //
@@ -316,7 +317,18 @@ int main(int argc, char** argv) {
             for (auto& [n, r] : played) {
                 if (!r.won)
                     faults.push_back("level " + std::to_string(n) + ": the bot loses it");
-                r.ease = results.count(n) ? results[n].ease : 0;
+                if (auto kept = results.find(n); kept != results.end()) {
+                    // The objectives stand on the kept results: a bot or floor that plays otherwise
+                    // now needs them measured again.
+                    const BotResult& k = kept->second;
+                    if (k.coins != r.coins || k.likes != r.likes || k.happy != r.happy ||
+                        k.rooms != r.rooms || k.guestOut != r.guestOut || k.thrown != r.thrown ||
+                        k.unserved != r.unserved)
+                        faults.push_back(
+                            "level " + std::to_string(n) +
+                            ": the bot plays it otherwise than its kept result says; run --measure");
+                    r.ease = k.ease;
+                }
                 results[n] = r;
             }
         }

@@ -173,7 +173,10 @@ std::vector<Room> RoomsOf(const Json& hotel) {
 
 int ObjectiveFor(const LevelPlan& level, const Plan& plan, const BotResult& result) {
     const double share = level.hard ? plan.hardShare : plan.easyShare;
-    int objective = static_cast<int>(std::floor(result.Gain(level.goal) * share));
+    // To the nearest on an easy level, which stays short of the bot's gain; down on a hard one, which
+    // leaves the bot no more than its own result.
+    const double exact = result.Gain(level.goal) * share;
+    int objective = static_cast<int>(level.hard ? std::floor(exact) : std::round(exact));
     if (level.goal == Goal::Coins && objective >= 50)
         objective -= objective % 5;
     return std::max(objective, 1);

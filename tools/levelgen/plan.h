@@ -94,7 +94,8 @@ inline constexpr int kMaxEase = 5;
 // The bot did too badly for the level to stand: it broke a condition, or made less than three of
 // the objective's tally.
 bool NeedsEasing(const LevelPlan& level, const BotResult& result);
-// The objective for a bot result: its share of the bot's gain, coins rounded down to fives.
+// The objective for a bot result: its share of the bot's gain (to the nearest when easy, down when
+// hard), coins down to fives.
 int ObjectiveFor(const LevelPlan& level, const Plan& plan, const BotResult& result);
 
 // The hotel's upgradeRecommends text: "level_item_itemLevel" entries joined by "-".

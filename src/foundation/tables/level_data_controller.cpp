@@ -180,8 +180,10 @@ LevelData* LevelDataController::GetLatestLevel() {
         const int count = Done(h);
         if (count == 0)
             continue;
+        // The next hotel opens once its requirement is met, if it has levels to play yet.
         if (count >= Requirement(h) && h + 1 <= hotels)
-            return GetLevelData(h + 1, 1);
+            if (LevelData* next = GetLevelData(h + 1, 1))
+                return next;
         return GetLevelData(h, std::min(count + 1, GetTotalHotelLevels(h)));
     }
     return GetLevelData(1, 1);

@@ -17,6 +17,10 @@ PlayButtonLook PlayButtonFor(LevelDataController& levels, int openHotel, int sho
     return {std::to_string(shownLevel), true};
 }
 
+int DayKey(int year, int month, int day) {
+    return year * 10000 + month * 100 + day;
+}
+
 int HotelOfSceneName(const std::string& sceneName) {
     const auto cut = sceneName.find('_');
     if (cut == std::string::npos || cut + 1 >= sceneName.size())

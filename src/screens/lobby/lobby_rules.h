@@ -2,10 +2,18 @@
 // What the lobby lets the player do, by how many levels are passed: the level that starts without the
 // start panel, the map, the missions and the market behind totals, and what the play button shows.
 #include <string>
+#include <vector>
 
 namespace brellow {
 
 class LevelDataController;
+class HotelDataController;
+struct GameData;
+} // namespace brellow
+namespace platform {
+class Preferences;
+}
+namespace brellow {
 
 // Gates by the total of passed levels over all hotels.
 struct LobbyGates {
@@ -32,6 +40,14 @@ struct PlayButtonLook {
 };
 // `shownLevel` is the number to show while the hotel still has levels (the level just won, or the next).
 PlayButtonLook PlayButtonFor(LevelDataController& levels, int openHotel, int shownLevel);
+
+// The saved items whose delivery, announced as under way, is over by `now`, in saved order. Items the
+// tables lack are skipped.
+std::vector<int> DeliveredUpgrades(const GameData& record, HotelDataController& hotels,
+                                   const platform::Preferences& prefs, double now);
+
+// Today's key in the days played: year * 10000 + month * 100 + day.
+int DayKey(int year, int month, int day);
 
 // The hotel number in a scene's name: the whole number after its first "_" ("Hotel_3" is 3); 0 when
 // there is none.

@@ -12,14 +12,14 @@
 #include "foundation/tables/level_data_controller.h"
 #include "foundation/util/services.h"
 #include "foundation/util/utils.h"
+#include "platform/preferences.h"
 #include "screens/common/currency/currency_state.h"
-#include "screens/lobby/feature_panels/feature_panels.h"
-#include "screens/lobby/upgrade_complete/upgrade_complete_panel.h"
 #include "screens/lobby/upgrades/upgrade_panel_state.h"
-#include "screens/lobby/upgrades/upgrade_rules.h"
 #include "simulation/level/game_controller.h"
 
 #include <algorithm>
+#include <cmath>
+#include <fmt/format.h>
 
 namespace brellow {
 
@@ -32,6 +32,27 @@ LobbyServices& LobbyLinks() {
 void SetShown(engine::Ref<engine::Object>& object, bool shown) {
     if (auto* o = object.Get())
         o->SetActive(shown);
+}
+
+// The bars' "Appear" and "Disappear": they spring back into place, or shrink away and hide.
+constexpr float BAR_APPEAR = 0.3f, BAR_DISAPPEAR = 0.18f;
+void BarAppear(engine::Object& bar) {
+    engine::Tween::KillAll(&bar);
+    if (!bar.activeSelf()) {
+        bar.transform.localScale = {0.4f, 0.4f, 1};
+        bar.SetActive(true);
+    }
+    engine::TweenScale(bar, 1.0f, BAR_APPEAR).Ease(engine::Ease::OutBack).Realtime();
+}
+void BarDisappear(engine::Object& bar) {
+    if (!bar.activeSelf())
+        return;
+    engine::Tween::KillAll(&bar);
+    engine::Ref<engine::Object> held = &bar;
+    engine::TweenScale(bar, 0.0f, BAR_DISAPPEAR).Ease(engine::Ease::InBack).Realtime().OnComplete([held] {
+        if (auto* b = held.Get())
+            b->SetActive(false);
+    });
 }
 
 int ActiveChildren(engine::Object& column) {
@@ -72,25 +93,6 @@ int LobbyState::WorldIndex() {
 
 // --- entry and exit
 
-void LobbyState::Awake() {
-    // The level start panel opens the upgrade screen by its name; closing it then goes back there.
-    auto* machine = subStateMachine.Get();
-    if (!machine)
-        return;
-    subScreenBefore_ = machine->CurrentStateName();
-    engine::Ref<LobbyState> self = this;
-    machine->onStateChanged.AddListener([self](const std::string& state) {
-        auto* lobby = self.Get();
-        if (!lobby)
-            return;
-        if (state == "UpgradePanelState")
-            if (auto* shown = lobby->subStateMachine ? lobby->subStateMachine.Get()->CurrentState() : nullptr)
-                if (auto* screen = shown->GetComponent<UpgradePanelState>())
-                    screen->shouldCloseToPlayPanel = lobby->subScreenBefore_ == "PlayPanelState" ? 1 : 0;
-        lobby->subScreenBefore_ = state;
-    });
-}
-
 void LobbyState::OnEnable() {
     auto* bus = MessageManager::Instance();
     if (bus) {
@@ -108,14 +110,15 @@ void LobbyState::OnEnable() {
     StartRoutine(FreezeGuard());
     SetShown(fog, false);
 
+    RefreshVip();
     if (levels)
         levels->boosts.clear();
+    SetUserProperties();
+    SetShown(newVerNoti, LobbyLinks().hasNewerVersion && LobbyLinks().hasNewerVersion());
     CheckForSubscription();
-    if (LobbyLinks().startPopupChain)
-        LobbyLinks().startPopupChain();
-    else
-        StartRoutine(CompletedUpgradesOnly());
+    StartRoutine(SpawnPopupOnMenu());
     StartRoutine(SideArrows());
+    Preferences().SetInt(FIRST_LOGIN_KEY, 0);
     RefreshGates();
     RefreshPlayButton();
 
@@ -141,6 +144,46 @@ void LobbyState::OnDisable() {
 void LobbyState::Handle(const Message& message) {
     if (message.type == KivMessageType::OnGoToHomeScreen)
         SetBlocker(false);
+    else if (message.type == KivMessageType::OnBuyIAP)
+        RefreshVip();
+}
+
+void LobbyState::OnApplicationPause(bool) {
+    Preferences().SetInt(FIRST_LOGIN_KEY, 1);
+}
+
+void LobbyState::RefreshVip() {
+    auto* levels = Levels();
+    auto* data = DataController::Instance();
+    const bool offered = levels && data && data->HasGameData() && levels->IsLevelCompleted(2, 15) &&
+                         !data->HaveUnlockInstantUpgrade();
+    SetShown(vipIcon, offered);
+}
+
+void LobbyState::SetUserProperties() {
+    auto& set = LobbyLinks().setUserProperty;
+    auto* levels = Levels();
+    auto* data = DataController::Instance();
+    if (!levels || !data || !data->HasGameData())
+        return;
+    auto& record = data->gameData();
+    if (set) {
+        if (auto* latest = levels->GetLatestLevel())
+            set("restaurant", std::to_string(latest->chapter));
+        if (LevelData* shown = latestPassLevel_ ? latestPassLevel_ : levels->currentLevel)
+            set("level", fmt::format("{}_{}", shown->chapter, shown->id));
+        if (LobbyLinks().playerClassifyLevel)
+            set("paying_type", std::to_string(LobbyLinks().playerClassifyLevel()));
+        const float away = static_cast<float>(Utils::Now() - record.firstDayTimeStamp);
+        set("retent_type", std::to_string(static_cast<long long>(std::floor(away / 86400.0f))));
+    }
+    const auto today = engine::Engine::Get().calendar().Date();
+    const int key = DayKey(today.year, today.month, today.day);
+    if (std::find(record.dayPlayed.begin(), record.dayPlayed.end(), key) == record.dayPlayed.end()) {
+        record.dayPlayed.push_back(key); // saved with the hearts' count at the end of the entry
+        if (set)
+            set("days_played", std::to_string(record.dayPlayed.size()));
+    }
 }
 
 void LobbyState::Update() {
@@ -216,8 +259,11 @@ void LobbyState::SetUIActive(bool isActive) {
         CheckForSubscription();
     else
         SetShown(subscribeBtn, false);
+    if (auto* badge = newVerNoti.Get(); badge && badge->parent())
+        badge->parent()->SetActive(isActive);
     for (auto* bar : {&leftSideBtns, &rightSideBtns, &topSideBtns, &botSideBtns})
-        SetShown(*bar, isActive);
+        if (auto* object = bar->Get())
+            isActive ? BarAppear(*object) : BarDisappear(*object);
 }
 
 engine::Routine LobbyState::SideArrows() {
@@ -330,10 +376,8 @@ void LobbyState::OnClickFreeGem() {
 }
 
 void LobbyState::OpenLock(FeatureType feature) {
-    if (!OpenSubScreen("LockFeatureState"))
-        return;
-    if (auto* panel = subStateMachine.Get()->CurrentState()->GetComponent<LockFeaturePanel>())
-        panel->Init(feature);
+    if (OpenSubScreen("LockFeatureState") && LobbyLinks().initLockFeature)
+        LobbyLinks().initLockFeature(feature);
 }
 
 void LobbyState::OnClickChangeWorld() {
@@ -408,33 +452,18 @@ engine::Routine LobbyState::IdleHint(double initStamp) {
     }
     auto* hand = suggestPlayTut.Get();
     auto* button = playBtn.Get();
-    if (hand && button)
-        handTut_ = engine::Engine::Get().Instantiate(*hand, &button->GetObject());
-}
-
-// --- the chain's announcement of finished deliveries
-
-engine::Routine LobbyState::CompletedUpgradesOnly() {
-    // The chain's ninth step comes after eight of its one-frame waits; like the chain's popups, it
-    // shows once the loading scene has gone.
-    co_await engine::RealSeconds(9.0 / 30);
-    co_await engine::Until([] {
-        auto* loading = engine::Engine::Get().FindScene("Loading");
-        return !loading || !loading->loaded();
-    });
-    SpawnCompletedUpgrade();
-}
-
-void LobbyState::SpawnCompletedUpgrade() {
-    auto* data = DataController::Instance();
-    auto* hotels = HotelDataController::Instance();
-    auto* panel =
-        upgradeCompletePanel ? upgradeCompletePanel.Get()->GetComponent<UpgradeCompletePanel>() : nullptr;
-    if (!data || !data->HasGameData() || !hotels || !panel)
-        return;
-    const std::vector<int> ids = FinishedDeliveries(data->gameData(), *hotels, Preferences(), Utils::Now());
-    if (!ids.empty())
-        panel->Spawn(ids);
+    if (!hand || !button)
+        co_return;
+    auto* shown = engine::Engine::Get().Instantiate(*hand, &button->GetObject());
+    handTut_ = shown;
+    if (shown) {
+        shown->SetActive(true);
+        // The hand taps at the button until the lobby opens again.
+        engine::TweenScale(*shown, HAND_TAP_SCALE, HAND_TAP_TIME)
+            .Ease(engine::Ease::InOutQuad)
+            .Realtime()
+            .Loop(-1, true);
+    }
 }
 
 // --- the companions

@@ -6,9 +6,10 @@
 // and shows what the player's progress opens.
 //
 // Screens of later features open as named states of `subStateMachine`; until a feature has filled
-// its state, its button logs that and does nothing. What the lobby cannot reach itself
-// (the popup chain) goes through LobbyServices; the currency bar counts the
-// hearts that came back while the player was away.
+// its state, its button logs that and does nothing. Each entry also runs the popup chain
+// (lobby_popup_chain.cpp). What the lobby cannot reach itself (the feature lock panel, the chain's
+// steps of later features, analytics) goes through LobbyServices; the currency bar counts the hearts
+// that came back while the player was away.
 #include "engine/core/routine.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
@@ -24,6 +25,7 @@ namespace brellow {
 
 class LevelDataController;
 class LobbyEffect;
+class LobbyState;
 struct LevelData;
 
 // Which feature a lock panel explains.
@@ -37,9 +39,31 @@ namespace brellow {
 
 // The lobby's links to screens above it; app/ or a later screen fills them. Empty ones do nothing.
 struct LobbyServices {
-    // Starts the popup chain of this visit. Until a chain fills it, each visit runs only the chain's
-    // step that announces finished deliveries.
-    std::function<void()> startPopupChain;
+    // Opens the lock panel for a feature the player has not reached yet, once its state is entered.
+    std::function<void(FeatureType)> initLockFeature;
+    // --- steps of the popup chain that later features connect; an empty one is skipped
+    std::function<void(LobbyState&)> spawnFullGiftBox;
+    // Introduces a boost that has just opened, pointing at the play button.
+    std::function<void(int boostId, engine::Object& playButton)> spawnBoostUnlock;
+    // Whether an item that has just opened is worth introducing, and the introduction itself.
+    std::function<bool(int itemId)> itemUpgradable;
+    std::function<void(const std::vector<int>& itemIds, engine::Object& upgradeButton)> spawnItemUnlocks;
+    std::function<void()> spawnDailyReward;
+    // Announces the upgrades that were delivered.
+    std::function<void(const std::vector<int>& itemIds)> spawnUpgradeComplete;
+    std::function<void(LobbyState&)> spawnSales;
+    // Whether the VIP offer's sale runs now, and opening its popup through a queue holder.
+    std::function<bool()> vipSaleOff;
+    std::function<void(engine::Object& holder)> openVipPopup;
+    std::function<void()> spawnEvents;
+    // The reputation buttons' refresh, with or without a like prop on its way.
+    std::function<void(bool propInFlight)> updateReputationButtons;
+    // --- reports
+    std::function<void(const std::string& name, const std::string& value)> setUserProperty;
+    std::function<void()> logTutorialComplete;
+    std::function<int()> playerClassifyLevel;
+    // Whether the store has a newer version of the game than this one.
+    std::function<bool()> hasNewerVersion;
 };
 LobbyServices& Lobby();
 void ResetLobbyServices();
@@ -54,6 +78,7 @@ public:
     static constexpr double FOG_HALF = 0.667; // real seconds the fog takes to cover or clear
     static constexpr double ARROWS_FIRST = 0.1, ARROWS_EVERY = 0.25;
     static constexpr double IDLE_HINT_AFTER = 4; // seconds without a tap
+    static constexpr float HAND_TAP_SCALE = 0.85f, HAND_TAP_TIME = 0.45f;
 
     // --- the play button
     engine::Ref<engine::ui::Image> playBtn;
@@ -81,15 +106,18 @@ public:
     engine::Ref<engine::Object> fog;
     std::string musicClip;
     engine::Ref<engine::Object> suggestPlayTut; // template of the idle hint's hand
-    // --- popups of the chain: templates that the chain's steps spawn
-    engine::Ref<engine::Object> upgradeCompletePanel; // holds an UpgradeCompletePanel
-    engine::Ref<engine::Object> unlockFeaturePanel;   // holds an UnlockFeaturePanel
-    engine::Ref<engine::Object> upgradeBtn;           // where newly upgradable items fly
+    // --- the popup chain's templates and what it points at
+    engine::Ref<engine::Object> popupHolder;     // a queued holder that opens a lobby screen
+    engine::Ref<engine::Object> autoChangeWorld; // the queued change of hotel
+    engine::Ref<engine::Object> ratePrefab;      // the rating request
+    engine::Ref<engine::Object> upgradeBtn;
+    engine::Ref<engine::Object> vipIcon;
+    engine::Ref<engine::Object> newVerNoti;
     FIELDS(playBtn, playButton, levelText, playIcons, disabledPlaySprite, switchWorldBtn, textLevelUnlockMap,
            missionIcon, marketIcon, textTimeMarket, subscribeBtn, freeGemBtn, leftSideBtns, rightSideBtns,
            leftSideArrowUp, leftSideArrowDown, leftSideBg, rightSideArrowUp, rightSideArrowDown, rightSideBg,
            topSideBtns, botSideBtns, subStateMachine, sub2StateMachine, blockRayCast, fog, musicClip,
-           suggestPlayTut, upgradeCompletePanel, unlockFeaturePanel, upgradeBtn)
+           suggestPlayTut, popupHolder, autoChangeWorld, ratePrefab, upgradeBtn, vipIcon, newVerNoti)
 
     // The level just won, read at each entry; none after a loss or a quit.
     LevelData* LatestPassLevel() const { return latestPassLevel_; }
@@ -121,15 +149,25 @@ public:
     void OpenUpgrades(bool toPlayPanel);
     // Starts the idle hint on the play button (the popup chain's second step).
     void StartIdleHint(double initStamp);
-    // The popup chain's step that announces the deliveries that came due while the upgrade screen was
-    // closed, in one popup.
-    void SpawnCompletedUpgrade();
+    // Whether this hotel has built the named lobby screen.
+    bool HasSubScreen(const std::string& name) const;
+    // A queued holder that opens `screen` when its turn comes and hands it the holder; none when the
+    // screen isn't built or there is no holder template.
+    engine::Object* SpawnHolder(const std::string& screen,
+                                std::function<void(engine::Object& screen, engine::Object& holder)> give);
+    static constexpr double CHAIN_STEP = 1.0 / 30; // real seconds before each step of the popup chain
+    static constexpr float HEART_MESSAGE_DELAY = 1;
+    static constexpr int RATE_LEVEL_PARIS = 13, RATE_LEVEL_LATER = 4;
+    static constexpr double VIP_SALE_EVERY = 21600;
+    static constexpr const char* VIP_STAMP_KEY = "vip_member_timestamp";
+    static constexpr const char* RATED_KEY = "rate_us";
+    static constexpr const char* FIRST_LOGIN_KEY = "First_Login";
 
     void Handle(const Message& message) override;
-    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+    void OnApplicationPause(bool paused) override;
 
 private:
     LevelDataController* Levels() const;
@@ -141,16 +179,36 @@ private:
     engine::Routine FreezeGuard();
     engine::Routine SideArrows();
     engine::Routine IdleHint(double initStamp);
-    engine::Routine CompletedUpgradesOnly();
     engine::Async<> Fog(std::string subState, bool loadLead);
+    void RefreshVip();
+    void SetUserProperties();
+    // --- the popup chain
+    engine::Routine SpawnPopupOnMenu();
+    void SpawnDelayReward();
+    void SpawnNewHotelPanel();
+    void SpawnAutoChangeWorld();
+    void SpawnSubscribe();
+    void SpawnBoostTutorial();
+    void SpawnItemUnlockTutorial();
+    void SpawnCompletedUpgrade();
+    void SpawnOutsidePanel();
+    void SpawnSaleVip();
+    int LastHotel() const;
 
     LevelData* latestPassLevel_ = nullptr;
     engine::Ref<engine::Object> handTut_;
     double inactiveTime_ = 0;
-    std::string subScreenBefore_; // the sub-screen shown before the current one
 };
 
 // The play number's bump after a win, and the like prop's flight.
+// The play button's tap: it plays only while no popup waits behind the one showing.
+class OpenPlayPanel : public engine::Component {
+    COMPONENT(OpenPlayPanel, engine::Component)
+public:
+    void OnClickPlay();
+    OPERATIONS(OnClickPlay)
+};
+
 class LobbyEffect : public engine::Component {
     COMPONENT(LobbyEffect, engine::Component)
 public:

@@ -3,6 +3,7 @@
 #include "screens/lobby/feature_panels/feature_panels.h"
 #include "screens/lobby/lobby_state.h"
 #include "screens/lobby/panel_motion.h"
+#include "screens/lobby/select_hotel_state.h"
 #include "screens/lobby/upgrade_complete/upgrade_complete_panel.h"
 #include "screens/lobby/upgrades/upgrade_panel_state.h"
 
@@ -20,6 +21,12 @@ void RegisterLobbyComponents(engine::TypeRegistry& types) {
     types.Add<LockFeaturePanel>();
     types.Add<UnlockFeaturePanel>();
     types.Add<UnlockFeatureItem>();
+    types.Add<OpenPlayPanel>();
+    types.Add<SelectHotelState>();
+    types.Add<SelectHotelElement>();
+    types.Add<NewHotelState>();
+    types.Add<ComingSoonState>();
+    types.Add<AutoChangeWorld>();
 }
 
 } // namespace brellow

@@ -1,8 +1,6 @@
 #include "screens/lobby/upgrades/upgrade_rules.h"
 
-#include "foundation/save/game_data.h"
-#include "foundation/tables/hotel_data_controller.h"
-#include "platform/preferences.h"
+#include "foundation/tables/hotel_data.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,21 +21,6 @@ double DeliveryWaitSeconds(const ItemData& item, int level, double stamp, double
 
 int FinishGemPrice(double waitSeconds) {
     return static_cast<int>(std::ceil(waitSeconds / UpgradeRules::FINISH_SECONDS_PER_GEM));
-}
-
-std::vector<int> FinishedDeliveries(const GameData& record, HotelDataController& hotels,
-                                    const platform::Preferences& prefs, double now) {
-    std::vector<int> ids;
-    for (const ItemState& item : record.items) {
-        if (item.timeStamp <= UpgradeRules::NO_DELIVERY || prefs.GetInt(DeliveryFlagKey(item.id)) != 1)
-            continue;
-        const ItemData* table = hotels.GetItemDataById(item.id);
-        if (!table)
-            continue;
-        if (DeliveryWaitSeconds(*table, item.level, item.timeStamp, now) < 0)
-            ids.push_back(item.id);
-    }
-    return ids;
 }
 
 StatBars StatBarShares(const std::vector<float>& stats, int level, int maxLevel) {

@@ -1,18 +1,12 @@
 #pragma once
 // The rules of buying and delivering item levels, as plain functions: how long a delivery has left,
-// what finishing it costs, which deliveries the lobby announces, and how the stat bars fill.
+// what finishing it costs, and how the stat bars fill.
 #include <string>
 #include <vector>
 
-namespace platform {
-class Preferences;
-}
-
 namespace brellow {
 
-struct GameData;
 struct ItemData;
-class HotelDataController;
 
 struct UpgradeRules {
     static constexpr double SECONDS_PER_MINUTE = 60;
@@ -30,11 +24,6 @@ double DeliveryWaitSeconds(const ItemData& item, int level, double stamp, double
 
 // Gems that finish a delivery with `waitSeconds` left: one per started 600 s (600 s cost 1, 600.5 s 2).
 int FinishGemPrice(double waitSeconds);
-
-// The items of the record whose bought level is due and not yet announced, in the record's order:
-// a stamp above 1, the delivery flag on, and the step's time over. Ids the tables lack are skipped.
-std::vector<int> FinishedDeliveries(const GameData& record, HotelDataController& hotels,
-                                    const platform::Preferences& prefs, double now);
 
 // The two bars of a stat row, as shares of the full width: the value at the level and, below the last
 // level, the next one. A stat that falls as the level rises (a work time) is measured against its first

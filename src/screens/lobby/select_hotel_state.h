@@ -1,0 +1,141 @@
+#pragma once
+// The hotel map and the change of hotel. The map ("SelectHotelState", a lobby screen) shows one card
+// per hotel: its name, the levels passed towards the next hotel, whether it is open, and a coin bonus
+// that each open hotel gives every four hours. Tapping an open hotel moves the player there; a locked
+// one says how it opens. The new-hotel and coming-soon popups announce a finished hotel, and
+// AutoChangeWorld then takes the player into the next hotel's scene when its turn in the popup queue
+// comes.
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/selectable.h"
+
+#include <string>
+#include <vector>
+
+namespace brellow {
+
+class LobbyState;
+class SelectHotelState;
+
+// The bonus countdown as "hh:mm:ss" from seconds left (never below "00:00:00").
+std::string FormatBonusCountdown(double seconds);
+
+class SelectHotelElement : public engine::Component {
+    COMPONENT(SelectHotelElement, engine::Component)
+public:
+    static constexpr double INFO_TIME = 3; // real seconds a locked hotel's note shows
+
+    engine::Ref<engine::ui::Label> levelText, hotelText, textTime, textCoinBonus, textInfo;
+    engine::Ref<engine::Object> lockImg, completedPanel, selection, cano, infoPanel, reputationNoti;
+    engine::Ref<engine::Object> levelTextPanel, coinBonusBg;
+    engine::Ref<engine::ui::Button> coinBonusBtn;
+    engine::Ref<engine::ui::Image> banner, hotelImg, blackMask;
+    std::vector<std::string> hotelSprites; // one per hotel, in hotel order
+    std::string bonusClip = "sound/effects/coins";
+    FIELDS(levelText, hotelText, textTime, textCoinBonus, textInfo, lockImg, completedPanel, selection, cano,
+           infoPanel, reputationNoti, levelTextPanel, coinBonusBg, coinBonusBtn, banner, hotelImg, blackMask,
+           hotelSprites, bonusClip)
+
+    int hotelId() const { return hotelId_; }
+
+    void OnClickChangeWorld();
+    void OnClickBonusCoin();
+    void CloseInfo();
+    OPERATIONS(OnClickChangeWorld, OnClickBonusCoin, CloseInfo)
+
+    void Awake() override;
+    void OnEnable() override;
+
+private:
+    void Build();
+    void BonusButtonState();
+    engine::Routine BonusCountdown();
+    engine::Async<> InfoFor(double seconds);
+
+    int hotelId_ = 0;
+    int infoShown_ = 0; // counts the notes shown, so an older note's timer leaves a newer one alone
+};
+
+class SelectHotelState : public engine::Component {
+    COMPONENT(SelectHotelState, engine::Component)
+public:
+    static constexpr float CHOICE_GUARD = 1;    // game seconds between two accepted choices
+    static constexpr double BAR_BACK = 0.667;   // real seconds before the bar's previous set returns
+    static constexpr float SWIPE_DELAY = 0.25f; // real seconds
+    static constexpr float SWIPE_TIME = 1;      // real seconds
+
+    engine::Ref<engine::ui::ScrollRect> hotelScrollView;
+    std::vector<engine::Ref<SelectHotelElement>> elements;
+    FIELDS(hotelScrollView, elements)
+
+    // Hotel 1 always; another once the hotel before it has passed the levels it requires.
+    static bool IsHotelReady(int hotelId);
+
+    void OnClickChangeWorld(int index);
+    void OnClickClose();
+    void SwipeMap(bool leftToRight);
+    OPERATIONS(OnClickChangeWorld, OnClickClose, SwipeMap)
+
+    void Awake() override;
+    void OnEnable() override;
+
+private:
+    LobbyState* Lobby();
+    void CloseInfos();
+    engine::Async<> BarBackLater();
+    double timeStamp_ = -CHOICE_GUARD;
+    engine::Ref<LobbyState> lobby_;
+};
+
+// "A new hotel is waiting": opened by the popup chain when the open hotel's required levels are passed.
+class NewHotelState : public engine::Component {
+    COMPONENT(NewHotelState, engine::Component)
+public:
+    static constexpr double CLOSE_DELAY = 0.15; // real seconds
+    engine::Ref<engine::ui::Image> hotelImage;
+    std::vector<std::string> hotelSprites; // the next hotel's picture, one per hotel in hotel order
+    engine::Ref<engine::ui::Label> description, hotelName;
+    FIELDS(hotelImage, hotelSprites, description, hotelName)
+
+    engine::Ref<engine::Object> popupHolder; // the queue's holder that opened it, or none
+
+    void OnClickNext();
+    OPERATIONS(OnClickNext)
+    void OnEnable() override;
+
+private:
+    engine::Async<> Close(double delay);
+    bool closing_ = false;
+};
+
+// Shown instead in the last hotel: more hotels are on their way.
+class ComingSoonState : public engine::Component {
+    COMPONENT(ComingSoonState, engine::Component)
+public:
+    static constexpr double CLOSE_DELAY = 0.25; // real seconds
+    engine::Ref<engine::Object> popupHolder;
+
+    void OnClickOk();
+    OPERATIONS(OnClickOk)
+    void OnEnable() override;
+
+private:
+    engine::Async<> Close(double delay);
+    bool closing_ = false;
+};
+
+// Moves the player into the current level's hotel when its turn in the popup queue comes, then goes.
+class AutoChangeWorld : public engine::Component {
+    COMPONENT(AutoChangeWorld, engine::Component)
+public:
+    static constexpr double LIFETIME = 2; // real seconds
+    void Start() override;
+
+private:
+    engine::Async<> Change();
+};
+
+} // namespace brellow
