@@ -35,6 +35,9 @@
 #include "screens/level/second_chance_state.h"
 #include "screens/level/skin_controller.h"
 #include "screens/lobby/lobby_state.h"
+#include "screens/lobby/feature_panels/feature_panels.h"
+#include "screens/lobby/upgrade_complete/upgrade_complete_panel.h"
+#include "screens/lobby/upgrades/upgrade_panel_state.h"
 #include "services/backend/firebase_service_controller.h"
 
 #include <fstream>
@@ -108,6 +111,7 @@ Game::~Game() {
     brellow::ResetLevelFlowServices();
     brellow::ResetLevelScreenServices();
     brellow::ResetSkinServices();
+    brellow::ResetUpgradeServices();
     brellow::ResetLobbyServices();
     p.ui.reset();
     p.renderer.reset();
@@ -277,6 +281,32 @@ void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
     lobby.playerClassifyLevel = [] {
         auto* classes = brellow::PlayerClassifyController::Instance();
         return classes ? classes->GetPlayerClassifyLevel() : 0;
+    };
+    // The start panel's upgrade button: the upgrade screen closes back to the panel.
+    brellow::LevelScreens().upgradeOpenedFromStartPanel = [] {
+        if (auto* screen = engine::Engine::Get().FindObjectOfType<brellow::UpgradePanelState>())
+            screen->shouldCloseToPlayPanel = 1;
+    };
+    // The lobby's lock panel and the popup chain's announcements; each template waits hidden in the lobby.
+    lobby.initLockFeature = [](brellow::FeatureType feature) {
+        if (auto* panel = engine::Engine::Get().FindObjectOfType<brellow::LockFeaturePanel>())
+            panel->Init(feature);
+    };
+    lobby.spawnUpgradeComplete = [](const std::vector<int>& ids) {
+        if (auto* panel = engine::Engine::Get().FindObjectOfType<brellow::UpgradeCompletePanel>(true))
+            panel->Spawn(ids);
+    };
+    lobby.itemUpgradable = [](int itemId) {
+        auto* panel = engine::Engine::Get().FindObjectOfType<brellow::UnlockFeaturePanel>(true);
+        return panel && panel->Upgradable(itemId);
+    };
+    lobby.spawnItemUnlocks = [](const std::vector<int>& ids, engine::Object& upgradeButton) {
+        if (auto* panel = engine::Engine::Get().FindObjectOfType<brellow::UnlockFeaturePanel>(true))
+            panel->Spawn(ids, upgradeButton);
+    };
+    lobby.spawnBoostUnlock = [](int boostId, engine::Object& playButton) {
+        if (auto* panel = engine::Engine::Get().FindObjectOfType<brellow::UnlockFeaturePanel>(true))
+            panel->Spawn(static_cast<brellow::BoostType>(boostId), playButton);
     };
     // The floor reaches the sound and the camera of the shell through these.
     brellow::ResetFloorServices();

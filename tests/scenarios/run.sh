@@ -9,6 +9,8 @@
 #   # run: COMMAND     runs `playtest COMMAND` (check, levels, ...) instead of the script
 #   # twice            runs it twice: the two runs must answer alike, and leave the same picture
 #   # png: FILE        the run leaves a PNG picture in FILE (relative names are in the run's folder)
+#   # restart: ...     the game quits here and starts again on the same player's folder, with these
+#                      options beside the others (a later --clock: time away); the answers run on
 #   # fps: N ...       runs it again at each of these frame rates (--fps N): each must answer alike
 # After a command, `#=> ANSWER` is the line it must answer; the answers are checked when there are any.
 #
@@ -47,6 +49,24 @@ run() { # $1: where the answers go; the rest: options beside the scenario's own
     if [[ -n $player ]]; then
         mkdir -p "$data"
         cp -r "$here/$player/." "$data/"
+    fi
+    if grep -q '^# restart:' "$scenario"; then
+        # One script a start of the game, cut at each restart line, all on the same player's folder.
+        rm -f "$work"/part-*
+        awk -v dir="$work" 'BEGIN { n = 0 }
+            /^# restart:/ { n++; sub(/^# restart: */, ""); print > (dir "/part-" n ".args"); next }
+            { print > (dir "/part-" n) }' "$scenario"
+        : >"$out"
+        local i=0 status=0 extra
+        while [[ -f $work/part-$i ]]; do
+            extra=()
+            [[ -f $work/part-$i.args ]] && read -r -a extra <"$work/part-$i.args"
+            "$playtest" script "$work/part-$i" --data-dir "$data" "${args[@]}" "$@" "${extra[@]}" >>"$out" 2>>"$work/log"
+            status=$?
+            ((status)) && return $status
+            i=$((i + 1))
+        done
+        return 0
     fi
     if ((${#command[@]})); then
         "$playtest" "${command[@]}" --data-dir "$data" "${args[@]}" "$@" >"$out" 2>>"$work/log"

@@ -15,6 +15,7 @@
 #include "platform/preferences.h"
 #include "screens/common/currency/currency_state.h"
 #include "simulation/level/floor_services.h"
+#include "screens/lobby/upgrades/upgrade_panel_state.h"
 #include "simulation/level/game_controller.h"
 
 #include <algorithm>
@@ -336,12 +337,12 @@ void LobbyState::OnClickPlay() {
     if (auto recommend = hotels ? hotels->GetUpgradeProgress(level->chapter, level->id) : std::nullopt) {
         const int key = recommend->first + recommend->second;
         if (!data || !data->HasGameData()) {
-            OpenSubScreen("UpgradePanelState");
+            OpenUpgrades(true);
             return;
         }
         const auto& seen = data->gameData().tutorialsData;
         if (std::find(seen.begin(), seen.end(), key) == seen.end()) {
-            OpenSubScreen("UpgradePanelState");
+            OpenUpgrades(true);
             return;
         }
     }
@@ -351,7 +352,14 @@ void LobbyState::OnClickPlay() {
 }
 
 void LobbyState::OnClickUpgrade() {
-    OpenSubScreen("UpgradePanelState");
+    OpenUpgrades(false);
+}
+
+void LobbyState::OpenUpgrades(bool toPlayPanel) {
+    if (!OpenSubScreen("UpgradePanelState"))
+        return;
+    if (auto* screen = subStateMachine.Get()->CurrentState()->GetComponent<UpgradePanelState>())
+        screen->shouldCloseToPlayPanel = toPlayPanel ? 1 : 0;
 }
 
 void LobbyState::OnClickShop() {

@@ -31,6 +31,12 @@ struct LevelData;
 // Which feature a lock panel explains.
 enum class FeatureType : int { Mission = 0, Market = 1, Map = 2, LuckyWheel = 3 };
 
+} // namespace brellow
+
+ENUM_NAMES(brellow::FeatureType, Mission, Market, Map, LuckyWheel)
+
+namespace brellow {
+
 // The lobby's links to screens above it; app/ or a later screen fills them. Empty ones do nothing.
 struct LobbyServices {
     // Opens the lock panel for a feature the player has not reached yet, once its state is entered.
@@ -140,6 +146,8 @@ public:
 
     // Opens a sub-screen by name; false (logged) when no feature has built that screen yet.
     bool OpenSubScreen(const std::string& name);
+    // Opens the upgrade screen; closing it goes on to the level start panel when `toPlayPanel`.
+    void OpenUpgrades(bool toPlayPanel);
     // Starts the idle hint on the play button (the popup chain's second step).
     void StartIdleHint(double initStamp);
     // Whether this hotel has built the named lobby screen.

@@ -1,7 +1,11 @@
 #include "screens/lobby/register.h"
 
+#include "screens/lobby/feature_panels/feature_panels.h"
 #include "screens/lobby/lobby_state.h"
+#include "screens/lobby/panel_motion.h"
 #include "screens/lobby/select_hotel_state.h"
+#include "screens/lobby/upgrade_complete/upgrade_complete_panel.h"
+#include "screens/lobby/upgrades/upgrade_panel_state.h"
 
 namespace brellow {
 
@@ -9,6 +13,14 @@ void RegisterLobbyComponents(engine::TypeRegistry& types) {
     types.Add<LobbyState>();
     types.Add<LobbyEffect>();
     types.Add<SpriteHotelController>();
+    types.Add<PanelMotion>();
+    types.Add<UpgradeElement>();
+    types.Add<UpgradePanelState>();
+    types.Add<UpgradeCompletePanel>();
+    types.Add<UpgradeCompleteItem>();
+    types.Add<LockFeaturePanel>();
+    types.Add<UnlockFeaturePanel>();
+    types.Add<UnlockFeatureItem>();
     types.Add<OpenPlayPanel>();
     types.Add<SelectHotelState>();
     types.Add<SelectHotelElement>();
