@@ -64,6 +64,47 @@ TEST(Levelgen, LaysOutEachLevelFromItsPlanAloneAndTheSameEachTime) {
               Dump(MakeLevel(plan, plan.levels[2], rooms, std::nullopt)));
 }
 
+// Pairs go only to the plan's double rooms, and only once one is open; taxi rides follow their share;
+// a plan without either lays its levels out as it did before they existed.
+TEST(Levelgen, PairsTakeDoubleRoomsAndRidesFollowTheirShare) {
+    const Json hotel = SmallHotel();
+    const auto rooms = RoomsOf(hotel);
+    Plan plan = SmallPlan();
+    const Json before = MakeLevel(plan, plan.levels[2], rooms, std::nullopt);
+    plan.doubleRooms = {7020};
+    EXPECT_EQ(Dump(MakeLevel(plan, plan.levels[2], rooms, std::nullopt)), Dump(before));
+
+    LevelPlan all = plan.levels[2];
+    all.guests = 40;
+    all.pairs = 1;
+    all.taxi = 1;
+    const Json paired = MakeLevel(plan, all, rooms, std::nullopt);
+    for (const auto& guest : paired["customers"]) {
+        EXPECT_EQ(guest["follow"], 1);
+        EXPECT_EQ(guest["roomId"], 7020);
+        EXPECT_EQ(guest["postOrder"], 1);
+    }
+    LevelPlan some = all;
+    some.pairs = 0.5;
+    some.taxi = 0.25;
+    int pairs = 0, rides = 0, singlesInRoomOne = 0;
+    const Json mixed = MakeLevel(plan, some, rooms, std::nullopt);
+    for (const auto& guest : mixed["customers"]) {
+        pairs += guest["follow"].get<int>();
+        rides += guest["postOrder"].get<int>();
+        singlesInRoomOne += guest["follow"] == 0 && guest["roomId"] == 7010;
+    }
+    EXPECT_GT(pairs, 10);
+    EXPECT_LT(pairs, 30);
+    EXPECT_GT(rides, 3);
+    EXPECT_LT(rides, 18);
+    EXPECT_GT(singlesInRoomOne, 0);
+    // Level 2 has no double room open yet.
+    LevelPlan early = plan.levels[1];
+    early.pairs = 0.5;
+    EXPECT_THROW(MakeLevel(plan, early, rooms, std::nullopt), std::runtime_error);
+}
+
 TEST(Levelgen, TakesItsShareOfTheBotsGainForTheObjective) {
     const Plan plan = SmallPlan();
     struct Case {
@@ -123,6 +164,7 @@ TEST(Levelgen, APlanThatCantBePlayedIsRefused) {
         R"({"hotel": 1, "menu": [], "levels": [{"level": 1, "time": 300}]})",     // over four minutes
         R"({"hotel": 1, "menu": [], "levels": [{"level": 1, "goal": "stars"}]})", // no such goal
         R"({"hotel": 1, "menu": [], "upgrades": [[1, 2]], "levels": []})",        // half an upgrade
+        R"({"hotel": 1, "menu": [], "levels": [{"level": 1, "pairs": 1.5}]})",    // a share over 1
     };
     for (const char* text : plans)
         EXPECT_THROW(ReadPlan(Json::parse(text)), std::runtime_error) << text;

@@ -83,6 +83,7 @@ Plan ReadPlan(const Json& json) {
     plan.hotel = json.at("hotel").get<int>();
     plan.seed = json.value("seed", uint64_t{1});
     plan.easyShare = json.value("easyShare", 0.6);
+    plan.doubleRooms = json.value("doubleRooms", std::vector<int>{});
     plan.hardShare = json.value("hardShare", 0.9);
     for (const auto& m : json.at("menu"))
         plan.menu.push_back({m.at("item").get<int>(), m.value("from", 1)});
@@ -114,6 +115,11 @@ Plan ReadPlan(const Json& json) {
         level.only = l.value("only", std::vector<int>{});
         level.queue = l.value("queue", level.queue);
         level.orderInterval = l.value("orderInterval", level.orderInterval);
+        level.pairs = l.value("pairs", 0.0);
+        level.taxi = l.value("taxi", 0.0);
+        if (level.pairs < 0 || level.pairs > 1 || level.taxi < 0 || level.taxi > 1)
+            throw std::runtime_error("level " + std::to_string(level.level) +
+                                     ": pairs and taxi are shares, 0 to 1");
         if (level.time < 30 || level.time > 240)
             throw std::runtime_error("level " + std::to_string(level.level) + " lasts " +
                                      std::to_string(level.time) + " s: from 30 s to four minutes");
@@ -202,19 +208,34 @@ Json MakeLevel(const Plan& plan, const LevelPlan& planned, const std::vector<Roo
     if (menu.empty())
         throw std::runtime_error("nothing is on the menu at level " + std::to_string(level.level));
 
+    std::vector<int> doubles;
+    for (int id : open)
+        if (std::find(plan.doubleRooms.begin(), plan.doubleRooms.end(), id) != plan.doubleRooms.end())
+            doubles.push_back(id);
+    if (level.pairs > 0 && doubles.empty())
+        throw std::runtime_error("level " + std::to_string(level.level) +
+                                 " has pairs but no double room open");
+
     Json customers = Json::array();
     Json orders = Json::array();
     const int firstRoom = dice.Between(0, static_cast<int>(open.size()) - 1);
+    size_t nextDouble = 0;
     for (int g = 0; g < level.guests; ++g) {
         const int delay = g == 0 ? 1 : std::max(1, level.pace + dice.Between(-1, 1));
-        const int room = open[static_cast<size_t>(firstRoom + g) % open.size()];
+        int room = open[static_cast<size_t>(firstRoom + g) % open.size()];
         const int count = dice.Between(level.minOrders, level.maxOrders);
+        // Pairs and taxi rides are rolled only on levels that have them, so other plans write the
+        // same levels as before.
+        const bool pair = level.pairs > 0 && dice.Between(0, 999) < static_cast<int>(level.pairs * 1000);
+        if (pair)
+            room = doubles[nextDouble++ % doubles.size()];
+        const bool ride = level.taxi > 0 && dice.Between(0, 999) < static_cast<int>(level.taxi * 1000);
         customers.push_back({{"appearDelay", delay},
                              {"roomId", room},
-                             {"follow", 0},
+                             {"follow", pair ? 1 : 0},
                              {"preOrder", 0},
                              {"totalOrder", count},
-                             {"postOrder", 0},
+                             {"postOrder", ride ? 1 : 0},
                              {"preCheckIn", 0},
                              {"preCheckOut", 0}});
         Json ids = Json::array();

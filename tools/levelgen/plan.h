@@ -29,6 +29,8 @@ struct LevelPlan {
     std::vector<int> only; // when not empty: the items of the menu this level asks for
     int queue = 4;         // most guests waiting at the desk before the next holds back
     double orderInterval = 1.5;
+    double pairs = 0; // the share of guests who come with a companion, in the plan's double rooms
+    double taxi = 0;  // the share of guests who leave by taxi, after check-out
 };
 
 struct MenuItem {
@@ -48,6 +50,7 @@ struct Plan {
     double easyShare = 0.6, hardShare = 0.9;
     std::vector<MenuItem> menu;
     std::vector<Upgrade> upgrades;
+    std::vector<int> doubleRooms; // the rooms that seat a pair
     std::vector<LevelPlan> levels;
 };
 
