@@ -67,7 +67,7 @@ TEST(SaveFile, AFileMadeByHandFromTheByteTableLoads) {
     EXPECT_EQ(d.gem, 56);
     EXPECT_EQ(d.heartTimeStamp, 851210000.5);
     EXPECT_EQ(d.firstDayTimeStamp, 850000000.125);
-    EXPECT_EQ(d.levelsDoneByHotel, std::vector<int>{4});
+    EXPECT_EQ(d.levelsDoneByHotel, (std::vector<int>{4, 0})) << "a count for each hotel of the tables";
     EXPECT_EQ(d.skins, (std::vector<int>{0, 1}));
     ASSERT_EQ(d.missionProgresses.size(), 1u);
     EXPECT_EQ(d.missionProgresses[0].time, 362);

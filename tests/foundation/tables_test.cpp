@@ -38,21 +38,27 @@ TEST(Tables, TheBuiltInTablesLoadAndCanBePlayed) {
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
     EXPECT_EQ(log.Count(LogLevel::Warning), 0);
     auto* hotels = HotelDataController::Instance();
-    ASSERT_EQ(hotels->hotelsData.size(), 1u);
+    ASSERT_EQ(hotels->hotelsData.size(), 2u);
     EXPECT_EQ(hotels->hotelsData[0].sceneName, "Hotel_1");
+    EXPECT_EQ(hotels->hotelsData[1].sceneName, "Hotel_2");
     EXPECT_EQ(hotels->GetTipDataByHotelId(1)->id, TipStandId(1));
+    EXPECT_EQ(hotels->GetTipDataByHotelId(2)->id, TipStandId(2));
     EXPECT_EQ(hotels->GetItemDataById(1200)->hotelId, 1);
+    EXPECT_EQ(hotels->GetItemDataById(2200)->hotelId, 2);
     auto* levels = LevelDataController::Instance();
-    ASSERT_EQ(levels->maxLevels, std::vector<int>{10});
-    for (int l = 1; l <= levels->maxLevels[0]; ++l) {
-        const LevelData* level = levels->GetLevelData(1, l);
-        ASSERT_NE(level, nullptr) << l;
-        EXPECT_LE(level->limitTime, 240) << "never over four minutes";
-    }
+    ASSERT_EQ(levels->maxLevels.size(), 2u);
+    EXPECT_EQ(levels->maxLevels[0], 10);
+    EXPECT_EQ(levels->maxLevels[1], 40);
+    for (int h = 1; h <= 2; ++h)
+        for (int l = 1; l <= levels->maxLevels[h - 1]; ++l) {
+            const LevelData* level = levels->GetLevelData(h, l);
+            ASSERT_NE(level, nullptr) << h << "_" << l;
+            EXPECT_LE(level->limitTime, 240) << "never over four minutes";
+        }
     EXPECT_EQ(levels->GetLevelData(1, 1)->limitTime, 60);
     EXPECT_EQ(BoostDataController::Instance()->Boosts().size(), 5u);
     EXPECT_EQ(SpinDataController::Instance()->spinPacks.packs.size(), kWheelSectors);
-    EXPECT_EQ(GiftBoxData::Instance()->giftBoxDatas.arrGiftBoxHotel.size(), 1u);
+    EXPECT_EQ(GiftBoxData::Instance()->giftBoxDatas.arrGiftBoxHotel.size(), 2u);
     EXPECT_NE(MarketDataController::Instance()->getPackDaily(2, 3), nullptr);
     EXPECT_NE(IAPPackController::Instance()->GetPackById(Constant::idPackVipmember), nullptr);
     EXPECT_EQ(SkinDataController::Instance()->GetCurrentSkinData()->idSkin, 0);
@@ -92,7 +98,7 @@ TEST(Tables, ARemoteHotelIsUsedOnlyWhenItCanBePlayed) {
         engine::AllowError("the remote value \"hotel_1\"");
         w.Boot();
         auto* hotels = HotelDataController::Instance();
-        ASSERT_EQ(hotels->hotelsData.size(), 1u);
+        ASSERT_EQ(hotels->hotelsData.size(), 2u);
         EXPECT_EQ(hotels->hotelsData[0].hotelName, c.name) << c.value.substr(0, 40);
         EXPECT_EQ(log.Count(LogLevel::Error), c.logged ? 1 : 0) << c.value.substr(0, 40);
         EXPECT_EQ(hotels->GetIngredientById(1100)->golds.size(), 4u);
