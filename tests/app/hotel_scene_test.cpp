@@ -1,16 +1,21 @@
-// Paris's floor as the game loads it, started through the development level start: every station of
-// the scene knows its id, its stand point and its assistant, each opens in the very level that
-// unlocks it, and the first ten levels ask only for what their open stations make.
+// The hotel floors as the game loads them, started through the development level start: every station
+// of a scene knows its id, its stand point and its assistant, each opens in the very level that
+// unlocks it, and every level asks only for what its open stations make, in rooms that are open and
+// seat its guests, with a stop after check-out only where one is open.
 #include "app/game.h"
 #include "app/level_start.h"
 #include "engine/core/log.h"
 #include "foundation/audio/audio_controller.h"
 #include "simulation/level/game_controller.h"
+#include "simulation/rooms/rest_room.h"
+#include "simulation/stations/float_storage.h"
 #include "simulation/stations/kitchen.h"
 #include "simulation/stations/machine_base.h"
+#include "simulation/stations/taxi_stand.h"
 #include "simulation/stations/topping_machines.h"
 #include "simulation/stations/water_stations.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -18,24 +23,25 @@
 namespace {
 namespace fs = std::filesystem;
 
-struct Paris {
+struct Floor {
     std::unique_ptr<app::Game> game;
     fs::path folder;
-    explicit Paris(int level) {
+    std::string scene;
+    explicit Floor(int level, std::string sceneName = "Hotel_1") : scene(std::move(sceneName)) {
         engine::ResetErrorCounts();
         app::GameOptions o;
         o.headless = true;
         o.assetsDir = fs::path(BRELLOW_BAKED_ASSETS);
-        folder = fs::temp_directory_path() / ("brellow-paris-" + std::to_string(::getpid()));
+        folder = fs::temp_directory_path() / ("brellow-" + scene + "-" + std::to_string(::getpid()));
         fs::remove_all(folder);
         o.dataDir = folder;
-        o.firstScene = "Hotel_1";
+        o.firstScene = scene;
         o.level = level;
         game = std::make_unique<app::Game>(o);
         auto started = game->Start();
         EXPECT_TRUE(started) << started.error();
     }
-    ~Paris() {
+    ~Floor() {
         game.reset();
         fs::remove_all(folder);
         EXPECT_EQ(engine::UnexpectedErrorCount(), 0) << "an error nobody expected was logged";
@@ -56,48 +62,71 @@ struct Paris {
         return false;
     }
     engine::Object* Find(const std::string& path) {
-        auto* scene = game->engine().FindScene("Hotel_1");
-        return scene ? scene->Find(path) : nullptr;
+        auto* loaded = game->engine().FindScene(scene);
+        return loaded ? loaded->Find(path) : nullptr;
     }
 };
 
 TEST(HotelScene, EveryStationKnowsItsIdStandAndAssistant) {
-    Paris paris(1);
-    ASSERT_TRUE(paris.Play());
-    // The level tune took over from the lobby's with the level's start.
-    ASSERT_NE(brellow::AudioController::Instance(), nullptr);
-    EXPECT_EQ(brellow::AudioController::Instance()->musicClip(), "sound/music/paris_level");
-    auto* assistant = paris.Find("Staff/Assistant");
-    ASSERT_NE(assistant, nullptr);
-    auto stations = paris.game->engine().FindObjectsOfType<brellow::MachineBase>(true);
-    // pantry, oven and its two plates, cream station, cake stand, coffee, four rooms, cart, receipt table
-    ASSERT_GE(stations.size(), 13u);
-    for (auto* s : stations) {
-        SCOPED_TRACE(s->GetObject().Path());
-        EXPECT_NE(s->id, 0);
-        EXPECT_TRUE(s->target);
-        EXPECT_EQ(s->character.Get() ? &s->character->GetObject() : nullptr, assistant);
+    struct Case {
+        const char* scene;
+        const char* levelTune;
+        size_t stations; // at least
+    };
+    // Paris: pantry, oven and its two plates, cream station, cake stand, coffee, four rooms, cart,
+    // receipt table. LA: fridge, grill and its two plates, doughnut case, smoothie bar and its
+    // take-away, taxi stand, four rooms, cart, receipt table.
+    const Case cases[] = {{"Hotel_1", "sound/music/paris_level", 13},
+                          {"Hotel_2", "sound/music/la_level", 14}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        Floor floor(1, c.scene);
+        ASSERT_TRUE(floor.Play());
+        // The level tune took over from the lobby's with the level's start.
+        ASSERT_NE(brellow::AudioController::Instance(), nullptr);
+        EXPECT_EQ(brellow::AudioController::Instance()->musicClip(), c.levelTune);
+        auto* assistant = floor.Find("Staff/Assistant");
+        ASSERT_NE(assistant, nullptr);
+        auto stations = floor.game->engine().FindObjectsOfType<brellow::MachineBase>(true);
+        ASSERT_GE(stations.size(), c.stations);
+        for (auto* s : stations) {
+            SCOPED_TRACE(s->GetObject().Path());
+            EXPECT_NE(s->id, 0);
+            EXPECT_TRUE(s->target);
+            EXPECT_EQ(s->character.Get() ? &s->character->GetObject() : nullptr, assistant);
+        }
     }
 }
 
 TEST(HotelScene, EachStationOpensInTheLevelThatUnlocksIt) {
     struct Case {
+        const char* scene;
         int level;
         std::vector<std::pair<const char*, bool>> open;
     };
     const Case cases[] = {
-        {1, {{"Stations/CoffeeMachine", true}, {"Stations/Pantry", false}, {"Stations/Kitchen", false}}},
-        {3, {{"Stations/Pantry", true}, {"Stations/Kitchen", true}, {"Stations/CakeStand", false}}},
-        {7, {{"Stations/CakeStand", true}, {"Stations/CreamStation", false}}},
-        {8, {{"Stations/CreamStation", true}, {"Stations/CoffeeMachine", true}}},
+        {"Hotel_1",
+         1,
+         {{"Stations/CoffeeMachine", true}, {"Stations/Pantry", false}, {"Stations/Kitchen", false}}},
+        {"Hotel_1",
+         3,
+         {{"Stations/Pantry", true}, {"Stations/Kitchen", true}, {"Stations/CakeStand", false}}},
+        {"Hotel_1", 7, {{"Stations/CakeStand", true}, {"Stations/CreamStation", false}}},
+        {"Hotel_1", 8, {{"Stations/CreamStation", true}, {"Stations/CoffeeMachine", true}}},
+        {"Hotel_2", 1, {{"Stations/SmoothieBar", true}, {"Stations/Fridge", false}, {"Rooms/Room2", false}}},
+        {"Hotel_2",
+         3,
+         {{"Stations/Fridge", true}, {"Stations/Grill", true}, {"Stations/DoughnutCase", false}}},
+        {"Hotel_2", 6, {{"Stations/DoughnutCase", true}, {"Rooms/Room2", true}, {"Rooms/Room4", false}}},
+        {"Hotel_2", 10, {{"Stations/TaxiStand", true}, {"Rooms/Room4", true}}},
     };
     for (auto& c : cases) {
-        SCOPED_TRACE("level " + std::to_string(c.level));
-        Paris paris(c.level);
-        ASSERT_TRUE(paris.Play());
+        SCOPED_TRACE(std::string(c.scene) + " level " + std::to_string(c.level));
+        Floor floor(c.level, c.scene);
+        ASSERT_TRUE(floor.Play());
         for (auto& [path, open] : c.open) {
             SCOPED_TRACE(path);
-            auto* o = paris.Find(path);
+            auto* o = floor.Find(path);
             ASSERT_NE(o, nullptr);
             auto* station = o->GetComponent<brellow::MachineBase>();
             ASSERT_NE(station, nullptr);
@@ -114,6 +143,9 @@ TEST(HotelScene, EachStationOpensInTheLevelThatUnlocksIt) {
 std::vector<std::pair<int, int>> Makers(engine::Engine& e) {
     std::vector<std::pair<int, int>> out;
     for (auto* s : e.FindObjectsOfType<brellow::WaterMachine>())
+        if (s->isMachineUnlocked)
+            out.emplace_back(s->itemId, 0);
+    for (auto* s : e.FindObjectsOfType<brellow::WaterManualMachine>())
         if (s->isMachineUnlocked)
             out.emplace_back(s->itemId, 0);
     for (auto* s : e.FindObjectsOfType<brellow::KebabMachine>())
@@ -136,17 +168,51 @@ bool CanMake(const std::vector<std::pair<int, int>>& makers, int item, int depth
     return false;
 }
 
-TEST(HotelScene, ParisFirstLevelsOrderOnlyWhatTheirFloorMakes) {
-    for (int level = 1; level <= 10; ++level) {
-        SCOPED_TRACE("level " + std::to_string(level));
-        Paris paris(level);
-        ASSERT_TRUE(paris.Play());
-        auto* game = brellow::GameController::Instance();
-        ASSERT_TRUE(game && game->currentLevel);
-        const auto makers = Makers(paris.game->engine());
-        for (auto& group : game->currentLevel->orders)
-            for (int item : group.orderIds)
-                EXPECT_TRUE(CanMake(makers, item)) << "nothing open makes item " << item;
+// The number of built-in levels of `hotel`.
+int LevelsOf(int hotel) {
+    int count = 0;
+    while (fs::exists(fs::path(BRELLOW_SOURCE_DIR) / "data" / "LevelsData" /
+                      ("level_" + std::to_string(hotel) + "_" + std::to_string(count + 1) + ".json")))
+        ++count;
+    return count;
+}
+
+TEST(HotelScene, EveryLevelAsksOnlyForWhatItsFloorOffers) {
+    for (int hotel : {1, 2}) {
+        const std::string scene = "Hotel_" + std::to_string(hotel);
+        const int levels = LevelsOf(hotel);
+        ASSERT_GT(levels, 0) << scene;
+        for (int level = 1; level <= levels; ++level) {
+            SCOPED_TRACE(scene + " level " + std::to_string(level));
+            Floor floor(level, scene);
+            ASSERT_TRUE(floor.Play());
+            auto* game = brellow::GameController::Instance();
+            ASSERT_TRUE(game && game->currentLevel);
+            auto& e = floor.game->engine();
+            const auto makers = Makers(e);
+            for (auto& group : game->currentLevel->orders)
+                for (int item : group.orderIds)
+                    EXPECT_TRUE(CanMake(makers, item)) << "nothing open makes item " << item;
+            bool afterCheckOutOpen = false;
+            for (auto* t : e.FindObjectsOfType<brellow::TaxiMachine>())
+                afterCheckOutOpen = afterCheckOutOpen || t->isMachineUnlocked;
+            for (auto* f : e.FindObjectsOfType<brellow::FloatStorage>())
+                afterCheckOutOpen = afterCheckOutOpen || f->isMachineUnlocked;
+            const auto rooms = e.FindObjectsOfType<brellow::RestRoom>();
+            for (size_t i = 0; i < game->currentLevel->customers.size(); ++i) {
+                auto& guest = game->currentLevel->customers[i];
+                SCOPED_TRACE("guest " + std::to_string(i));
+                auto room = std::find_if(rooms.begin(), rooms.end(),
+                                         [&](brellow::RestRoom* r) { return r->id == guest.roomId; });
+                ASSERT_NE(room, rooms.end()) << "no room " << guest.roomId;
+                EXPECT_TRUE((*room)->isMachineUnlocked) << "room " << guest.roomId << " is locked";
+                if (guest.follow > 0)
+                    EXPECT_TRUE((*room)->isDoubleTable) << "a pair asks for single room " << guest.roomId;
+                if (guest.postOrder > 0)
+                    EXPECT_TRUE(afterCheckOutOpen)
+                        << "a guest asks for a stop after check-out that is not open";
+            }
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "foundation/save/save_file.h"
 #include "support.h"
 
+#include <algorithm>
 #include <climits>
 
 using namespace brellow;
@@ -170,8 +171,10 @@ TEST(DataController, ARecordOutsideTheTablesLoadsAndPlays) {
     EXPECT_EQ(data.GetBoostQuantity(BoostType::MoveSpeed), 0);
     auto* levels = LevelDataController::Instance();
     ASSERT_NE(levels->currentLevel, nullptr);
-    EXPECT_EQ(levels->currentLevel->id, 40);
-    EXPECT_EQ(levels->GetCurrentTotalPassedLevel(), 40);
+    // Both hotels with levels count as done, so the current level is the last of LA's.
+    EXPECT_EQ(levels->currentLevel->chapter, 2);
+    EXPECT_EQ(levels->currentLevel->id, levels->maxLevels.at(1));
+    EXPECT_EQ(levels->GetCurrentTotalPassedLevel(), 40 + std::min(40, levels->maxLevels.at(1)));
     EXPECT_EQ(levels->GetLatestLevelByHotel(1)->id, 40);
     EXPECT_FALSE(data.CompleteLevel(*levels->currentLevel));
     EXPECT_EQ(data.gameData().levelsDoneByHotel[0], 99) << "kept for a version with more levels";

@@ -38,19 +38,25 @@ TEST(Tables, TheBuiltInTablesLoadAndCanBePlayed) {
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
     EXPECT_EQ(log.Count(LogLevel::Warning), 0);
     auto* hotels = HotelDataController::Instance();
-    ASSERT_GE(hotels->hotelsData.size(), 1u);
+    ASSERT_GE(hotels->hotelsData.size(), 2u);
     EXPECT_EQ(hotels->hotelsData[0].sceneName, "Hotel_1");
+    EXPECT_EQ(hotels->hotelsData[1].sceneName, "Hotel_2");
     EXPECT_EQ(hotels->GetTipDataByHotelId(1)->id, TipStandId(1));
+    EXPECT_EQ(hotels->GetTipDataByHotelId(2)->id, TipStandId(2));
     EXPECT_EQ(hotels->GetItemDataById(1200)->hotelId, 1);
+    EXPECT_EQ(hotels->GetItemDataById(2200)->hotelId, 2);
     auto* levels = LevelDataController::Instance();
-    // Paris's levels are built in; the later hotels' records open the map's cards before their levels exist.
+    // Paris's and LA's levels are built in; the later hotels' records open the map's cards before their
+    // levels exist.
     ASSERT_EQ(levels->maxLevels.size(), hotels->hotelsData.size());
-    ASSERT_EQ(levels->maxLevels[0], 40);
-    for (int l = 1; l <= levels->maxLevels[0]; ++l) {
-        const LevelData* level = levels->GetLevelData(1, l);
-        ASSERT_NE(level, nullptr) << l;
-        EXPECT_LE(level->limitTime, 240) << "never over four minutes";
-    }
+    EXPECT_EQ(levels->maxLevels[0], 40);
+    EXPECT_EQ(levels->maxLevels[1], 40);
+    for (int h = 1; h <= 2; ++h)
+        for (int l = 1; l <= levels->maxLevels[h - 1]; ++l) {
+            const LevelData* level = levels->GetLevelData(h, l);
+            ASSERT_NE(level, nullptr) << h << "_" << l;
+            EXPECT_LE(level->limitTime, 240) << "never over four minutes";
+        }
     EXPECT_EQ(levels->GetLevelData(1, 1)->limitTime, 60);
     EXPECT_EQ(BoostDataController::Instance()->Boosts().size(), 5u);
     EXPECT_EQ(SpinDataController::Instance()->spinPacks.packs.size(), kWheelSectors);
@@ -95,7 +101,7 @@ TEST(Tables, ARemoteHotelIsUsedOnlyWhenItCanBePlayed) {
         engine::AllowError("the remote value \"hotel_1\"");
         w.Boot();
         auto* hotels = HotelDataController::Instance();
-        ASSERT_GE(hotels->hotelsData.size(), 1u);
+        ASSERT_GE(hotels->hotelsData.size(), 2u);
         EXPECT_EQ(hotels->hotelsData[0].hotelName, c.name) << c.value.substr(0, 40);
         EXPECT_EQ(log.Count(LogLevel::Error), c.logged ? 1 : 0) << c.value.substr(0, 40);
         EXPECT_EQ(hotels->GetIngredientById(1100)->golds.size(), 5u);

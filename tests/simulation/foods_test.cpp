@@ -65,6 +65,8 @@ TEST(Foods, EveryItemThatParisAsksForHasItsFoodAndItsPicture) {
             EXPECT_TRUE(has(w.products->foodIds, guest.roomId + guest.follow)) << "level " << n;
     }
     for (auto* room : HotelDataController::Instance()->roomsData) {
+        if (room->id / 1000 != 1)
+            continue; // another hotel's room, with its own keys
         EXPECT_TRUE(has(w.products->foodIds, room->id)) << room->id;
         EXPECT_TRUE(has(w.products->foodIds, room->id + 1)) << room->id << " for a pair";
     }

@@ -777,7 +777,8 @@ private:
             i.upgradePrices = {0, 100, 300};
             i.upgradeDuration = {0, 10, 60};
             i.golds = std::move(golds);
-            hotels.ingredientsData.push_back(&i);
+            // Ahead of the built-in tables, whose hotels may sell the same item at their own price.
+            hotels.ingredientsData.insert(hotels.ingredientsData.begin(), &i);
         };
         ingredient(kDeskService, {kDeskPrice, 8, 12});
         ingredient(kGateService, {kGatePrice, 6, 9});

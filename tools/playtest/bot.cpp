@@ -16,13 +16,21 @@
 namespace playtest {
 namespace {
 
-// What a player of Paris knows by looking: the pictures of its items and where each comes from.
+// What a player knows by looking: the pictures of the hotels' items and where each comes from.
 constexpr const char* kCoffee = "items/coffee";
 constexpr const char* kCroissant = "items/croissant";
 constexpr const char* kDough = "items/dough";
 constexpr const char* kCake = "items/cake_slice";
 constexpr const char* kCreamCake = "items/cake_cream";
-constexpr const char* kRoomKey = "items/room_key";
+constexpr const char* kSmoothie = "items/smoothie";
+constexpr const char* kBurger = "items/burger";
+constexpr const char* kPatty = "items/patty";
+constexpr const char* kDoughnut = "items/doughnut";
+// A room's key: "items/room_key_3", LA's "items/la_room_key_3", "..._pair" for a guest with a companion.
+constexpr const char* kRoomKey = "room_key";
+constexpr const char* kPairKey = "_pair";
+constexpr const char* kTaxiTicket = "items/taxi_ticket"; // a guest at the taxi stand waits for a car
+constexpr const char* kBench = "rooms/room_bench";       // a double room's bench for the pair
 constexpr const char* kBill = "items/bill";
 constexpr const char* kDirtyBed = "rooms/room_bed_dirty";
 constexpr const char* kTowels = "items/towels"; // from the housekeeping cart; a dirty room wants them
@@ -30,7 +38,19 @@ constexpr const char* kTowels = "items/towels"; // from the housekeeping cart; a
 constexpr const char* kFigure = "figure:*";
 constexpr const char* kTaskBadge = "fx/task_badge";
 // The request pictures that guests and rooms show over themselves, and what the bot serves.
-constexpr const char* kOrders[] = {kCoffee, kCroissant, kCake, kCreamCake};
+constexpr const char* kOrders[] = {kCoffee, kCroissant, kCake, kCreamCake, kSmoothie, kBurger, kDoughnut};
+// Dishes cooked on a kitchen's plates from a raw item that a station makes from nothing.
+struct Cooked {
+    const char* dish;
+    const char* raw;
+    const char* source; // the raw item's station, by the end of its name
+};
+constexpr Cooked kCooked[] = {{kCroissant, kDough, "Pantry"}, {kBurger, kPatty, "Fridge"}};
+// A manual dispenser ("...Bar") hands its items over at its take-away counter, and is tapped to make one.
+constexpr const char* kManualDispenser = "Bar";
+constexpr const char* kTakeAway = "TakeAway";
+// The items a player keeps ready on a manual dispenser's tray between requests.
+constexpr size_t kStockedDispenser = 2;
 
 // Seconds the bot waits for a level to begin, and past the level's own time for it to end.
 constexpr double kStartSeconds = 30;
@@ -46,6 +66,10 @@ constexpr const char* kSecondChanceClose[] = {"SecondChanceState/Panel/CloseButt
 constexpr float kRequestAbove = 160;
 // Real seconds the bot leaves a desk line alone after tapping it, while the clerk works.
 constexpr double kDeskPatience = 1.5;
+
+bool IsRoomKey(const std::string& sprite) {
+    return sprite.starts_with("items/") && sprite.find(kRoomKey) != std::string::npos;
+}
 
 bool SpriteMatches(const std::string& sprite, const std::string& pattern) {
     if (!pattern.empty() && pattern.back() == '*')
@@ -117,16 +141,20 @@ private:
         if (now_ - plan_.checkInAt <= kDeskPatience)
             return std::nullopt;
         for (auto& p : v.pictures) {
-            if (p.hud || !SpriteMatches(p.sprite, std::string(kRoomKey) + "*") || inRoom(p))
+            if (p.hud || !IsRoomKey(p.sprite) || inRoom(p))
                 continue;
             auto* in = FirstTap(v, "CheckIn");
             if (!in)
                 break;
             // items/room_key_3 and items/room_key_3_pair ask for room 3; items/room_key for any room.
-            const std::string rest = p.sprite.substr(std::string(kRoomKey).size());
+            const std::string rest = p.sprite.substr(p.sprite.find(kRoomKey) + std::string(kRoomKey).size());
             const std::string number = rest.size() > 1 ? rest.substr(1, 1) : "";
-            // The room asked for when it is free, else any free room.
-            auto free = [&](const engine::ui::Tappable& r) { return FreeRoom(v, r); };
+            // A pair needs a double room, with its bench.
+            const bool pair = p.sprite.ends_with(kPairKey);
+            // The room asked for when it is free, else any free room that seats the guest.
+            auto free = [&](const engine::ui::Tappable& r) {
+                return FreeRoom(v, r) && (!pair || !v.PicturesOn(r, kBench).empty());
+            };
             const engine::ui::Tappable* chosen = nullptr;
             for (auto* r : rooms)
                 if (free(*r) && (!chosen || LastStep(r->name) == "Room" + number))
@@ -186,6 +214,13 @@ private:
         for (auto* r : rooms)
             if (open(*r) && !v.PicturesOn(*r, kDirtyBed).empty() && holds(kTowels))
                 return Step{r->name, without(kTowels)};
+        // A guest at the taxi stand waits for its car.
+        if (auto* stand = FirstTap(v, "TaxiStand"); stand && open(*stand))
+            for (auto& p : v.pictures)
+                if (!p.hud && p.sprite == kTaxiTicket &&
+                    std::none_of(rooms.begin(), rooms.end(),
+                                 [&](auto* r) { return Inside(*r, p.at, kRequestAbove); }))
+                    return Step{stand->name, held};
         auto towels = [&]() -> std::optional<Step> {
             for (auto* r : rooms)
                 if (!v.PicturesOn(*r, kDirtyBed).empty() && freeHand && !holds(kTowels))
@@ -205,16 +240,28 @@ private:
                     inHand.erase(it);
                 else
                     missing.push_back(order);
-            for (auto& order : missing)
-                if (auto step = Fetch(v, order, held, claimed))
+            // The how-manieth request for the same item each missing one is, so that a dish already
+            // on a plate is not started again for the request it cooks for.
+            std::vector<int> nth;
+            for (size_t i = 0; i < missing.size(); ++i)
+                nth.push_back(int(std::count(missing.begin(), missing.begin() + long(i), missing[i])));
+            for (size_t i = 0; i < missing.size(); ++i)
+                if (auto step = Fetch(v, missing[i], held, claimed, nth[i]))
                     return step;
         }
-        return towels();
+        if (auto step = towels())
+            return step;
+        // With nothing else to do, a manual dispenser is kept stocked.
+        for (auto& t : v.taps)
+            if (open(t) && LastStep(t.name).ends_with(kManualDispenser) &&
+                v.PicturesOn(t, "items/*").size() < kStockedDispenser)
+                return Step{t.name, held};
+        return std::nullopt;
     }
 
     // The next step towards holding `item`, with a free hand.
     std::optional<Step> Fetch(const ScreenView& v, const std::string& item,
-                              const std::vector<std::string>& held, const Claimed& claimed) {
+                              const std::vector<std::string>& held, const Claimed& claimed, int nth = 0) {
         auto holds = [&](const std::string& s) {
             return std::find(held.begin(), held.end(), s) != held.end();
         };
@@ -229,25 +276,42 @@ private:
                 out.push_back(to);
             return out;
         };
-        // Whatever station shows the item ready hands it over.
-        for (auto& t : v.taps)
-            if (open(t) && !LastStep(t.name).starts_with("Room") && !v.PicturesOn(t, item).empty())
+        // Whatever station shows the item ready hands it over; a manual dispenser at its take-away.
+        for (auto& t : v.taps) {
+            if (!open(t) || LastStep(t.name).starts_with("Room") || v.PicturesOn(t, item).empty())
+                continue;
+            if (!LastStep(t.name).ends_with(kManualDispenser))
                 return Step{t.name, swapped("", item)};
-        if (item == kCroissant) {
-            // Dough from the pantry onto an empty plate of the oven, which bakes it into a croissant.
+            if (auto* takeAway = FirstTap(v, kTakeAway); takeAway && open(*takeAway))
+                return Step{takeAway->name, swapped("", item)};
+        }
+        // A manual dispenser with none ready makes one.
+        for (auto& t : v.taps)
+            if (open(t) && LastStep(t.name).ends_with(kManualDispenser) &&
+                v.PicturesOn(t, "items/*").empty() && ManualDispenserMakes(t, item))
+                return Step{t.name, held};
+        for (auto& cooked : kCooked) {
+            if (item != cooked.dish)
+                continue;
+            // The raw item from its station onto an empty plate of the kitchen, which cooks it; a
+            // plate cooking one already serves an earlier request.
             const auto plates = v.TapsStartingWith("Plate");
+            const long cooking = std::count_if(
+                plates.begin(), plates.end(), [&](auto* p) { return !v.PicturesOn(*p, cooked.raw).empty(); });
+            if (cooking > nth)
+                return std::nullopt;
             for (auto* p : plates)
-                if (open(*p) && holds(kDough) && v.PicturesOn(*p, "items/*").empty()) {
+                if (open(*p) && holds(cooked.raw) && v.PicturesOn(*p, "items/*").empty()) {
                     auto out = held;
-                    out.erase(std::find(out.begin(), out.end(), kDough));
+                    out.erase(std::find(out.begin(), out.end(), cooked.raw));
                     return Step{p->name, out};
                 }
             const bool plateFree = std::any_of(plates.begin(), plates.end(), [&](auto* p) {
                 return open(*p) && v.PicturesOn(*p, "items/*").empty();
             });
-            if (!holds(kDough) && plateFree)
-                if (auto* pantry = FirstTap(v, "Pantry"))
-                    return Step{pantry->name, swapped("", kDough)};
+            if (!holds(cooked.raw) && plateFree)
+                if (auto* source = FirstTap(v, cooked.source))
+                    return Step{source->name, swapped("", cooked.raw)};
         }
         if (item == kCreamCake) {
             // A slice of cake topped at the cream station.
@@ -260,6 +324,11 @@ private:
         return std::nullopt;
     }
 
+    // Which item a manual dispenser pours, as a player learns it from its look: LA's smoothie bar.
+    static bool ManualDispenserMakes(const engine::ui::Tappable& t, const std::string& item) {
+        return item == kSmoothie && LastStep(t.name).find("Smoothie") != std::string::npos;
+    }
+
     // A room that a guest can take: open (its bed shows), clean, empty and asking for nothing.
     static bool FreeRoom(const ScreenView& v, const engine::ui::Tappable& r) {
         return v.PicturesOn(r, "items/*", kRequestAbove).empty() && v.PicturesOn(r, kDirtyBed).empty() &&
@@ -269,9 +338,9 @@ private:
     // A guest waits at the desk for a room while none is free: cleaning comes before fetching.
     static bool RoomsWanted(const ScreenView& v, const std::vector<const engine::ui::Tappable*>& rooms) {
         const bool waiting = std::any_of(v.pictures.begin(), v.pictures.end(), [&](const Picture& p) {
-            return !p.hud && SpriteMatches(p.sprite, std::string(kRoomKey) + "*") &&
-                   std::none_of(rooms.begin(), rooms.end(),
-                                [&](auto* r) { return Inside(*r, p.at, kRequestAbove); });
+            return !p.hud && IsRoomKey(p.sprite) && std::none_of(rooms.begin(), rooms.end(), [&](auto* r) {
+                return Inside(*r, p.at, kRequestAbove);
+            });
         });
         return waiting && std::none_of(rooms.begin(), rooms.end(), [&](auto* r) { return FreeRoom(v, *r); });
     }
@@ -395,7 +464,7 @@ ScreenView ReadScreen(HeadlessRun& run) {
     return view;
 }
 
-std::optional<std::string> PlayLevel(HeadlessRun& run) {
+std::optional<std::string> PlayLevel(HeadlessRun& run, std::optional<double> seconds) {
     const long lookFrames = std::max(2L, run.FramesIn(1 / kBotTapsPerSecond));
     auto level = app::StateBoard::Read(app::board::level);
     const bool floorShown = level && !level->empty();
@@ -411,7 +480,10 @@ std::optional<std::string> PlayLevel(HeadlessRun& run) {
     Bot bot;
     level = app::StateBoard::Read(app::board::level);
     const double limit = level ? level->value("RemainTime", 0.0) : 0.0;
+    long stopAfter = seconds ? run.FramesIn(*seconds) : -1;
     for (long frames = run.FramesIn(limit + kOvertimeSeconds); LevelInPlay();) {
+        if (seconds && stopAfter <= 0)
+            return std::nullopt;
         if (frames <= 0 || run.quit())
             return "the level did not end in time";
         // One look, and at most one tap, in each third of a second.
@@ -436,7 +508,10 @@ std::optional<std::string> PlayLevel(HeadlessRun& run) {
         for (; used < lookFrames && !run.quit(); ++used)
             run.Frame();
         frames -= used;
+        stopAfter -= used;
     }
+    if (seconds)
+        return std::nullopt;
     for (long frames = run.FramesIn(kResultSeconds); frames > 0 && !ResultShown(run) && !run.quit(); --frames)
         run.Frame();
     for (long frames = run.FramesIn(kResultOpening); frames > 0 && !run.quit(); --frames)

@@ -50,7 +50,7 @@ struct ScreenView {
 ScreenView ReadScreen(HeadlessRun& run);
 
 // Plays the level on the floor until its result; fails when no level is being played or when it does
-// not end in time.
-std::optional<std::string> PlayLevel(HeadlessRun& run);
+// not end in time. With `seconds`, stops after that much of the level's play instead, mid-level.
+std::optional<std::string> PlayLevel(HeadlessRun& run, std::optional<double> seconds = std::nullopt);
 
 } // namespace playtest

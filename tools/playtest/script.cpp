@@ -216,9 +216,12 @@ private:
     }
 
     Failure Play(const std::string& args) {
-        if (!args.empty())
-            return "play takes nothing";
-        return PlayLevel(run_);
+        if (args.empty())
+            return PlayLevel(run_);
+        auto s = Numbers(args, 1);
+        if (!s || (*s)[0] < 0)
+            return "play takes nothing, or the seconds of the level to play";
+        return PlayLevel(run_, (*s)[0]);
     }
 
     Failure Shot(const std::string& args) {
