@@ -138,12 +138,16 @@ TEST(DataController, ALevelCountsOnce) {
     EXPECT_TRUE(data.CompleteLevel(*first));
     EXPECT_FALSE(data.CompleteLevel(*first));
     EXPECT_EQ(data.gameData().levelsDoneByHotel[0], 1);
-    const int all = levels->GetTotalHotelLevels(1);
-    data.gameData().levelsDoneByHotel[0] = all;
+    // Every hotel that has levels done: the very last level comes again, and counts for nothing.
+    auto& done = data.gameData().levelsDoneByHotel;
+    for (size_t h = 0; h < done.size(); ++h)
+        done[h] = levels->GetTotalHotelLevels(static_cast<int>(h) + 1);
     LevelData* last = levels->GetLatestLevel();
-    EXPECT_EQ(last->id, all) << "the last level again";
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last, levels->GetMaxLevelData()) << "the last level again";
+    const int all = levels->GetTotalHotelLevels(last->chapter);
     EXPECT_FALSE(data.CompleteLevel(*last));
-    EXPECT_EQ(data.gameData().levelsDoneByHotel[0], all);
+    EXPECT_EQ(done[static_cast<size_t>(last->chapter) - 1], all);
     EXPECT_EQ(levels->GetLatestLevel(), last);
     LevelData elsewhere = *first;
     elsewhere.chapter = 99; // no such hotel

@@ -37,24 +37,28 @@ struct ScreenAssets {
     }
 };
 
-// Paris with the lobby's screens, opened after the win of `won` (none: a plain return).
+// A hotel with the lobby's screens, opened after the win of `won` (none: a plain return), with
+// `done` of its levels passed and every hotel before it complete.
 struct LobbyScreens : ScreenAssets, World {
     engine::ui::StateMachine* screens = nullptr;
     LobbyState* lobby = nullptr;
-    explicit LobbyScreens(int done, int won, int coins) {
+    LobbyScreens(int hotel, int done, int won, int coins) {
         auto& data = Boot();
         EXPECT_TRUE(library->Install(engine));
-        data.gameData().levelsDoneByHotel[0] = done;
         auto& levels = *LevelDataController::Instance();
-        levels.latestPassLevel = won ? levels.GetLevelData(1, won) : nullptr;
-        levels.currentLevel = levels.GetLevelData(1, won ? won : done + 1);
+        for (int h = 1; h < hotel; ++h)
+            data.gameData().levelsDoneByHotel[static_cast<size_t>(h) - 1] = levels.GetTotalHotelLevels(h);
+        data.gameData().levelsDoneByHotel[static_cast<size_t>(hotel) - 1] = done;
+        levels.latestPassLevel = won ? levels.GetLevelData(hotel, won) : nullptr;
+        levels.currentLevel = levels.GetLevelData(hotel, won ? won : done + 1);
         levels.totalCoinGain = coins;
-        engine.RegisterScene("Hotel_1", [this](engine::Scene& scene) {
+        engine.RegisterScene("Hotel_" + std::to_string(hotel), [this](engine::Scene& scene) {
             engine.Instantiate(*library->FindTemplate("currency_canvas"), scene.CreateRoot("Bar"));
             engine.Instantiate(*library->FindTemplate("lobby"), scene.CreateRoot("Hotel"));
         });
-        engine.LoadScene("Hotel_1");
-        engine.SetActiveScene(engine.FindScene("Hotel_1"));
+        const std::string scene = "Hotel_" + std::to_string(hotel);
+        engine.LoadScene(scene);
+        engine.SetActiveScene(engine.FindScene(scene));
         lobby = engine.FindObjectOfType<LobbyState>();
         screens = lobby ? lobby->subStateMachine.Get() : nullptr;
     }
@@ -63,8 +67,8 @@ struct LobbyScreens : ScreenAssets, World {
 };
 
 TEST(LobbyPopupChain, TheWinThatFinishesTheLastHotelAnnouncesItThenClosesTheMapBehindTheFog) {
-    // Paris is the last hotel with levels: its 30th level is the one that would open the next.
-    LobbyScreens w(30, 30, 120);
+    // LA is the last hotel with levels: its 30th level is the one that would open the next.
+    LobbyScreens w(2, 30, 30, 120);
     ASSERT_NE(w.screens, nullptr);
     w.Frames(0.6);
     EXPECT_EQ(w.queue().Count(), 2) << "the announcement, then the change of hotel";
@@ -84,7 +88,7 @@ TEST(LobbyPopupChain, TheWinThatFinishesTheLastHotelAnnouncesItThenClosesTheMapB
     w.Frames(AutoChangeWorld::LIFETIME + 0.2);
     EXPECT_EQ(w.queue().Count(), 0);
     EXPECT_FALSE(w.lobby->fog->activeSelf());
-    EXPECT_EQ(w.engine.activeScene()->name(), "Hotel_1");
+    EXPECT_EQ(w.engine.activeScene()->name(), "Hotel_2");
     EXPECT_EQ(LevelDataController::Instance()->currentLevel->id, 31);
     engine::AllowError("no skeleton \"person\""); // the start panel's outfit figure: no rigs in this world
     w.TapPlay();
@@ -92,7 +96,7 @@ TEST(LobbyPopupChain, TheWinThatFinishesTheLastHotelAnnouncesItThenClosesTheMapB
 }
 
 TEST(LobbyPopupChain, ALostLevelAnnouncesNothing) {
-    LobbyScreens w(29, 0, -9);
+    LobbyScreens w(1, 29, 0, -9);
     w.Frames(2);
     EXPECT_EQ(w.queue().Count(), 0);
     EXPECT_EQ(w.screens->CurrentStateName(), "EmptyState");
