@@ -4,6 +4,8 @@
 
 #include "app/components.h"
 #include "app/level_start.h"
+#include "app/published_state.h"
+#include "app/screen_report.h"
 #include "app/state_board.h"
 #include "engine/anim/animation_library.h"
 #include "engine/core/log.h"
@@ -59,6 +61,7 @@ struct Game::Parts {
     std::unique_ptr<engine::TriggerSystem> triggers;
     std::unique_ptr<engine::NavigationSystem> navigation;
     fs::path assets;
+    std::optional<PublishedState> published; // for the state file
 };
 
 namespace {
@@ -194,7 +197,8 @@ platform::Status Game::Start() {
                                              hotelScene + "\"");
         if (!e.HasSceneSource(hotelScene))
             return platform::Status::NotFound("no scene named \"" + hotelScene + "\"");
-        DevelopmentLevelStart::Install(e, hotelScene, options_.level);
+        DevelopmentLevelStart::Install(e, hotelScene, options_.level).recommendedUpgrades =
+            options_.recommendedUpgrades;
         return {};
     }
     e.LoadScene(options_.firstScene);
@@ -265,7 +269,19 @@ void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
 int Game::RunWindowed() {
     auto& p = *parts_;
     platform::MainLoopHooks hooks;
-    hooks.afterFrame = [&p] { p.preferences->Flush(); };
+    // Real seconds between two writes of the state file.
+    constexpr double kStateFileEvery = 0.1;
+    double stateWritten = -kStateFileEvery;
+    if (!options_.stateFile.empty())
+        p.published.emplace();
+    hooks.afterFrame = [this, &p, &stateWritten] {
+        p.preferences->Flush();
+        const double now = p.engine->time().unscaledTime;
+        if (!options_.stateFile.empty() && now - stateWritten >= kStateFileEvery) {
+            stateWritten = now;
+            WriteScreenReport(*this, options_.stateFile);
+        }
+    };
     hooks.background = [&p](bool away) { p.audio->SetPaused(away); };
     platform::RunMainLoop(*p.window, *p.engine, hooks);
     p.preferences->Flush();

@@ -38,6 +38,11 @@ struct GameOptions {
     // Development: plays this level of the first scene's hotel at once (Hotel_1 when the first scene
     // is the boot scene), without the lobby and the level screens; 0: the game's own start.
     int level = 0;
+    // Development: with `level`, the player's items stand at the levels recommended for it first.
+    bool recommendedUpgrades = false;
+    // Development: a window run keeps this file up to date with what the screen shows and the
+    // published state (app/screen_report.h), a few times a second, for a driver outside the window.
+    std::filesystem::path stateFile;
 };
 
 class Game {

@@ -14,6 +14,7 @@
 #include "foundation/tables/spin_data.h"
 #include "simulation/level/game_controller.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace app {
@@ -69,6 +70,14 @@ engine::Async<> DevelopmentLevelStart::Run() {
         co_return;
     }
     levels->currentLevel = record;
+    if (recommendedUpgrades)
+        if (auto* hotels = brellow::HotelDataController::Instance()) {
+            auto& data = brellow::DataController::Instance()->gameData();
+            for (auto* item : hotels->GetAllItem())
+                if (auto* state = item->hotelId == hotel ? data.GetItem(item->id) : nullptr)
+                    state->level =
+                        std::max(state->level, hotels->GetItemRecommendLevel(item->id, hotel, level));
+        }
     if (!engine.LoadScene(sceneName)) {
         phase = LevelStartPhase::Failed;
         co_return;

@@ -26,6 +26,8 @@ public:
 
     std::string sceneName = "Hotel_1"; // "Hotel_" and the hotel id
     int level = 1;
+    // The player's items of the hotel stand at the levels recommended up to `level` before it starts.
+    bool recommendedUpgrades = false;
 
     LevelStartPhase phase = LevelStartPhase::Loading;
 

@@ -3,7 +3,7 @@
 // alone: the pictures of the requests over guests and rooms, the items on the stations and in the
 // hands, the clocks, and the things a tap would reach. It taps at most three times a second, through
 // the real hit test, and never reads a tally to decide.
-#include "playtest/headless_run.h"
+#include "playtest/seat.h"
 
 #include <glm/glm.hpp>
 #include <optional>
@@ -47,10 +47,13 @@ struct ScreenView {
     bool AssistantBusy() const;
 };
 
-ScreenView ReadScreen(HeadlessRun& run);
+// The view in a look at the screen (app::ScreenReport).
+ScreenView ReadScreen(const engine::Json& look);
 
-// Plays the level on the floor until its result; fails when no level is being played or when it does
-// not end in time.
-std::optional<std::string> PlayLevel(HeadlessRun& run);
+// Plays the next level: from an idle lobby it taps Play and the level start panel's Play; on the
+// floor it plays until the level's end, declines a second chance, and stops on the result screen,
+// untouched. Fails when there is neither a lobby nor a level, or when the level doesn't begin or end
+// in time.
+std::optional<std::string> PlayLevel(Seat& seat);
 
 } // namespace playtest
