@@ -197,8 +197,7 @@ platform::Status Game::Start() {
                                              hotelScene + "\"");
         if (!e.HasSceneSource(hotelScene))
             return platform::Status::NotFound("no scene named \"" + hotelScene + "\"");
-        DevelopmentLevelStart::Install(e, hotelScene, options_.level).recommendedUpgrades =
-            options_.recommendedUpgrades;
+        DevelopmentLevelStart::Install(e, hotelScene, options_.level).asReached = options_.asReached;
         return {};
     }
     e.LoadScene(options_.firstScene);
@@ -332,6 +331,10 @@ platform::Vibration& Game::vibration() {
 }
 const platform::DataFolder& Game::dataFolder() const {
     return *parts_->folder;
+}
+
+engine::Object* Game::FindTemplate(std::string_view name) {
+    return parts_->scenes ? parts_->scenes->FindTemplate(name) : nullptr;
 }
 
 platform::Status Game::Screenshot(const fs::path& file) {

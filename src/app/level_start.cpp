@@ -70,9 +70,12 @@ engine::Async<> DevelopmentLevelStart::Run() {
         co_return;
     }
     levels->currentLevel = record;
-    if (recommendedUpgrades)
+    if (asReached)
         if (auto* hotels = brellow::HotelDataController::Instance()) {
             auto& data = brellow::DataController::Instance()->gameData();
+            if (int(data.levelsDoneByHotel.size()) < hotel)
+                data.levelsDoneByHotel.resize(size_t(hotel), 0);
+            data.levelsDoneByHotel[size_t(hotel - 1)] = level - 1;
             for (auto* item : hotels->GetAllItem())
                 if (auto* state = item->hotelId == hotel ? data.GetItem(item->id) : nullptr)
                     state->level =

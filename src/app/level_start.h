@@ -26,8 +26,9 @@ public:
 
     std::string sceneName = "Hotel_1"; // "Hotel_" and the hotel id
     int level = 1;
-    // The player's items of the hotel stand at the levels recommended up to `level` before it starts.
-    bool recommendedUpgrades = false;
+    // Before the level starts, the record becomes one that reached it: the hotel's levels before it
+    // done, and its items at the levels recommended up to it.
+    bool asReached = false;
 
     LevelStartPhase phase = LevelStartPhase::Loading;
 

@@ -34,6 +34,8 @@ constexpr const char* kOrders[] = {kCoffee, kCroissant, kCake, kCreamCake};
 // Seconds the bot waits for a level to begin, and past the level's own time for it to end.
 constexpr double kStartSeconds = 30;
 constexpr double kOvertimeSeconds = 240;
+// Real seconds a screen gets to answer a tap before the bot taps the same button again.
+constexpr double kAnswerSeconds = 2;
 // Real seconds between the end of play and the result screen, and a little more.
 constexpr double kResultSeconds = 2.5;
 // Screen pixels above a room's tap target where its request shows.
@@ -358,24 +360,33 @@ ScreenView ReadScreen(const engine::Json& look) {
     return view;
 }
 
-std::optional<std::string> PlayLevel(Seat& seat) {
+std::optional<std::string> PlayLevel(Seat& seat, const std::function<void(const engine::Json&)>& onLook) {
+    auto seen = [&onLook](const engine::Json& look) {
+        if (onLook)
+            onLook(look);
+    };
     const double look = 1 / kBotTapsPerSecond;
-    // From the lobby: its play button, then the level start panel's, as a player taps them.
-    if (!LevelInPlay(seat.Look()) && IdleLobby(seat.Look())) {
-        if (auto failure = TapButton(seat, kLobbyPlay))
-            return failure;
-    }
-    const auto& first = seat.Look();
-    const bool floorShown = first.contains("level") && !first["level"].empty();
-    if (!floorShown && !Showing(first, "LobbyState") && !Showing(first, "PlayPanelState"))
-        return std::string("play needs a lobby or a hotel floor (or a level started with --level N)");
+    // From the title or the lobby: their play buttons, then the level start panel's, as a player
+    // taps them. A level of the development start begins by itself.
+    double tapped = -1e9;
     for (const double until = seat.Now() + kStartSeconds; !LevelInPlay(seat.Look());) {
         if (seat.Now() > until || seat.Over())
             return fmt::format("no level began within {} s", kStartSeconds);
-        const double at = seat.Now();
-        if (Showing(seat.Look(), "PlayPanelState"))
-            if (auto* play = FindButton(seat.Look(), kPanelPlay))
-                TapAt(seat, *play);
+        const auto& now = seat.Look();
+        const double at = now.value("time", 0.0);
+        seen(now);
+        const engine::Json* tap = nullptr;
+        if (Showing(now, "PlayPanelState"))
+            tap = FindButton(now, kPanelPlay);
+        else if (IdleLobby(now))
+            tap = FindButton(now, kLobbyPlay);
+        else if (Showing(now, "Splash"))
+            tap = FindButton(now, kTitlePlay);
+        // A screen gets time to answer before the same button is tapped again.
+        if (tap && at - tapped > kAnswerSeconds) {
+            tapped = at;
+            TapAt(seat, *tap);
+        }
         seat.Pass(std::max(0.0, at + look - seat.Now()));
     }
     Bot bot;
@@ -386,6 +397,7 @@ std::optional<std::string> PlayLevel(Seat& seat) {
         // One look, and at most one tap, in each third of a second.
         const auto& now = seat.Look();
         const double at = now.value("time", 0.0);
+        seen(now);
         if (SecondChanceShown(now)) {
             // No second chance: the bot closes the offer as a player who keeps their gems.
             if (auto* decline = FindButton(now, kDecline))
@@ -404,6 +416,7 @@ std::optional<std::string> PlayLevel(Seat& seat) {
     for (const double until = seat.Now() + kResultSeconds;
          seat.Now() < until && !ResultShown(seat.Look()) && !seat.Over();)
         seat.Pass(kResultLook);
+    seen(seat.Look());
     return std::nullopt;
 }
 

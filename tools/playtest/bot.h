@@ -5,6 +5,7 @@
 // the real hit test, and never reads a tally to decide.
 #include "playtest/seat.h"
 
+#include <functional>
 #include <glm/glm.hpp>
 #include <optional>
 #include <string>
@@ -50,10 +51,10 @@ struct ScreenView {
 // The view in a look at the screen (app::ScreenReport).
 ScreenView ReadScreen(const engine::Json& look);
 
-// Plays the next level: from an idle lobby it taps Play and the level start panel's Play; on the
-// floor it plays until the level's end, declines a second chance, and stops on the result screen,
-// untouched. Fails when there is neither a lobby nor a level, or when the level doesn't begin or end
-// in time.
-std::optional<std::string> PlayLevel(Seat& seat);
+// Plays the next level: from the title or an idle lobby it taps Play, then the level start panel's
+// Play; on the floor it plays until the level's end, declines a second chance, and stops on the
+// result screen, untouched. Fails when no level begins within 30 s, or when it doesn't end in time.
+// `onLook`, when set, sees each look of the way.
+std::optional<std::string> PlayLevel(Seat& seat, const std::function<void(const engine::Json&)>& onLook = {});
 
 } // namespace playtest
