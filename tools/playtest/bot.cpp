@@ -372,7 +372,7 @@ std::optional<std::string> PlayLevel(Seat& seat, const std::function<void(const 
     for (const double until = seat.Now() + kStartSeconds; !LevelInPlay(seat.Look());) {
         if (seat.Now() > until || seat.Over())
             return fmt::format("no level began within {} s", kStartSeconds);
-        const auto& now = seat.Look();
+        const engine::Json now = seat.Look();
         const double at = now.value("time", 0.0);
         seen(now);
         const engine::Json* tap = nullptr;
@@ -395,7 +395,7 @@ std::optional<std::string> PlayLevel(Seat& seat, const std::function<void(const 
         if (seat.Now() > until || seat.Over())
             return "the level did not end in time";
         // One look, and at most one tap, in each third of a second.
-        const auto& now = seat.Look();
+        const engine::Json now = seat.Look();
         const double at = now.value("time", 0.0);
         seen(now);
         if (SecondChanceShown(now)) {

@@ -11,6 +11,7 @@
 #include "playtest/options.h"
 #include "playtest/script.h"
 #include "playtest/seat.h"
+#include "playtest/window.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>
@@ -141,6 +142,10 @@ int main(int argc, char** argv) {
     auto* gallery = cli.add_subcommand("gallery", "a picture of every screen and popup");
     gallery->add_option("DIR", galleryDir, "where the pictures go")->required();
     auto* bench = cli.add_subcommand("bench", "the busiest level, in a window");
+    std::string stateFile, windowId;
+    auto* window = cli.add_subcommand("window", "drives brellow in a real window through xdotool");
+    window->add_option("STATE_FILE", stateFile, "the file brellow --state-file keeps")->required();
+    window->add_option("--window-id", windowId, "the X window to click into")->required();
 
     for (auto* command : {script, check, levelsCommand, campaign, monkey, gallery, bench})
         AddCommonOptions(*command, common);
@@ -164,6 +169,11 @@ int main(int argc, char** argv) {
         auto answer = PlayLevels(common, hotel, idle, ok);
         answers.Write(answer);
         return ok ? EXIT_SUCCESS : EXIT_FAILURE;
+    }
+    if (window->parsed()) {
+        auto answer = DriveWindow(stateFile, windowId);
+        answers.Write(answer);
+        return answer["ok"].get<bool>() ? EXIT_SUCCESS : EXIT_FAILURE;
     }
     if (campaign->parsed())
         return RunCampaignCommand(levels, common, answers);
