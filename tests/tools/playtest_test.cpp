@@ -1,7 +1,9 @@
 // The parts of playtest that decide whether a script's checks hold.
 #include "app/state_board.h"
 #include "platform/clock.h"
+#include "playtest/campaign.h"
 #include "playtest/headless_run.h"
+#include "playtest/navigator.h"
 #include "playtest/options.h"
 #include "playtest/script.h"
 
@@ -77,6 +79,79 @@ TEST(PlaytestTap, NamesAreEndingsOfPathsAtASlash) {
     EXPECT_FALSE(PathEndsWith("Lobby/Canvas/Play", "lay"));
     EXPECT_FALSE(PathEndsWith("Lobby/Canvas/Play", ""));
     EXPECT_FALSE(PathEndsWith("Play", "Canvas/Play"));
+}
+
+TEST(PlaytestNavigator, PicksButtonsAsAPlayerReadsThem) {
+    // A lobby under a level start panel, with a popup of its own over it.
+    const Json look = Json::parse(R"({"taps":[
+        {"name":"Screens/LobbyState/SubCanvasMenu/PlayPanelState/Panel/BtnPlay","x":1,"y":1,"label":"Play"},
+        {"name":"Screens/LobbyState/SubCanvasMenu/PlayPanelState/Panel/BoostToggle","x":2,"y":2,"label":"Playful Boost"},
+        {"name":"Popups/RatePopup/Frame/CloseButton","x":3,"y":3,"icons":["ui/button_round","icons/close"]},
+        {"name":"Popups/Offer/Buy","x":4,"y":4,"label":"Buy 4.99"},
+        {"name":"Popups/Offer/Later","x":5,"y":5,"label":"LATER"},
+        {"name":"Screens/LobbyState/PlayButton","x":6,"y":6,"label":"Play 12"},
+        {"name":"Screens/LoseState/Panel/Buttons/ButtonRetry","x":7,"y":7}
+    ]})");
+    struct Case {
+        Wanted wanted;
+        int x; // the tap found, by its x; 0: none
+    };
+    const Case cases[] = {
+        // A caption counts as a whole word at its start, in any case.
+        {{{"play"}, {}, {}, "PlayPanelState"}, 1},
+        {{{"Playful"}, {}, {}, {}}, 2},
+        {{{"Pla"}, {}, {}, {}}, 0},
+        // An icon by a part of its sprite; a name without Btn/Button, in any case.
+        {{{}, {"close"}, {}, {}}, 3},
+        {{{}, {}, {"close"}, {}}, 3},
+        {{{}, {}, {"retry"}, "LoseState"}, 7},
+        {{{}, {}, {"retry"}, "WinState"}, 0},
+        // A name with a slash is an ending of the path.
+        {{{}, {}, {"LobbyState/PlayButton"}, {}}, 6},
+        {{{}, {}, {"PlayButton"}, "PlayPanelState"}, 1}, // BtnPlay and PlayButton are one name
+        {{{}, {}, {"PlayButton"}, "LoseState"}, 0},
+        // Nothing that pays closes a popup.
+        {kDismiss, 3},
+        {{{"Later"}, {}, {}, {}}, 5},
+        {kLobbyPlay, 6},
+        {kPanelPlay, 1},
+    };
+    for (auto& c : cases) {
+        const Json* found = FindButton(look, c.wanted);
+        EXPECT_EQ(found ? (*found)["x"].get<int>() : 0, c.x)
+            << (c.wanted.captions.empty() ? "" : c.wanted.captions[0]) << " "
+            << (c.wanted.names.empty() ? "" : c.wanted.names[0]);
+    }
+}
+
+TEST(PlaytestNavigator, AnIdleLobbyIsItsStateAloneWithItsButtonsWithinReach) {
+    const std::pair<const char*, bool> cases[] = {
+        {R"({"screens":["LobbyState"],"taps":[{"name":"Screens/LobbyState/PlayButton"}]})", true},
+        {R"({"screens":["LobbyState","PlayPanelState"],"taps":[{"name":"Screens/LobbyState/PlayButton"}]})",
+         false},
+        {R"({"screens":["LobbyState","RatePopup"],"taps":[{"name":"Screens/LobbyState/PlayButton"}]})",
+         false},
+        // The blocker of a change of screen leaves nothing of the lobby to tap.
+        {R"({"screens":["LobbyState"],"taps":[{"name":"Rooms/Room1"}]})", false},
+        {R"({"screens":[],"taps":[]})", false},
+    };
+    for (auto& [text, idle] : cases)
+        EXPECT_EQ(IdleLobby(Json::parse(text)), idle) << text;
+}
+
+TEST(PlaytestCampaign, ReadsTheLongestCountdownOnTheScreen) {
+    const std::pair<const char*, double> cases[] = {
+        {R"(["Upgrade", "1:05"])", 65},
+        {R"(["0:00:30", "12:00"])", 720},
+        {R"(["Delivery in 1:02:03"])", 3723},
+        {R"(["2h 5m"])", 7500},
+        {R"(["3d 4h", "59s"])", 273600},
+        // Numbers that are no clock: a level, a price, a score.
+        {R"(["Level 13", "1,250", "3/5"])", 0},
+        {R"([])", 0},
+    };
+    for (auto& [texts, seconds] : cases)
+        EXPECT_DOUBLE_EQ(LongestCountdown(Json::parse(texts)), seconds) << texts;
 }
 
 TEST(PlaytestRun, ARequestInFlightHoldsTheNextFrameForTwoSecondsAtMost) {

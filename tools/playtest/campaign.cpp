@@ -13,6 +13,8 @@ namespace {
 
 // A heart comes back after this long away; the campaign waits one out when Play starts nothing.
 constexpr double kHeartWait = 1800;
+// Heart waits in a row after which Play that starts nothing counts as stuck: by then every heart is back.
+constexpr int kMostHeartWaits = 5;
 // Real seconds for a screen to answer a tap.
 constexpr double kAnswerSeconds = 3;
 // Seconds between two looks, as for the bot.
@@ -56,7 +58,7 @@ public:
     engine::Json Run() {
         const double started = platform::MonotonicSeconds();
         std::optional<std::string> failure;
-        int lossesInARow = 0;
+        int lossesInARow = 0, heartWaits = 0;
         while (!failure && (goal_ == 0 || won_ < goal_)) {
             if ((failure = GoToLobby(seat_)))
                 break;
@@ -71,10 +73,16 @@ public:
             const int before = LevelsDone(look, hotel);
             TapAt(seat_, *FindButton(look, kLobbyPlay));
             if (!ThroughToTheLevel()) {
-                // Play started nothing: no hearts. Come back once one is back.
+                // Play started nothing: no hearts. Come back once one is back, unless that was tried
+                // for as long as it takes them all to come back.
+                if (++heartWaits > kMostHeartWaits) {
+                    failure = "Play in the lobby starts no level, hearts or not";
+                    break;
+                }
                 Away(kHeartWait);
                 continue;
             }
+            heartWaits = 0;
             if ((failure = PlayLevel(seat_)))
                 break;
             const bool win = LevelsDone(seat_.Look(), hotel) > before;

@@ -64,6 +64,7 @@ bool Within(const engine::Object& object, const engine::Object& ancestor) {
 struct Box {
     const engine::Object* object;
     engine::ui::UiRect rect;
+    int canvas; // the canvas pass it is drawn in
 };
 
 float Area(const engine::ui::UiRect& r) {
@@ -73,6 +74,19 @@ float Area(const engine::ui::UiRect& r) {
 
 engine::ui::UiRect Intersection(const engine::ui::UiRect& a, const engine::ui::UiRect& b) {
     return {glm::max(a.min, b.min), glm::min(a.max, b.max)};
+}
+
+// Where a label's text is drawn on the screen: its laid-out extent, placed in its box as it aligns.
+engine::ui::UiRect TextRect(engine::ui::Label& label, const engine::ui::UiSystem::Node& node,
+                            const glm::mat3& m) {
+    const auto* layout = label.Layout();
+    const glm::vec2 box = node.local.Size();
+    if (!layout)
+        return {glm::vec2(m * glm::vec3(node.local.min, 1)), glm::vec2(m * glm::vec3(node.local.max, 1))};
+    const glm::vec2 extent = glm::min(layout->extent, box);
+    const glm::vec2 at = node.local.min + (box - extent) * engine::ui::AlignmentFraction(label.alignment);
+    const glm::vec2 a = glm::vec2(m * glm::vec3(at, 1)), b = glm::vec2(m * glm::vec3(at + extent, 1));
+    return {glm::min(a, b), glm::max(a, b)};
 }
 
 // One aspect's run: the game, its seat, the pictures and what they show wrong.
@@ -235,25 +249,28 @@ private:
         ui.Layout();
         const glm::vec2 screen(ui.ScreenSize());
         std::vector<Box> texts, buttons;
-        for (auto& pass : ui.passes())
-            for (int i = pass.first; i < pass.end; ++i) {
+        for (size_t p = 0; p < ui.passes().size(); ++p)
+            for (int i = ui.passes()[p].first; i < ui.passes()[p].end; ++i) {
+                const auto& pass = ui.passes()[p];
                 const auto& node = ui.nodes()[size_t(i)];
                 if (!node.object || node.alpha <= 0 || !node.object->activeInHierarchy())
                     continue;
                 const glm::mat3 m = ui.NodeToScreen(node, pass);
                 const glm::vec2 a = glm::vec2(m * glm::vec3(node.local.min, 1));
                 const glm::vec2 b = glm::vec2(m * glm::vec3(node.local.max, 1));
-                const engine::ui::UiRect rect{glm::min(a, b), glm::max(a, b)};
+                engine::ui::UiRect rect{glm::min(a, b), glm::max(a, b)};
                 auto* label = node.object->GetComponent<engine::ui::Label>();
                 const bool text =
                     label && label->enabled() && label->color.a > 0 && !label->PlainText().empty();
+                if (text)
+                    rect = TextRect(*label, node, m);
                 auto* selectable = node.object->GetComponent<engine::ui::Selectable>();
                 const bool button = selectable && selectable->enabled();
                 if (node.masked && Area(Intersection(rect, node.clip)) <= 0)
                     continue; // scrolled out of its view
                 if (!text && !button)
                     continue;
-                (text ? texts : buttons).push_back({node.object, rect});
+                (text ? texts : buttons).push_back({node.object, rect, int(p)});
                 const bool within = rect.min.x >= -kEdgeSlack && rect.min.y >= -kEdgeSlack &&
                                     rect.max.x <= screen.x + kEdgeSlack &&
                                     rect.max.y <= screen.y + kEdgeSlack;
@@ -264,7 +281,8 @@ private:
             for (size_t i = 0; i < boxes.size(); ++i)
                 for (size_t j = i + 1; j < boxes.size(); ++j) {
                     const auto &p = boxes[i], &q = boxes[j];
-                    if (Within(*p.object, *q.object) || Within(*q.object, *p.object))
+                    // Canvases lie over each other on purpose; within one, things shouldn't.
+                    if (p.canvas != q.canvas || Within(*p.object, *q.object) || Within(*q.object, *p.object))
                         continue;
                     const float shared = Area(Intersection(p.rect, q.rect));
                     if (shared > kOverlapShare * std::min(Area(p.rect), Area(q.rect)) && shared > 0)
