@@ -20,6 +20,8 @@
 #include "foundation/audio/audio_controller.h"
 #include "foundation/util/services.h"
 #include "foundation/util/text_assets.h"
+#include "monetization/ads/ads_controller.h"
+#include "monetization/classify/player_classify_controller.h"
 #include "platform/analytics.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
@@ -28,6 +30,9 @@
 #include "platform/sdl/game_fonts.h"
 #include "platform/sdl/graphics_device.h"
 #include "platform/window.h"
+#include "screens/common/currency/currency_state.h"
+#include "screens/level/play_state.h"
+#include "screens/level/skin_controller.h"
 #include "services/backend/firebase_service_controller.h"
 
 #include <fstream>
@@ -98,6 +103,8 @@ Game::~Game() {
     brellow::FirebaseServiceController::Connect({});
     brellow::ResetServices();
     brellow::ResetFloorServices();
+    brellow::ResetLevelScreenServices();
+    brellow::ResetSkinServices();
     p.ui.reset();
     p.renderer.reset();
     engine::Localization::SetCurrent(nullptr);
@@ -240,6 +247,15 @@ void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
                                                       const std::string& levelName) {
         analytics->LogEvent({event, {{std::string(platform::analytics::kLevelName), levelName}}});
     };
+    // Once the record has loaded: the player's class, then the ad counters that take their rules from it.
+    s.loadPlayerClasses = [] {
+        if (auto* classes = brellow::PlayerClassifyController::Instance())
+            classes->LoadData();
+    };
+    s.loadAdCounters = [] {
+        if (auto* ads = brellow::AdsController::Instance())
+            ads->LoadAdsData();
+    };
     brellow::AudioController::Connect({p.audio.get(), p.vibration.get()});
     // The floor reaches the sound and the camera of the shell through these.
     brellow::ResetFloorServices();
@@ -259,6 +275,11 @@ void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
     floor.camera = []() -> engine::Camera* {
         auto* zoom = brellow::CameraZoomController::Instance();
         return zoom ? &zoom->camera() : nullptr;
+    };
+    // The level hides the currency bar as it starts and puts it back in the lobby.
+    floor.changeCurrencyState = [](const std::string& state, bool saveToStack) {
+        if (auto* bar = brellow::CurrencyState::Instance())
+            bar->ChangeState(state, saveToStack);
     };
     brellow::FirebaseServiceController::Connect(
         {p.backend.get(), p.analytics.get(), DeviceId(options.deviceId)});

@@ -41,7 +41,13 @@ engine::Async<> LevelHandOver::Target() {
     engine::Ref<GameController> game = GameController::Instance();
     if (!game)
         co_return;
-    game->StartGameLoop();
+    // The play screen starts the loop itself; until there is one, the loop starts here.
+    auto* machine = GetObject().GetComponent<engine::ui::StateMachine>();
+    auto* play = machine ? GetObject().Child("PlayState") : nullptr;
+    if (play && !play->components().empty())
+        machine->EnterState("PlayState");
+    else
+        game->StartGameLoop();
     while (game && game->InPlay()) {
         if (game->waitForSecondChance) {
             co_await engine::RealSeconds(SECOND_CHANCE_ANSWER_SECONDS);

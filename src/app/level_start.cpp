@@ -12,6 +12,8 @@
 #include "foundation/tables/level_data_controller.h"
 #include "foundation/tables/market_data.h"
 #include "foundation/tables/spin_data.h"
+#include "monetization/ads/ads_controller.h"
+#include "monetization/classify/player_classify_controller.h"
 #include "simulation/level/game_controller.h"
 
 #include <algorithm>
@@ -42,7 +44,9 @@ DevelopmentLevelStart& DevelopmentLevelStart::Install(engine::Engine& engine, co
     tables->AddComponent<brellow::LevelDataController>();
     tables->AddComponent<brellow::SpinDataController>();
     tables->AddComponent<brellow::MarketDataController>();
+    tables->AddComponent<brellow::PlayerClassifyController>();
     tables->AddComponent<brellow::DataController>();
+    engine.persistentScene().CreateRoot("DevelopmentAds")->AddComponent<brellow::AdsController>();
     auto* start =
         engine.persistentScene().CreateRoot("DevelopmentLevelStart")->AddComponent<DevelopmentLevelStart>();
     start->sceneName = sceneName;
@@ -101,7 +105,13 @@ engine::Async<> DevelopmentLevelStart::Run() {
     game = GameController::Instance();
     if (!game)
         co_return;
-    game->StartGameLoop();
+    // As the target screen hands over: to the play screen, which starts the loop, where there is one.
+    auto* machine = game->mainStateMachine.Get();
+    auto* play = machine ? machine->GetObject().Child("PlayState") : nullptr;
+    if (play && !play->components().empty())
+        machine->EnterState("PlayState");
+    else
+        game->StartGameLoop();
     phase = LevelStartPhase::Playing;
     engine::Ref<GameController> controller = game;
     while (controller && controller->InPlay()) {

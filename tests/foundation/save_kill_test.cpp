@@ -53,6 +53,10 @@ TEST(SaveKill, AKilledSaveRestartsWithTheLastOrThePreviousRecord) {
         }
         for (int wait = 0; !progress->ready && wait < 20000; ++wait)
             usleep(500);
+        // Every other round waits for a first finished save, so that a loaded machine, on which the
+        // child is slow to get going, still has most kills land among saves.
+        for (int wait = 0; round % 2 == 0 && progress->finished == 0 && wait < 20000; ++wait)
+            usleep(500);
         usleep(static_cast<useconds_t>(delayUs(rng)));
         kill(child, SIGKILL);
         int status = 0;

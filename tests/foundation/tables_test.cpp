@@ -43,7 +43,7 @@ TEST(Tables, TheBuiltInTablesLoadAndCanBePlayed) {
     EXPECT_EQ(hotels->GetTipDataByHotelId(1)->id, TipStandId(1));
     EXPECT_EQ(hotels->GetItemDataById(1200)->hotelId, 1);
     auto* levels = LevelDataController::Instance();
-    ASSERT_EQ(levels->maxLevels, std::vector<int>{10});
+    ASSERT_EQ(levels->maxLevels, std::vector<int>{40});
     for (int l = 1; l <= levels->maxLevels[0]; ++l) {
         const LevelData* level = levels->GetLevelData(1, l);
         ASSERT_NE(level, nullptr) << l;
@@ -95,7 +95,7 @@ TEST(Tables, ARemoteHotelIsUsedOnlyWhenItCanBePlayed) {
         ASSERT_EQ(hotels->hotelsData.size(), 1u);
         EXPECT_EQ(hotels->hotelsData[0].hotelName, c.name) << c.value.substr(0, 40);
         EXPECT_EQ(log.Count(LogLevel::Error), c.logged ? 1 : 0) << c.value.substr(0, 40);
-        EXPECT_EQ(hotels->GetIngredientById(1100)->golds.size(), 4u);
+        EXPECT_EQ(hotels->GetIngredientById(1100)->golds.size(), 5u);
     }
     // Before the fetch has completed no remote value counts.
     World w;
@@ -162,9 +162,9 @@ TEST(Tables, TheNextLevelToPlay) {
     World w;
     auto& data = w.Boot();
     auto* levels = LevelDataController::Instance();
-    data.gameData().levelsDoneByHotel = {10};
-    EXPECT_EQ(levels->GetLatestLevelByHotel(1)->id, 10) << "a complete hotel: its last level";
-    EXPECT_TRUE(levels->IsLevelCompleted(1, 10));
+    data.gameData().levelsDoneByHotel = {40};
+    EXPECT_EQ(levels->GetLatestLevelByHotel(1)->id, 40) << "a complete hotel: its last level";
+    EXPECT_TRUE(levels->IsLevelCompleted(1, 40));
     EXPECT_EQ(levels->GetLatestLevelDoneByHotel(7), 0) << "a hotel that doesn't exist has nothing done";
     data.gameData().levelsDoneByHotel = {0};
     EXPECT_EQ(levels->GetLatestLevelByHotel(1)->id, 1);
@@ -210,7 +210,7 @@ TEST(Tables, RemoteLevelsReplaceBuiltInOnesThatCanBePlayed) {
     }
     World w;
     w.Boot();
-    EXPECT_EQ(LevelDataController::Instance()->GetLevelData(1, 11), nullptr);
+    EXPECT_EQ(LevelDataController::Instance()->GetLevelData(1, 41), nullptr);
     EXPECT_EQ(LevelDataController::Instance()->GetLevelData(0, 1), nullptr);
 }
 
@@ -238,7 +238,7 @@ TEST(Tables, BoostsAndSkinsOpenByHotelAndLevel) {
     data.gameData().levelsDoneByHotel = {3};
     ASSERT_EQ(boosts->UnlockedBoosts().size(), 1u);
     EXPECT_EQ(boosts->UnlockedBoosts()[0].id, 1000000);
-    EXPECT_EQ(boosts->GetBoostUnlockMessage(2000000), "Unlock at Level 7 of Paris.");
+    EXPECT_EQ(boosts->GetBoostUnlockMessage(2000000), "Unlock at Level 9 of Paris.");
     EXPECT_FALSE(boosts->IsBoostUnlocked(9000000));
 }
 

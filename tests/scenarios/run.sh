@@ -5,6 +5,7 @@
 #   # args: ...        more options
 #   # stdin            the script comes on standard input (`script -`), where a failure goes on
 #   # assets: FOLDER   the files of tests/scenarios/FOLDER take the place of the baked ones
+#   # player: FOLDER   the player's data folder starts as a copy of tests/scenarios/FOLDER (a save)
 #   # run: COMMAND     runs `playtest COMMAND` (check, levels, ...) instead of the script
 #   # twice            runs it twice: the two runs must answer alike, and leave the same picture
 #   # png: FILE        the run leaves a PNG picture in FILE (relative names are in the run's folder)
@@ -27,6 +28,7 @@ expected_exit=${expected_exit:-0}
 read -r -a args <<<"$(value args)"
 read -r -a command <<<"$(value run)"
 assets=$(value assets)
+player=$(value player)
 if [[ -n $assets ]]; then
     # The game finds its assets beside the program, so a copy of it sits beside a tree of links to the
     # baked assets, with the fixture's files laid over them.
@@ -42,6 +44,10 @@ grep -o '#=> .*$' "$scenario" | cut -c5- >"$work/expected"
 run() { # $1: where the answers go; the rest: options beside the scenario's own
     local data=$work/data-$1 out=$work/$1
     shift
+    if [[ -n $player ]]; then
+        mkdir -p "$data"
+        cp -r "$here/$player/." "$data/"
+    fi
     if ((${#command[@]})); then
         "$playtest" "${command[@]}" --data-dir "$data" "${args[@]}" "$@" >"$out" 2>>"$work/log"
     elif has stdin; then

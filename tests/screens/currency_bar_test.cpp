@@ -14,12 +14,14 @@
 #include "foundation/audio/button_click_audio.h"
 #include "foundation/save/save_file.h"
 #include "foundation/view/button_effect.h"
+#include "foundation/view/skeleton_graphic.h"
 #include "platform/image_file.h"
 #include "platform/sdl/font_rasterizer.h"
 #include "platform/sdl/game_fonts.h"
 #include "platform/sdl/graphics_device.h"
 #include "screens/common/currency/currency_state.h"
 #include "screens/common/register.h"
+#include "screens/level/register.h"
 #include "screens/lobby/register.h"
 
 #include <SDL2/SDL.h>
@@ -40,7 +42,9 @@ struct BarAssets {
         engine::RegisterEngineComponents(types);
         RegisterCommonScreenComponents(types);
         RegisterLobbyComponents(types);
+        RegisterLevelScreenComponents(types);
         types.Add<ButtonEffect>();
+        types.Add<SkeletonGraphic>();
         types.Add<ButtonClickAudio>();
         library = std::make_unique<engine::SceneLibrary>(types);
         AddTemplateFolders(*library, {"screens"});

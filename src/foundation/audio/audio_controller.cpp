@@ -143,6 +143,12 @@ void AudioController::Vibrate() {
         gDevices.vibration->Vibrate();
 }
 
+void AudioController::HoldForVideo(bool held) {
+    heldForVideo_ = held;
+    Audio().SetMusicOn(!held);
+    Audio().SetEffectsOn(!held);
+}
+
 void PlayMusicOnStart::Start() {
     if (auto* audio = AudioController::Instance())
         audio->PlayMusic(clip, loop);

@@ -60,6 +60,11 @@ public:
     void SetSfxVolume(float amount);
     // The warning buzz, while vibration is on.
     void Vibrate();
+    // Silences music and effects while a full-screen video plays, and lets them sound again. The
+    // player's switches are neither read nor written, so a video that never reports back, or a run that
+    // ends during one, leaves them as the player set them.
+    void HoldForVideo(bool held);
+    bool heldForVideo() const { return heldForVideo_; }
 
     // Bindable forms.
     void PlaySound(std::string clip) { PlaySfx(std::move(clip), false, 0); }
@@ -82,6 +87,7 @@ private:
     engine::Tween musicFade_;
     std::string musicClip_;
     bool musicLoop_ = true;
+    bool heldForVideo_ = false;
 };
 
 // Starts a scene's music when the scene starts (the splash screen's title tune).

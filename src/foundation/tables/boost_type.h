@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/core/reflect.h"
+
 #include <cstdint>
 
 namespace brellow {
@@ -17,3 +19,5 @@ constexpr bool IsBoostId(int id) {
 }
 
 } // namespace brellow
+
+ENUM_NAMES(brellow::BoostType, MoveSpeed, WorkSpeed, GoldEarn, Magic, Candy)

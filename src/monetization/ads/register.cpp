@@ -1,9 +1,13 @@
 #include "monetization/ads/register.h"
 
+#include "monetization/ads/ads_controller.h"
+#include "monetization/classify/player_classify_controller.h"
+
 namespace brellow {
 
 void RegisterAdsComponents(engine::TypeRegistry& types) {
-    (void)types;
+    types.Add<PlayerClassifyController>();
+    types.Add<AdsController>();
 }
 
 } // namespace brellow

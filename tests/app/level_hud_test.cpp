@@ -1,0 +1,136 @@
+// The HUD over Paris's real floor, started through the development level start: the level opens on
+// it and it runs the level, and the two in-level boosts act on the floor as it stands
+// (the Magic Hat cleans the dirty rooms and finishes every open station's work, the Yummy Candy gives
+// waiting guests fresh patience), each touched thing getting its pop-up icon.
+#include "app/game.h"
+#include "app/level_start.h"
+#include "engine/core/log.h"
+#include "foundation/save/data_controller.h"
+#include "screens/level/play_state.h"
+#include "simulation/guests/customer_controller.h"
+#include "simulation/level/game_controller.h"
+#include "simulation/rooms/rest_room.h"
+#include "simulation/stations/machine_base.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <set>
+#include <unistd.h>
+
+namespace {
+namespace fs = std::filesystem;
+using namespace brellow;
+
+struct ParisLevel {
+    std::unique_ptr<app::Game> game;
+    fs::path folder;
+    explicit ParisLevel(int level) {
+        engine::ResetErrorCounts();
+        app::GameOptions o;
+        o.headless = true;
+        o.assetsDir = fs::path(BRELLOW_BAKED_ASSETS);
+        folder = fs::temp_directory_path() / ("brellow-hud-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        o.dataDir = folder;
+        o.firstScene = "Hotel_1";
+        o.level = level;
+        game = std::make_unique<app::Game>(o);
+        auto started = game->Start();
+        EXPECT_TRUE(started) << started.error();
+    }
+    ~ParisLevel() {
+        game.reset();
+        fs::remove_all(folder);
+        EXPECT_EQ(engine::UnexpectedErrorCount(), 0) << "an error nobody expected was logged";
+    }
+    engine::Engine& engine() { return game->engine(); }
+    void Seconds(double s) {
+        for (int i = 0; i < int(s * 60); ++i)
+            game->Step();
+    }
+    PlayState* Hud() { return engine().FindObjectOfType<PlayState>(); }
+    // Runs until the HUD shows and has run the level for `seconds`.
+    bool PlayFor(double seconds) {
+        for (int frame = 0; frame < 60 * 20 && !Hud(); ++frame)
+            game->Step();
+        if (!Hud())
+            return false;
+        Seconds(seconds);
+        return true;
+    }
+    int Props(const char* name) {
+        int count = 0;
+        for (auto* scene : {engine().activeScene()})
+            for (auto& root : scene->roots())
+                count += root->name == name ? 1 : 0;
+        return count;
+    }
+};
+
+TEST(LevelHudOnTheFloor, TheLevelOpensOnTheHudWhichRunsIt) {
+    ParisLevel paris(5);
+    ASSERT_TRUE(paris.PlayFor(1));
+    auto* game = GameController::Instance();
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->InPlay());
+    EXPECT_TRUE(paris.Hud()->isPlaying);
+    EXPECT_EQ(game->mainStateMachine->CurrentStateName(), "PlayState");
+    auto* time = paris.Hud()->timeCountDown.Get();
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(time->text, "1:19") << "80 s less a second of play";
+}
+
+TEST(LevelHudOnTheFloor, MagicHatCleansDirtyRoomsAndFinishesEveryOpenStation) {
+    ParisLevel paris(5);
+    ASSERT_TRUE(paris.PlayFor(0.5));
+    auto& data = DataController::Required();
+    auto rooms = paris.engine().FindObjectsOfType<RestRoom>();
+    ASSERT_GE(rooms.size(), 2u);
+    rooms[0]->MakeRoomDirty();
+    rooms[1]->MakeRoomDirty();
+    std::set<int> roomIds;
+    for (auto* r : rooms)
+        roomIds.insert(r->id);
+    int open = 0;
+    for (auto* s : paris.engine().FindObjectsOfType<MachineBase>())
+        open += !roomIds.count(s->id) && s->isMachineUnlocked ? 1 : 0;
+
+    // None owned: the effect waits for one.
+    for (auto& b : data.gameData().boosts)
+        if (b.id == static_cast<int>(BoostType::Magic))
+            b.quantity = 0;
+    paris.Hud()->OnClickMagicBtn(0);
+    EXPECT_EQ(rooms[0]->state, RoomState::Dirt);
+
+    data.AddBoost(static_cast<int>(BoostType::Magic), 1);
+    paris.Hud()->OnClickMagicBtn(0);
+    EXPECT_EQ(rooms[0]->state, RoomState::Idle);
+    EXPECT_EQ(rooms[1]->state, RoomState::Idle);
+    EXPECT_EQ(paris.Props("Hat"), 2 + open) << "one hat over each cleaned room and each open station";
+    EXPECT_EQ(data.GetBoostQuantity(BoostType::Magic), 1) << "the button's own tap consumes it";
+    paris.Seconds(PlayState::PROP_LIFE + 0.2);
+    EXPECT_EQ(paris.Props("Hat"), 0);
+}
+
+TEST(LevelHudOnTheFloor, YummyCandyRefreshesOnlyGuestsWhoHaveWaited) {
+    ParisLevel paris(5);
+    ASSERT_TRUE(paris.PlayFor(4)); // the first guests are in the line by now
+    auto guests = paris.engine().FindObjectsOfType<CustomerController>();
+    ASSERT_FALSE(guests.empty());
+    auto& guest = *guests[0];
+    // A wait just begun is left alone: no icon.
+    guest.timeEslapse = 0.05f;
+    guest.isLike = false;
+    const int before = paris.Props("Candy");
+    paris.Hud()->OnClickCandyBtn(-1); // as the second chance fires it: free
+    EXPECT_FLOAT_EQ(guest.timeEslapse, 0.05f);
+    EXPECT_FALSE(guest.isLike);
+    // A guest who has waited is back in the green.
+    guest.timeEslapse = 3;
+    paris.Hud()->OnClickCandyBtn(-1);
+    EXPECT_EQ(guest.timeEslapse, 0);
+    EXPECT_TRUE(guest.isLike);
+    EXPECT_GT(paris.Props("Candy"), before);
+}
+
+} // namespace

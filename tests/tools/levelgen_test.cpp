@@ -1,0 +1,161 @@
+// levelgen's plan: the levels it lays out, the objectives it takes from the bot, and the economy it
+// holds the recommended upgrades to.
+#include "levelgen/plan.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace levelgen;
+
+// A hotel of two rooms (the second from level 3), one dish, one station of three levels.
+Json SmallHotel() {
+    return Json::parse(R"({
+      "id": 7, "rooms": [
+        {"id": 7010, "unlock": 1, "upgradePrices": [0, 100], "upgradeDuration": [0, 5]},
+        {"id": 7020, "unlock": 3, "upgradePrices": [0, 100], "upgradeDuration": [0, 5]}],
+      "ingredients": [{"id": 7100, "upgradePrices": [0, 50, 80], "upgradeDuration": [0, 5, 30]}],
+      "machines": [{"id": 7200, "upgradePrices": [0, 120, 300], "upgradeDuration": [0, 5, 30]}],
+      "tipData": {"id": 2007999, "upgradePrices": [0], "upgradeDuration": [0]}})");
+}
+
+Plan SmallPlan() {
+    return ReadPlan(Json::parse(R"({
+      "hotel": 7, "seed": 3,
+      "menu": [{"item": 7100, "from": 1}, {"item": 7110, "from": 2}],
+      "upgrades": [[2, 7200, 2], [3, 7200, 3], [3, 7100, 2]],
+      "levels": [
+        {"level": 1, "time": 60, "guests": 4, "orders": [1, 1]},
+        {"level": 2, "time": 80, "guests": 6, "orders": [1, 3], "goal": "likes", "conditions": [0]},
+        {"level": 3, "time": 90, "guests": 9, "orders": [0, 2], "goal": "rooms", "hard": true, "focus": 7110}]})"));
+}
+
+TEST(Levelgen, LaysOutEachLevelFromItsPlanAloneAndTheSameEachTime) {
+    const Plan plan = SmallPlan();
+    const auto rooms = RoomsOf(SmallHotel());
+    for (const LevelPlan& level : plan.levels) {
+        const Json file = MakeLevel(plan, level, rooms, std::nullopt);
+        EXPECT_EQ(Dump(file), Dump(MakeLevel(plan, level, rooms, std::nullopt))) << level.level;
+        EXPECT_EQ(file["chapter"], 7);
+        EXPECT_EQ(file["id"], level.level);
+        EXPECT_EQ(file["limitTime"], level.time);
+        ASSERT_EQ(file["customers"].size(), static_cast<size_t>(level.guests));
+        size_t ordered = 0;
+        for (const Json& group : file["orders"])
+            ordered += group["orderIds"].size();
+        size_t asked = 0;
+        for (const Json& guest : file["customers"]) {
+            const int orders = guest["totalOrder"];
+            EXPECT_GE(orders, level.minOrders);
+            EXPECT_LE(orders, level.maxOrders);
+            asked += static_cast<size_t>(orders);
+            // Rooms not yet open and dishes not yet on the menu are never asked for.
+            EXPECT_TRUE(guest["roomId"] == 7010 || (level.level >= 3 && guest["roomId"] == 7020));
+        }
+        EXPECT_EQ(ordered, asked) << "one order a visit to the room";
+        for (const Json& group : file["orders"])
+            for (int id : group["orderIds"])
+                EXPECT_TRUE(id == 7100 || (level.level >= 2 && id == 7110)) << id;
+    }
+    const Json hard = MakeLevel(plan, plan.levels[2], rooms, std::nullopt);
+    EXPECT_EQ(hard["difficulty"], 1);
+    EXPECT_EQ(hard["objectiveId"], 3);
+    EXPECT_NE(Dump(MakeLevel(plan, plan.levels[1], rooms, std::nullopt)),
+              Dump(MakeLevel(plan, plan.levels[2], rooms, std::nullopt)));
+}
+
+TEST(Levelgen, PairsTakeTheDoubleRoomsAndStopsGoToAsManyGuestsAsPlanned) {
+    Json hotel = SmallHotel();
+    hotel["rooms"][1]["unlock"] = 1;
+    const Plan plan = ReadPlan(Json::parse(R"({
+      "hotel": 7, "menu": [{"item": 7100}], "doubles": [7020],
+      "levels": [{"level": 1, "guests": 8, "pairs": 3, "stops": {"preOrder": 2, "postOrder": 8}}]})"));
+    const Json file = MakeLevel(plan, plan.levels[0], RoomsOf(hotel), std::nullopt);
+    int pairs = 0, preOrders = 0, postOrders = 0;
+    for (const Json& guest : file["customers"]) {
+        const bool pair = guest["follow"] == 1;
+        pairs += pair;
+        EXPECT_EQ(guest["roomId"], pair ? 7020 : 7010) << "a pair in the double room, a single in the other";
+        preOrders += guest["preOrder"].get<int>();
+        postOrders += guest["postOrder"].get<int>();
+        EXPECT_EQ(guest["preCheckIn"], 0);
+    }
+    EXPECT_EQ(pairs, 3);
+    EXPECT_EQ(preOrders, 2);
+    EXPECT_EQ(postOrders, 8);
+
+    const Json noDouble = Json::parse(R"({"hotel": 7, "menu": [{"item": 7100}],
+      "levels": [{"level": 1, "pairs": 1}]})");
+    const Plan lonely = ReadPlan(noDouble);
+    EXPECT_THROW(MakeLevel(lonely, lonely.levels[0], RoomsOf(hotel), std::nullopt), std::runtime_error)
+        << "pairs need a double room";
+    EXPECT_THROW(ReadPlan(Json::parse(R"({"hotel": 7, "menu": [],
+      "levels": [{"level": 1, "stops": {"spa": 1}}]})")),
+                 std::runtime_error);
+}
+
+TEST(Levelgen, TakesItsShareOfTheBotsGainForTheObjective) {
+    const Plan plan = SmallPlan();
+    struct Case {
+        int level;
+        BotResult bot;
+        int objective;
+    } cases[] = {
+        {1, {.coins = 200}, 120},           // easy: 60 %, coins in fives
+        {1, {.coins = 99}, 55},             // 59.4, down to a five
+        {1, {.coins = 40}, 24},             // small sums stay as they are
+        {2, {.coins = 500, .likes = 9}, 5}, // the goal's own tally
+        {3, {.rooms = 10}, 9},              // hard: 90 %
+        {3, {.rooms = 0}, 1},               // never nothing to do
+    };
+    for (const Case& c : cases) {
+        const LevelPlan& level = plan.levels[static_cast<size_t>(c.level - 1)];
+        EXPECT_EQ(ObjectiveFor(level, plan, c.bot), c.objective) << "level " << c.level;
+        EXPECT_EQ(MakeLevel(plan, level, RoomsOf(SmallHotel()), c.bot)["objective"], c.objective);
+    }
+    const BotResult broke{.guestOut = 1, .unserved = 2};
+    EXPECT_EQ(broke.Broken({0, 1, 2}), (std::vector<int>{0, 2}));
+}
+
+TEST(Levelgen, RecommendationsReadAsTheGameReadsThem) {
+    const Plan plan = SmallPlan();
+    EXPECT_EQ(RecommendsText(plan.upgrades), "2_7200_2-3_7200_3-3_7100_2");
+    EXPECT_EQ(RecommendedLevels(plan.upgrades, 1), (std::map<int, int>{}));
+    EXPECT_EQ(RecommendedLevels(plan.upgrades, 2), (std::map<int, int>{{7200, 2}}));
+    EXPECT_EQ(RecommendedLevels(plan.upgrades, 9), (std::map<int, int>{{7200, 3}, {7100, 2}}));
+    EXPECT_EQ(UpgradeCost(SmallHotel(), 7200, 1, 3), 420);
+    EXPECT_THROW(UpgradeCost(SmallHotel(), 7200, 1, 4), std::runtime_error) << "past its last level";
+    EXPECT_EQ(TotalUpgradeCost(SmallHotel()), 100 + 100 + 130 + 420);
+}
+
+TEST(Levelgen, TheWinsBeforeEachRecommendationPayForItWithSomeToSpare) {
+    const Plan plan = SmallPlan();
+    const Json hotel = SmallHotel();
+    // Level 2 asks for 120, level 3 for 300 + 50 more: 470 in all.
+    const auto rows = [&](int first, int second) {
+        return Economy(plan, hotel, {{1, {.coins = first}}, {2, {.coins = second}}, {3, {.coins = 10}}});
+    };
+    const auto held = rows(140, 400);
+    ASSERT_EQ(held.size(), 3u);
+    EXPECT_EQ(held[2].winsBefore, 540);
+    EXPECT_EQ(held[2].costsSoFar, 470);
+    EXPECT_EQ(held[2].costHere, 350);
+    EXPECT_TRUE(EconomyFaults(held, 550, TotalUpgradeCost(hotel)).empty());
+
+    EXPECT_EQ(EconomyFaults(rows(125, 400), 535, 750).size(), 1u) << "level 2: 125 for 120 leaves too little";
+    EXPECT_EQ(EconomyFaults(rows(140, 360), 510, 750).size(), 1u) << "level 3: 500 for 470";
+    EXPECT_EQ(EconomyFaults(rows(400, 400), 810, 750).size(), 1u) << "the wins buy everything";
+}
+
+TEST(Levelgen, APlanThatCantBePlayedIsRefused) {
+    const char* plans[] = {
+        R"({"hotel": 1, "menu": [], "levels": [{"level": 2}]})",                  // a gap
+        R"({"hotel": 1, "menu": [], "levels": [{"level": 1, "time": 300}]})",     // over four minutes
+        R"({"hotel": 1, "menu": [], "levels": [{"level": 1, "goal": "stars"}]})", // no such goal
+        R"({"hotel": 1, "menu": [], "upgrades": [[1, 2]], "levels": []})",        // half an upgrade
+    };
+    for (const char* text : plans)
+        EXPECT_THROW(ReadPlan(Json::parse(text)), std::runtime_error) << text;
+}
+
+} // namespace
