@@ -108,7 +108,7 @@ public:
                 continue;
             }
             if (auto* live = InScene(*original))
-                ShootStates(name, *live);
+                ShootLive(name, *live);
             else
                 ShootCopy(name, *original);
         }
@@ -116,23 +116,31 @@ public:
     }
 
 private:
-    // The object of the active scene that a template became, when the scene holds it.
+    // The object that a template became, when a loaded scene holds it: an include may rename its
+    // root and add to it, so it is known by its children and the components its root keeps.
     engine::Object* InScene(const engine::Object& original) {
-        auto* scene = run_.game().engine().activeScene();
-        if (!scene)
-            return nullptr;
-        std::vector<std::string> names;
-        for (auto& c : original.children())
-            names.push_back(c->name);
+        auto& engine = run_.game().engine();
+        auto names = [](const engine::Object& o) {
+            std::vector<std::string> out;
+            for (auto& c : o.children())
+                out.push_back(c->name);
+            return out;
+        };
+        auto types = [](const engine::Object& o) {
+            std::set<std::string> out;
+            for (auto& c : o.components())
+                out.insert(c->Type().name);
+            return out;
+        };
+        const auto children = names(original);
+        const auto kept = types(original);
         engine::Object* found = nullptr;
         auto search = [&](auto& self, engine::Object& o) -> void {
             if (found)
                 return;
-            if (o.name == original.name && o.children().size() == names.size()) {
-                bool same = true;
-                for (size_t i = 0; i < names.size(); ++i)
-                    same = same && o.children()[i]->name == names[i];
-                if (same) {
+            if (!o.children().empty() && names(o) == children) {
+                const auto has = types(o);
+                if (std::includes(has.begin(), has.end(), kept.begin(), kept.end())) {
                     found = &o;
                     return;
                 }
@@ -140,9 +148,54 @@ private:
             for (auto& c : o.children())
                 self(self, *c);
         };
-        for (auto& root : scene->roots())
-            search(search, *root);
+        auto searchScene = [&](engine::Scene& scene) {
+            for (auto& root : scene.roots())
+                search(search, *root);
+        };
+        searchScene(engine.persistentScene());
+        for (auto& scene : engine.scenes())
+            if (scene->loaded() && !scene->isTemplateLibrary())
+                searchScene(*scene);
         return found;
+    }
+
+    // What the scene made of a template: a state of a machine is entered; a part holding machines has
+    // their states entered; a part on the screen now is shot as it stands (one that is hidden shows
+    // with what holds it).
+    void ShootLive(const std::string& name, engine::Object& live) {
+        auto* parent = live.parent();
+        auto* machine = parent ? parent->GetComponent<engine::ui::StateMachine>() : nullptr;
+        if (machine) {
+            for (int i = 1; i < machine->StateCount(); ++i)
+                if (machine->State(i) == &live && !HoldsLobby(*machine))
+                    ShootState(name, *machine, i);
+            return;
+        }
+        const auto all = run_.game().engine().FindObjectsOfType<engine::ui::StateMachine>(true);
+        const bool machines =
+            std::any_of(all.begin(), all.end(), [&](auto* m) { return Within(m->GetObject(), live); });
+        if (machines)
+            ShootStates(name, live);
+        else if (live.activeInHierarchy())
+            Shoot(name, &live);
+    }
+
+    // Enters state `i` of `machine` from the idle lobby, shoots it and leaves it, once for each state.
+    void ShootState(const std::string& name, engine::ui::StateMachine& machine, int i) {
+        auto* state = machine.State(i);
+        if (!state || (state->children().empty() && state->components().empty()) ||
+            !shotStates_.insert(state).second)
+            return;
+        const engine::Ref<engine::ui::StateMachine> ref = &machine;
+        const std::string stateName = state->name;
+        ref->EnterState(i);
+        seat_.Pass(kOpenSeconds);
+        if (ref && ref->State(i))
+            Shoot(name + "_" + stateName, ref->State(i));
+        if (ref)
+            ref->EnterState(0);
+        seat_.Pass(kOpenSeconds);
+        GoToLobby(seat_);
     }
 
     // Each state of each machine of `live`, but those of the level (reached by playing), entered from
@@ -155,20 +208,8 @@ private:
         for (auto* machine : machines) {
             if (HoldsLobby(*machine))
                 continue; // the hotel's main machine: its level states come from a played level
-            const engine::Ref<engine::ui::StateMachine> ref = machine;
-            for (int i = 1; ref && i < ref->StateCount(); ++i) {
-                auto* state = ref->State(i);
-                if (!state || (state->children().empty() && state->components().empty()))
-                    continue;
-                ref->EnterState(i);
-                seat_.Pass(kOpenSeconds);
-                if (ref && ref->State(i))
-                    Shoot(name + "_" + state->name, ref->State(i));
-                if (ref)
-                    ref->EnterState(0);
-                seat_.Pass(kOpenSeconds);
-                GoToLobby(seat_);
-            }
+            for (int i = 1; i < machine->StateCount(); ++i)
+                ShootState(name, *machine, i);
         }
     }
 
@@ -238,7 +279,7 @@ private:
         seat_.Pass(0); // nothing runs; the picture is the last frame drawn
         if (auto written = run_.game().Screenshot(dir_ / file); !written)
             report_["failures"].push_back(file + ": " + written.error());
-        report_["shots"].push_back(file);
+        report_["shots"].push_back(opened ? file + ": " + opened->Path() : file);
         Check(file, opened);
     }
 
@@ -284,6 +325,9 @@ private:
                     // Canvases lie over each other on purpose; within one, things shouldn't.
                     if (p.canvas != q.canvas || Within(*p.object, *q.object) || Within(*q.object, *p.object))
                         continue;
+                    // A panel opens over the screen it belongs to, which it covers on purpose.
+                    if (opened && Within(*p.object, *opened) != Within(*q.object, *opened))
+                        continue;
                     const float shared = Area(Intersection(p.rect, q.rect));
                     if (shared > kOverlapShare * std::min(Area(p.rect), Area(q.rect)) && shared > 0)
                         Note("overlaps", file, p.object->Path(),
@@ -320,6 +364,7 @@ private:
     fs::path dir_;
     Aspect aspect_;
     engine::Json& report_;
+    std::set<const engine::Object*> shotStates_;
 };
 
 } // namespace
