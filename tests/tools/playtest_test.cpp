@@ -1,7 +1,13 @@
 // The parts of playtest that decide whether a script's checks hold.
 #include "app/state_board.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/ui_system.h"
 #include "platform/clock.h"
 #include "playtest/campaign.h"
+#include "playtest/gallery.h"
 #include "playtest/headless_run.h"
 #include "playtest/navigator.h"
 #include "playtest/options.h"
@@ -10,6 +16,8 @@
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <optional>
+#include <set>
 #include <thread>
 
 namespace playtest {
@@ -152,6 +160,80 @@ TEST(PlaytestCampaign, ReadsTheLongestCountdownOnTheScreen) {
     };
     for (auto& [texts, seconds] : cases)
         EXPECT_DOUBLE_EQ(LongestCountdown(Json::parse(texts)), seconds) << texts;
+}
+
+// A headless game, started, in a fresh folder.
+struct StartedGame {
+    StartedGame() {
+        options.headless = true;
+        options.assetsDir = BRELLOW_ASSETS_DIR;
+        options.dataDir = folder.path();
+        options.clock = 0;
+        run.emplace(options, errors);
+        started = run->Start().ok();
+    }
+    ~StartedGame() {
+        if (run)
+            run->Quit();
+    }
+    TemporaryFolder folder;
+    app::GameOptions options;
+    ErrorTally errors;
+    std::optional<HeadlessRun> run;
+    bool started = false;
+};
+
+TEST(PlaytestGallery, FindsTextOverTextButtonsPastTheEdgeOverflowsAndEmptyPanels) {
+    StartedGame game;
+    ASSERT_TRUE(game.started);
+    auto& engine = game.run->game().engine();
+    auto* canvas = engine.persistentScene().CreateRoot("Canvas");
+    canvas->AddComponent<engine::ui::Canvas>()->sortingOrder = 90;
+    // Pixels of a 1280x720 screen, from its centre.
+    auto add = [&](engine::Object& parent, const char* name, glm::vec2 at, glm::vec2 size) {
+        auto* o = parent.AddChild(name);
+        auto* rect = o->AddComponent<engine::ui::RectTransform>();
+        rect->anchoredPosition = at;
+        rect->sizeDelta = size;
+        return o;
+    };
+    auto label = [&](engine::Object& parent, const char* name, glm::vec2 at, glm::vec2 size,
+                     const char* text) {
+        auto* l = add(parent, name, at, size)->AddComponent<engine::ui::Label>();
+        l->text = text;
+        l->fontSize = 30;
+        l->wrap = false;
+        return l;
+    };
+    auto* panel = add(*canvas, "Panel", {0, 0}, {600, 400});
+    label(*panel, "Title", {0, 100}, {300, 60}, "Title");
+    label(*panel, "Subtitle", {10, 95}, {300, 60}, "Subtitle");     // over the title
+    label(*panel, "Caption", {0, -100}, {300, 60}, "Caption");      // clear of both
+    label(*panel, "Long", {0, 0}, {60, 40}, "A text far too long"); // doesn't fit
+    auto* edge = add(*canvas, "Edge", {620, 0}, {120, 60});         // half past the right edge
+    edge->AddComponent<engine::ui::Image>();
+    edge->AddComponent<engine::ui::Button>();
+    auto* bare = add(*canvas, "Bare", {0, -300}, {200, 100}); // a panel with nothing on it
+    bare->AddComponent<engine::ui::Image>();
+    game.run->Frame();
+
+    auto found = [&](const engine::Object* opened) {
+        std::set<std::string> out;
+        for (auto& p : LookOver(engine, game.run->game().ui(), opened))
+            if (p.path.starts_with("Canvas/"))
+                out.insert(std::string(p.kind) + " " + p.path);
+        return out;
+    };
+    const auto whole = found(nullptr);
+    EXPECT_TRUE(whole.count("overlaps Canvas/Panel/Title")) << "text over text";
+    EXPECT_FALSE(whole.count("overlaps Canvas/Panel/Caption"));
+    EXPECT_TRUE(whole.count("overflows Canvas/Panel/Long"));
+    EXPECT_TRUE(whole.count("cutOff Canvas/Edge"));
+    EXPECT_FALSE(whole.count("cutOff Canvas/Panel/Title"));
+    EXPECT_FALSE(whole.count("empty Canvas/Panel"));
+    EXPECT_TRUE(found(bare).count("empty Canvas/Bare"));
+    EXPECT_FALSE(found(panel).count("empty Canvas/Panel"));
+    EXPECT_EQ(game.errors.Unexpected(), 0);
 }
 
 TEST(PlaytestRun, ARequestInFlightHoldsTheNextFrameForTwoSecondsAtMost) {

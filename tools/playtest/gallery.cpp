@@ -284,75 +284,8 @@ private:
     }
 
     void Check(const std::string& file, const engine::Object* opened) {
-        auto& ui = run_.game().ui();
-        for (auto& o : ui.Overflows())
-            Note("overflows", file, o.path, "\"" + o.text + "\" does not fit its box");
-        ui.Layout();
-        const glm::vec2 screen(ui.ScreenSize());
-        std::vector<Box> texts, buttons;
-        for (size_t p = 0; p < ui.passes().size(); ++p)
-            for (int i = ui.passes()[p].first; i < ui.passes()[p].end; ++i) {
-                const auto& pass = ui.passes()[p];
-                const auto& node = ui.nodes()[size_t(i)];
-                if (!node.object || node.alpha <= 0 || !node.object->activeInHierarchy())
-                    continue;
-                const glm::mat3 m = ui.NodeToScreen(node, pass);
-                const glm::vec2 a = glm::vec2(m * glm::vec3(node.local.min, 1));
-                const glm::vec2 b = glm::vec2(m * glm::vec3(node.local.max, 1));
-                engine::ui::UiRect rect{glm::min(a, b), glm::max(a, b)};
-                auto* label = node.object->GetComponent<engine::ui::Label>();
-                const bool text =
-                    label && label->enabled() && label->color.a > 0 && !label->PlainText().empty();
-                if (text)
-                    rect = TextRect(*label, node, m);
-                auto* selectable = node.object->GetComponent<engine::ui::Selectable>();
-                const bool button = selectable && selectable->enabled();
-                if (node.masked && Area(Intersection(rect, node.clip)) <= 0)
-                    continue; // scrolled out of its view
-                if (!text && !button)
-                    continue;
-                (text ? texts : buttons).push_back({node.object, rect, int(p)});
-                const bool within = rect.min.x >= -kEdgeSlack && rect.min.y >= -kEdgeSlack &&
-                                    rect.max.x <= screen.x + kEdgeSlack &&
-                                    rect.max.y <= screen.y + kEdgeSlack;
-                if (!within)
-                    Note("cutOff", file, node.object->Path(), "reaches past the screen's edge");
-            }
-        auto overlapping = [&](const std::vector<Box>& boxes, const char* what) {
-            for (size_t i = 0; i < boxes.size(); ++i)
-                for (size_t j = i + 1; j < boxes.size(); ++j) {
-                    const auto &p = boxes[i], &q = boxes[j];
-                    // Canvases lie over each other on purpose; within one, things shouldn't.
-                    if (p.canvas != q.canvas || Within(*p.object, *q.object) || Within(*q.object, *p.object))
-                        continue;
-                    // A panel opens over the screen it belongs to, which it covers on purpose.
-                    if (opened && Within(*p.object, *opened) != Within(*q.object, *opened))
-                        continue;
-                    const float shared = Area(Intersection(p.rect, q.rect));
-                    if (shared > kOverlapShare * std::min(Area(p.rect), Area(q.rect)) && shared > 0)
-                        Note("overlaps", file, p.object->Path(),
-                             std::string(what) + " over " + q.object->Path());
-                }
-        };
-        overlapping(texts, "text");
-        overlapping(buttons, "button");
-        if (opened) {
-            auto inside = [&](const std::vector<Box>& boxes) {
-                return std::any_of(boxes.begin(), boxes.end(),
-                                   [&](auto& b) { return Within(*b.object, *opened); });
-            };
-            if (!inside(texts) && !inside(buttons))
-                Note("empty", file, opened->Path(), "shows no text and no button");
-            for (auto* list : run_.game().engine().FindObjectsOfType<engine::ui::ScrollRect>())
-                if (Within(list->GetObject(), *opened))
-                    if (auto* content = list->content.Get()) {
-                        const auto& items = content->GetObject().children();
-                        const bool any =
-                            std::any_of(items.begin(), items.end(), [](auto& c) { return c->activeSelf(); });
-                        if (!any)
-                            Note("empty", file, content->GetObject().Path(), "is a list with nothing in it");
-                    }
-        }
+        for (auto& problem : LookOver(run_.game().engine(), run_.game().ui(), opened))
+            report_[problem.kind].push_back(file + ": " + problem.path + ": " + problem.what);
     }
 
     void Note(const char* kind, const std::string& file, const std::string& path, const std::string& what) {
@@ -368,6 +301,78 @@ private:
 };
 
 } // namespace
+
+std::vector<ShotProblem> LookOver(engine::Engine& engine, engine::ui::UiSystem& ui,
+                                  const engine::Object* opened) {
+    std::vector<ShotProblem> out;
+    for (auto& o : ui.Overflows())
+        out.push_back({"overflows", o.path, "\"" + o.text + "\" does not fit its box"});
+    ui.Layout();
+    const glm::vec2 screen(ui.ScreenSize());
+    std::vector<Box> texts, buttons;
+    for (size_t p = 0; p < ui.passes().size(); ++p)
+        for (int i = ui.passes()[p].first; i < ui.passes()[p].end; ++i) {
+            const auto& pass = ui.passes()[p];
+            const auto& node = ui.nodes()[size_t(i)];
+            if (!node.object || node.alpha <= 0 || !node.object->activeInHierarchy())
+                continue;
+            const glm::mat3 m = ui.NodeToScreen(node, pass);
+            const glm::vec2 a = glm::vec2(m * glm::vec3(node.local.min, 1));
+            const glm::vec2 b = glm::vec2(m * glm::vec3(node.local.max, 1));
+            engine::ui::UiRect rect{glm::min(a, b), glm::max(a, b)};
+            auto* label = node.object->GetComponent<engine::ui::Label>();
+            const bool text = label && label->enabled() && label->color.a > 0 && !label->PlainText().empty();
+            if (text)
+                rect = TextRect(*label, node, m);
+            auto* selectable = node.object->GetComponent<engine::ui::Selectable>();
+            const bool button = selectable && selectable->enabled();
+            if (node.masked && Area(Intersection(rect, node.clip)) <= 0)
+                continue; // scrolled out of its view
+            if (!text && !button)
+                continue;
+            (text ? texts : buttons).push_back({node.object, rect, int(p)});
+            const bool within = rect.min.x >= -kEdgeSlack && rect.min.y >= -kEdgeSlack &&
+                                rect.max.x <= screen.x + kEdgeSlack && rect.max.y <= screen.y + kEdgeSlack;
+            if (!within)
+                out.push_back({"cutOff", node.object->Path(), "reaches past the screen's edge"});
+        }
+    auto overlapping = [&](const std::vector<Box>& boxes, const char* what) {
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (size_t j = i + 1; j < boxes.size(); ++j) {
+                const auto &p = boxes[i], &q = boxes[j];
+                // Canvases lie over each other on purpose; within one, things shouldn't.
+                if (p.canvas != q.canvas || Within(*p.object, *q.object) || Within(*q.object, *p.object))
+                    continue;
+                // A panel opens over the screen it belongs to, which it covers on purpose.
+                if (opened && Within(*p.object, *opened) != Within(*q.object, *opened))
+                    continue;
+                const float shared = Area(Intersection(p.rect, q.rect));
+                if (shared > kOverlapShare * std::min(Area(p.rect), Area(q.rect)) && shared > 0)
+                    out.push_back(
+                        {"overlaps", p.object->Path(), std::string(what) + " over " + q.object->Path()});
+            }
+    };
+    overlapping(texts, "text");
+    overlapping(buttons, "button");
+    if (opened) {
+        auto inside = [&](const std::vector<Box>& boxes) {
+            return std::any_of(boxes.begin(), boxes.end(),
+                               [&](auto& b) { return Within(*b.object, *opened); });
+        };
+        if (!inside(texts) && !inside(buttons))
+            out.push_back({"empty", opened->Path(), "shows no text and no button"});
+        for (auto* list : engine.FindObjectsOfType<engine::ui::ScrollRect>())
+            if (Within(list->GetObject(), *opened))
+                if (auto* content = list->content.Get()) {
+                    const auto& items = content->GetObject().children();
+                    const bool any =
+                        std::any_of(items.begin(), items.end(), [](auto& c) { return c->activeSelf(); });
+                    if (!any)
+                        out.push_back({"empty", content->GetObject().Path(), "is a list with nothing in it"});
+                }
+    }
+    return out;
+}
 
 engine::Json ShootGallery(const std::string& dir, const CommonOptions& common, bool& ok) {
     engine::Json report = {{"shots", engine::Json::array()},  {"overflows", engine::Json::array()},

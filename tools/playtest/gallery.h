@@ -11,8 +11,28 @@
 #include "playtest/options.h"
 
 #include <string>
+#include <vector>
+
+namespace engine {
+class Engine;
+class Object;
+namespace ui {
+class UiSystem;
+}
+} // namespace engine
 
 namespace playtest {
+
+struct ShotProblem {
+    const char* kind; // overflows, cutOff, overlaps or empty
+    std::string path; // of the object at fault
+    std::string what;
+};
+
+// What the screen as now laid out shows wrong; `opened` is what was opened for the picture (nullptr:
+// the whole screen), which must show something and which may cover the rest.
+std::vector<ShotProblem> LookOver(engine::Engine& engine, engine::ui::UiSystem& ui,
+                                  const engine::Object* opened);
 
 // Answers {"ok", "shots", "overflows", "cutOff", "overlaps", "empty"}; `ok` is false when any
 // picture shows a problem or the game logged an error nobody expected.
