@@ -26,8 +26,10 @@ constexpr int kMostRows = 16;
 // Seconds beyond a delivery's countdown that the campaign stays away.
 constexpr double kDeliveryMargin = 5;
 
-const Wanted kUpgradeBuy{{"Upgrade", "Buy"}, {}, {"Upgrade", "UpgradeBtn"}, "UpgradePanelState"};
-const Wanted kRecommendedRow{{}, {"recommend"}, {}, "UpgradePanelState"};
+// The upgrade screen's buy button shows its price; the recommendation badge on a row is the upgrade arrow.
+const Wanted kUpgradeBuy{
+    {"Upgrade", "Buy"}, {}, {"Upgrade", "UpgradeBtn", "Buy/Button"}, "UpgradePanelState"};
+const Wanted kRecommendedRow{{}, {"recommend", "icons/upgrade"}, {}, "UpgradePanelState"};
 const Wanted kUpgradeClose{{"Close"}, {"close"}, {"Close"}, "UpgradePanelState"};
 const Wanted kMap{{}, {}, {"LobbyState/BottomBar/MapButton"}, {}};
 
@@ -179,18 +181,16 @@ private:
         TapAt(seat_, *FindButton(seat_.Look(), kMap));
         if (!WaitFor(seat_, kAnswerSeconds * 3, [](auto& l) { return Showing(l, "SelectHotelState"); }))
             return false;
-        const std::string next = std::to_string(hotel + 1);
-        const engine::Json* card = nullptr;
+        // The cards stand in the hotels' order, those already open first: the one after the open
+        // hotel's is the next.
+        std::vector<const engine::Json*> cards;
         for (auto& tap : seat_.Look()["taps"]) {
             const std::string name = tap.value("name", "");
-            if (name.find("/SelectHotelState/") == std::string::npos)
-                continue;
-            if (name.find(next) != std::string::npos ||
-                tap.value("label", "").find(next) != std::string::npos) {
-                card = &tap;
-                break;
-            }
+            if (name.find("/SelectHotelState/") != std::string::npos && name.ends_with("/Card"))
+                cards.push_back(&tap);
         }
+        const engine::Json* card =
+            hotel >= 1 && size_t(hotel) < cards.size() ? cards[size_t(hotel)] : nullptr;
         if (!card)
             return false;
         TapAt(seat_, *card);
