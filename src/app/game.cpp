@@ -4,6 +4,8 @@
 
 #include "app/components.h"
 #include "app/level_start.h"
+#include "app/published_state.h"
+#include "app/screen_report.h"
 #include "app/state_board.h"
 #include "engine/anim/animation_library.h"
 #include "engine/core/log.h"
@@ -71,6 +73,7 @@ struct Game::Parts {
     std::unique_ptr<engine::TriggerSystem> triggers;
     std::unique_ptr<engine::NavigationSystem> navigation;
     fs::path assets;
+    std::optional<PublishedState> published; // for the state file
 };
 
 namespace {
@@ -212,7 +215,7 @@ platform::Status Game::Start() {
                                              hotelScene + "\"");
         if (!e.HasSceneSource(hotelScene))
             return platform::Status::NotFound("no scene named \"" + hotelScene + "\"");
-        DevelopmentLevelStart::Install(e, hotelScene, options_.level);
+        DevelopmentLevelStart::Install(e, hotelScene, options_.level).asReached = options_.asReached;
         return {};
     }
     e.LoadScene(options_.firstScene);
@@ -346,7 +349,19 @@ void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
 int Game::RunWindowed() {
     auto& p = *parts_;
     platform::MainLoopHooks hooks;
-    hooks.afterFrame = [&p] { p.preferences->Flush(); };
+    // Real seconds between two writes of the state file.
+    constexpr double kStateFileEvery = 0.1;
+    double stateWritten = -kStateFileEvery;
+    if (!options_.stateFile.empty())
+        p.published.emplace();
+    hooks.afterFrame = [this, &p, &stateWritten] {
+        p.preferences->Flush();
+        const double now = p.engine->time().unscaledTime;
+        if (!options_.stateFile.empty() && now - stateWritten >= kStateFileEvery) {
+            stateWritten = now;
+            WriteScreenReport(*this, options_.stateFile);
+        }
+    };
     hooks.background = [&p](bool away) { p.audio->SetPaused(away); };
     platform::RunMainLoop(*p.window, *p.engine, hooks);
     p.preferences->Flush();
@@ -397,6 +412,10 @@ platform::Vibration& Game::vibration() {
 }
 const platform::DataFolder& Game::dataFolder() const {
     return *parts_->folder;
+}
+
+engine::Object* Game::FindTemplate(std::string_view name) {
+    return parts_->scenes ? parts_->scenes->FindTemplate(name) : nullptr;
 }
 
 platform::Status Game::Screenshot(const fs::path& file) {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace engine::ui {
 class UiSystem;
@@ -38,6 +39,12 @@ struct GameOptions {
     // Development: plays this level of the first scene's hotel at once (Hotel_1 when the first scene
     // is the boot scene), without the lobby and the level screens; 0: the game's own start.
     int level = 0;
+    // Development: with `level`, the player's record is one that reached it: the levels before it
+    // done, and the hotel's items at the levels recommended up to it.
+    bool asReached = false;
+    // Development: a window run keeps this file up to date with what the screen shows and the
+    // published state (app/screen_report.h), a few times a second, for a driver outside the window.
+    std::filesystem::path stateFile;
 };
 
 class Game {
@@ -70,6 +77,8 @@ public:
     platform::Vibration& vibration();
     const platform::DataFolder& dataFolder() const;
     const GameOptions& options() const { return options_; }
+    // A template of the baked assets by its file's stem; nullptr if there is none or it had problems.
+    engine::Object* FindTemplate(std::string_view name);
     // The picture last drawn, as PNG.
     platform::Status Screenshot(const std::filesystem::path& file);
 

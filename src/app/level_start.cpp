@@ -17,6 +17,7 @@
 #include "monetization/classify/player_classify_controller.h"
 #include "simulation/level/game_controller.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace app {
@@ -75,6 +76,17 @@ engine::Async<> DevelopmentLevelStart::Run() {
         co_return;
     }
     levels->currentLevel = record;
+    if (asReached)
+        if (auto* hotels = brellow::HotelDataController::Instance()) {
+            auto& data = brellow::DataController::Instance()->gameData();
+            if (int(data.levelsDoneByHotel.size()) < hotel)
+                data.levelsDoneByHotel.resize(size_t(hotel), 0);
+            data.levelsDoneByHotel[size_t(hotel - 1)] = level - 1;
+            for (auto* item : hotels->GetAllItem())
+                if (auto* state = item->hotelId == hotel ? data.GetItem(item->id) : nullptr)
+                    state->level =
+                        std::max(state->level, hotels->GetItemRecommendLevel(item->id, hotel, level));
+        }
     if (!engine.LoadScene(sceneName)) {
         phase = LevelStartPhase::Failed;
         co_return;

@@ -28,7 +28,11 @@ int main(int argc, char** argv) {
     cli.add_option("--level", options.level,
                    "Play this level of the --scene hotel (Hotel_1 by default) at once, without the lobby "
                    "and the level screens (development)");
+    std::string stateFile;
+    cli.add_option("--state-file", stateFile,
+                   "Keep this file up to date with what the screen shows, for a driver (development)");
     CLI11_PARSE(cli, argc, argv);
+    options.stateFile = stateFile;
     options.dataDir = dataDir;
     if (!clock.empty()) {
         options.clock = platform::ParseLocalTime(clock);

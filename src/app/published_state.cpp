@@ -29,6 +29,9 @@ PublishedState::PublishedState() {
             level["RemainTime"] = game->RemainTime();
             level["chapter"] = game->currentLevel->chapter;
             level["id"] = game->currentLevel->id;
+            level["objectiveId"] = game->currentLevel->objectiveId;
+            level["objective"] = game->currentLevel->objective;
+            level["objectiveGain"] = game->GetObjectiveGain();
         }
         return level;
     }));

@@ -1,13 +1,23 @@
 // The parts of playtest that decide whether a script's checks hold.
 #include "app/state_board.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/ui_system.h"
 #include "platform/clock.h"
+#include "playtest/campaign.h"
+#include "playtest/gallery.h"
 #include "playtest/headless_run.h"
+#include "playtest/navigator.h"
 #include "playtest/options.h"
 #include "playtest/script.h"
 
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <optional>
+#include <set>
 #include <thread>
 
 namespace playtest {
@@ -77,6 +87,153 @@ TEST(PlaytestTap, NamesAreEndingsOfPathsAtASlash) {
     EXPECT_FALSE(PathEndsWith("Lobby/Canvas/Play", "lay"));
     EXPECT_FALSE(PathEndsWith("Lobby/Canvas/Play", ""));
     EXPECT_FALSE(PathEndsWith("Play", "Canvas/Play"));
+}
+
+TEST(PlaytestNavigator, PicksButtonsAsAPlayerReadsThem) {
+    // A lobby under a level start panel, with a popup of its own over it.
+    const Json look = Json::parse(R"({"taps":[
+        {"name":"Screens/LobbyState/SubCanvasMenu/PlayPanelState/Panel/BtnPlay","x":1,"y":1,"label":"Play"},
+        {"name":"Screens/LobbyState/SubCanvasMenu/PlayPanelState/Panel/BoostToggle","x":2,"y":2,"label":"Playful Boost"},
+        {"name":"Popups/RatePopup/Frame/CloseButton","x":3,"y":3,"icons":["ui/button_round","icons/close"]},
+        {"name":"Popups/Offer/Buy","x":4,"y":4,"label":"Buy 4.99"},
+        {"name":"Popups/Offer/Later","x":5,"y":5,"label":"LATER"},
+        {"name":"Screens/LobbyState/PlayButton","x":6,"y":6,"label":"Play 12"},
+        {"name":"Screens/LoseState/Panel/Buttons/ButtonRetry","x":7,"y":7}
+    ]})");
+    struct Case {
+        Wanted wanted;
+        int x; // the tap found, by its x; 0: none
+    };
+    const Case cases[] = {
+        // A caption counts as a whole word at its start, in any case.
+        {{{"play"}, {}, {}, "PlayPanelState"}, 1},
+        {{{"Playful"}, {}, {}, {}}, 2},
+        {{{"Pla"}, {}, {}, {}}, 0},
+        // An icon by a part of its sprite; a name without Btn/Button, in any case.
+        {{{}, {"close"}, {}, {}}, 3},
+        {{{}, {}, {"close"}, {}}, 3},
+        {{{}, {}, {"retry"}, "LoseState"}, 7},
+        {{{}, {}, {"retry"}, "WinState"}, 0},
+        // A name with a slash is an ending of the path.
+        {{{}, {}, {"LobbyState/PlayButton"}, {}}, 6},
+        {{{}, {}, {"PlayButton"}, "PlayPanelState"}, 1}, // BtnPlay and PlayButton are one name
+        {{{}, {}, {"PlayButton"}, "LoseState"}, 0},
+        // Nothing that pays closes a popup.
+        {kDismiss, 3},
+        {{{"Later"}, {}, {}, {}}, 5},
+        {kLobbyPlay, 6},
+        {kPanelPlay, 1},
+    };
+    for (auto& c : cases) {
+        const Json* found = FindButton(look, c.wanted);
+        EXPECT_EQ(found ? (*found)["x"].get<int>() : 0, c.x)
+            << (c.wanted.captions.empty() ? "" : c.wanted.captions[0]) << " "
+            << (c.wanted.names.empty() ? "" : c.wanted.names[0]);
+    }
+}
+
+TEST(PlaytestNavigator, AnIdleLobbyIsItsStateAloneWithItsButtonsWithinReach) {
+    const std::pair<const char*, bool> cases[] = {
+        {R"({"screens":["LobbyState"],"taps":[{"name":"Screens/LobbyState/PlayButton"}]})", true},
+        {R"({"screens":["LobbyState","PlayPanelState"],"taps":[{"name":"Screens/LobbyState/PlayButton"}]})",
+         false},
+        {R"({"screens":["LobbyState","RatePopup"],"taps":[{"name":"Screens/LobbyState/PlayButton"}]})",
+         false},
+        // The blocker of a change of screen leaves nothing of the lobby to tap.
+        {R"({"screens":["LobbyState"],"taps":[{"name":"Rooms/Room1"}]})", false},
+        {R"({"screens":[],"taps":[]})", false},
+    };
+    for (auto& [text, idle] : cases)
+        EXPECT_EQ(IdleLobby(Json::parse(text)), idle) << text;
+}
+
+TEST(PlaytestCampaign, ReadsTheLongestCountdownOnTheScreen) {
+    const std::pair<const char*, double> cases[] = {
+        {R"(["Upgrade", "1:05"])", 65},
+        {R"(["0:00:30", "12:00"])", 720},
+        {R"(["Delivery in 1:02:03"])", 3723},
+        {R"(["2h 5m"])", 7500},
+        {R"(["3d 4h", "59s"])", 273600},
+        // Numbers that are no clock: a level, a price, a score.
+        {R"(["Level 13", "1,250", "3/5"])", 0},
+        {R"([])", 0},
+    };
+    for (auto& [texts, seconds] : cases)
+        EXPECT_DOUBLE_EQ(LongestCountdown(Json::parse(texts)), seconds) << texts;
+}
+
+// A headless game, started, in a fresh folder.
+struct StartedGame {
+    StartedGame() {
+        options.headless = true;
+        options.assetsDir = BRELLOW_ASSETS_DIR;
+        options.dataDir = folder.path();
+        options.clock = 0;
+        run.emplace(options, errors);
+        started = run->Start().ok();
+    }
+    ~StartedGame() {
+        if (run)
+            run->Quit();
+    }
+    TemporaryFolder folder;
+    app::GameOptions options;
+    ErrorTally errors;
+    std::optional<HeadlessRun> run;
+    bool started = false;
+};
+
+TEST(PlaytestGallery, FindsTextOverTextButtonsPastTheEdgeOverflowsAndEmptyPanels) {
+    StartedGame game;
+    ASSERT_TRUE(game.started);
+    auto& engine = game.run->game().engine();
+    auto* canvas = engine.persistentScene().CreateRoot("Canvas");
+    canvas->AddComponent<engine::ui::Canvas>()->sortingOrder = 90;
+    // Pixels of a 1280x720 screen, from its centre.
+    auto add = [&](engine::Object& parent, const char* name, glm::vec2 at, glm::vec2 size) {
+        auto* o = parent.AddChild(name);
+        auto* rect = o->AddComponent<engine::ui::RectTransform>();
+        rect->anchoredPosition = at;
+        rect->sizeDelta = size;
+        return o;
+    };
+    auto label = [&](engine::Object& parent, const char* name, glm::vec2 at, glm::vec2 size,
+                     const char* text) {
+        auto* l = add(parent, name, at, size)->AddComponent<engine::ui::Label>();
+        l->text = text;
+        l->fontSize = 30;
+        l->wrap = false;
+        return l;
+    };
+    auto* panel = add(*canvas, "Panel", {0, 0}, {600, 400});
+    label(*panel, "Title", {0, 100}, {300, 60}, "Title");
+    label(*panel, "Subtitle", {10, 95}, {300, 60}, "Subtitle");     // over the title
+    label(*panel, "Caption", {0, -100}, {300, 60}, "Caption");      // clear of both
+    label(*panel, "Long", {0, 0}, {60, 40}, "A text far too long"); // doesn't fit
+    auto* edge = add(*canvas, "Edge", {620, 0}, {120, 60});         // half past the right edge
+    edge->AddComponent<engine::ui::Image>();
+    edge->AddComponent<engine::ui::Button>();
+    auto* bare = add(*canvas, "Bare", {0, -300}, {200, 100}); // a panel with nothing on it
+    bare->AddComponent<engine::ui::Image>();
+    game.run->Frame();
+
+    auto found = [&](const engine::Object* opened) {
+        std::set<std::string> out;
+        for (auto& p : LookOver(engine, game.run->game().ui(), opened))
+            if (p.path.starts_with("Canvas/"))
+                out.insert(std::string(p.kind) + " " + p.path);
+        return out;
+    };
+    const auto whole = found(nullptr);
+    EXPECT_TRUE(whole.count("overlaps Canvas/Panel/Title")) << "text over text";
+    EXPECT_FALSE(whole.count("overlaps Canvas/Panel/Caption"));
+    EXPECT_TRUE(whole.count("overflows Canvas/Panel/Long"));
+    EXPECT_TRUE(whole.count("cutOff Canvas/Edge"));
+    EXPECT_FALSE(whole.count("cutOff Canvas/Panel/Title"));
+    EXPECT_FALSE(whole.count("empty Canvas/Panel"));
+    EXPECT_TRUE(found(bare).count("empty Canvas/Bare"));
+    EXPECT_FALSE(found(panel).count("empty Canvas/Panel"));
+    EXPECT_EQ(game.errors.Unexpected(), 0);
 }
 
 TEST(PlaytestRun, ARequestInFlightHoldsTheNextFrameForTwoSecondsAtMost) {

@@ -1,7 +1,5 @@
 #include "playtest/bot.h"
 
-#include "app/level_start.h"
-#include "app/state_board.h"
 #include "engine/anim/skeleton_animation.h"
 #include "engine/anim/skeleton_renderer.h"
 #include "engine/render/radial_fill_renderer.h"
@@ -9,6 +7,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "playtest/navigator.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -55,6 +54,8 @@ constexpr size_t kStockedDispenser = 2;
 // Seconds the bot waits for a level to begin, and past the level's own time for it to end.
 constexpr double kStartSeconds = 30;
 constexpr double kOvertimeSeconds = 240;
+// Real seconds a screen gets to answer a tap before the bot taps the same button again.
+constexpr double kAnswerSeconds = 2;
 // Real seconds between the end of play and the result screen, and a little more.
 constexpr double kResultSeconds = 4;
 // Real seconds a result screen takes to show its buttons.
@@ -356,20 +357,6 @@ private:
     double now_ = 0;
 };
 
-// Whether a level is in play, by the published level state.
-bool LevelInPlay() {
-    auto level = app::StateBoard::Read(app::board::level);
-    return level && level->value("inPlay", false);
-}
-
-bool ResultShown(HeadlessRun& run) {
-    const engine::Json state = run.State();
-    for (auto& s : state["screens"])
-        if (s == "WinState" || s == "LoseState")
-            return true;
-    return false;
-}
-
 } // namespace
 
 const engine::ui::Tappable* ScreenView::Tap(const std::string& name) const {
@@ -423,99 +410,91 @@ bool ScreenView::AssistantBusy() const {
     return std::any_of(pictures.begin(), pictures.end(), [](auto& p) { return p.sprite == kTaskBadge; });
 }
 
-ScreenView ReadScreen(HeadlessRun& run) {
+ScreenView ReadScreen(const engine::Json& look) {
     ScreenView view;
-    auto& game = run.game();
-    view.taps = game.ui().events().Tappables();
-    auto& engine = game.engine();
-    const glm::ivec2 screen(game.ui().ScreenSize());
-    if (auto* camera = engine::Camera::Main())
-        for (auto* r : engine.FindObjectsOfType<engine::SpriteRenderer>()) {
-            if (!r->IsActiveAndEnabled() || r->sprite.empty() || r->color.a <= 0)
-                continue;
-            Picture p;
-            p.sprite = r->sprite;
-            p.at = camera->WorldToScreenPoint(glm::vec2(r->GetObject().Position()), screen);
-            p.path = r->GetObject().Path();
-            if (auto* ring = dynamic_cast<engine::RadialFillRenderer*>(r)) {
-                p.fill = ring->fillAmount;
-                p.color = {r->color.r, r->color.g, r->color.b, r->color.a};
-            }
-            view.pictures.push_back(std::move(p));
-        }
-    if (auto* camera = engine::Camera::Main())
-        for (auto* r : engine.FindObjectsOfType<engine::SkeletonRenderer>()) {
-            auto* look = r->GetComponent<engine::SkeletonAnimation>();
-            if (!r->IsActiveAndEnabled() || !look || r->color.a <= 0)
-                continue;
-            view.pictures.push_back({"figure:" + look->skin,
-                                     camera->WorldToScreenPoint(glm::vec2(r->GetObject().Position()), screen),
-                                     r->GetObject().Path()});
-        }
-    for (auto* image : engine.FindObjectsOfType<engine::ui::Image>()) {
-        if (!image->IsActiveAndEnabled() || image->sprite.empty() || image->color.a <= 0)
-            continue;
-        auto* rect = image->GetComponent<engine::ui::RectTransform>();
-        if (!rect)
-            continue;
-        view.pictures.push_back(
-            {image->sprite, rect->ScreenRect().Center(), image->GetObject().Path(), true});
+    for (auto& t : look.value("taps", engine::Json::array())) {
+        engine::ui::Tappable tap;
+        tap.name = t.value("name", "");
+        tap.center = {t.value("x", 0.0f), t.value("y", 0.0f)};
+        tap.size = {t.value("w", 0.0f), t.value("h", 0.0f)};
+        view.taps.push_back(std::move(tap));
+    }
+    for (auto& p : look.value("pictures", engine::Json::array())) {
+        Picture picture;
+        picture.sprite = p.value("sprite", "");
+        picture.at = {p.value("x", 0.0f), p.value("y", 0.0f)};
+        picture.path = p.value("path", "");
+        picture.hud = p.value("hud", false);
+        picture.fill = p.value("fill", -1.0f);
+        if (auto c = p.find("color"); c != p.end() && c->is_array() && c->size() == 4)
+            picture.color = {(*c)[0].get<float>(), (*c)[1].get<float>(), (*c)[2].get<float>(),
+                             (*c)[3].get<float>()};
+        view.pictures.push_back(std::move(picture));
     }
     return view;
 }
 
-std::optional<std::string> PlayLevel(HeadlessRun& run, std::optional<double> seconds) {
-    const long lookFrames = std::max(2L, run.FramesIn(1 / kBotTapsPerSecond));
-    auto level = app::StateBoard::Read(app::board::level);
-    const bool floorShown = level && !level->empty();
-    if (!floorShown && !run.game().engine().FindObjectOfType<app::DevelopmentLevelStart>())
-        return std::string("play needs a hotel floor: until the lobby exists, start one with --level N");
-    for (long frames = run.FramesIn(kStartSeconds); !LevelInPlay(); --frames) {
-        if (frames <= 0 || run.quit())
-            return fmt::format(
-                "no level began within {} s (until the lobby exists, start one with --level N)",
-                kStartSeconds);
-        run.Frame();
+std::optional<std::string> PlayLevel(Seat& seat, const std::function<void(const engine::Json&)>& onLook,
+                                     std::optional<double> seconds) {
+    auto seen = [&onLook](const engine::Json& look) {
+        if (onLook)
+            onLook(look);
+    };
+    const double look = 1 / kBotTapsPerSecond;
+    // From the title or the lobby: their play buttons, then the level start panel's, as a player
+    // taps them. A level of the development start begins by itself.
+    double tapped = -1e9;
+    for (const double until = seat.Now() + kStartSeconds; !LevelInPlay(seat.Look());) {
+        if (seat.Now() > until || seat.Over())
+            return fmt::format("no level began within {} s", kStartSeconds);
+        const engine::Json now = seat.Look();
+        const double at = now.value("time", 0.0);
+        seen(now);
+        const engine::Json* tap = nullptr;
+        if (Showing(now, "PlayPanelState"))
+            tap = FindButton(now, kPanelPlay);
+        else if (IdleLobby(now))
+            tap = FindButton(now, kLobbyPlay);
+        else if (Showing(now, "Splash"))
+            tap = FindButton(now, kTitlePlay);
+        // A screen gets time to answer before the same button is tapped again.
+        if (tap && at - tapped > kAnswerSeconds) {
+            tapped = at;
+            TapAt(seat, *tap);
+        }
+        seat.Pass(std::max(0.0, at + look - seat.Now()));
     }
     Bot bot;
-    level = app::StateBoard::Read(app::board::level);
-    const double limit = level ? level->value("RemainTime", 0.0) : 0.0;
-    long stopAfter = seconds ? run.FramesIn(*seconds) : -1;
-    for (long frames = run.FramesIn(limit + kOvertimeSeconds); LevelInPlay();) {
-        if (seconds && stopAfter <= 0)
-            return std::nullopt;
-        if (frames <= 0 || run.quit())
+    const double limit = seat.Look()["level"].value("RemainTime", 0.0);
+    const double stopAt = seconds ? seat.Now() + *seconds : 0;
+    for (const double until = seat.Now() + limit + kOvertimeSeconds; LevelInPlay(seat.Look());) {
+        if (seconds && seat.Now() >= stopAt)
+            return std::nullopt; // stopped mid-level, as asked
+        if (seat.Now() > until || seat.Over())
             return "the level did not end in time";
         // One look, and at most one tap, in each third of a second.
-        long used = 0;
-        const ScreenView view = ReadScreen(run);
-        // While the floor stands still (a miss's screens) there is nothing on it to do, but a second
-        // chance is declined once its close button shows.
-        const bool floorStill = run.game().engine().time().timeScale <= 0;
-        if (floorStill) {
-            for (const char* close : kSecondChanceClose)
-                if (auto* t = view.Tap(close)) {
-                    run.Tap(t->center);
-                    used = 2;
-                    break;
-                }
-        } else if (auto tap = bot.Next(view, run.game().engine().time().unscaledTime)) {
-            if (auto* t = view.Tap(*tap)) {
-                run.Tap(t->center);
-                used = 2;
-            }
+        const engine::Json now = seat.Look();
+        const double at = now.value("time", 0.0);
+        seen(now);
+        if (SecondChanceShown(now)) {
+            // No second chance: the bot closes the offer as a player who keeps their gems.
+            if (auto* decline = FindButton(now, kDecline))
+                TapAt(seat, *decline);
+        } else if (now.value("timeScale", 1.0) > 0) {
+            // While the floor stands still (a miss's screens) there is nothing on it to do.
+            const ScreenView view = ReadScreen(now);
+            if (auto tap = bot.Next(view, at))
+                if (auto* t = view.Tap(*tap))
+                    seat.Tap(t->center);
         }
-        for (; used < lookFrames && !run.quit(); ++used)
-            run.Frame();
-        frames -= used;
-        stopAfter -= used;
+        seat.Pass(std::max(0.0, at + look - seat.Now()));
     }
-    if (seconds)
-        return std::nullopt;
-    for (long frames = run.FramesIn(kResultSeconds); frames > 0 && !ResultShown(run) && !run.quit(); --frames)
-        run.Frame();
-    for (long frames = run.FramesIn(kResultOpening); frames > 0 && !run.quit(); --frames)
-        run.Frame();
+    // Real seconds between two looks for the result screen.
+    constexpr double kResultLook = 0.05;
+    for (const double until = seat.Now() + kResultSeconds;
+         seat.Now() < until && !ResultShown(seat.Look()) && !seat.Over();)
+        seat.Pass(kResultLook);
+    seen(seat.Look());
     return std::nullopt;
 }
 

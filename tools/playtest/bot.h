@@ -3,8 +3,9 @@
 // alone: the pictures of the requests over guests and rooms, the items on the stations and in the
 // hands, the clocks, and the things a tap would reach. It taps at most three times a second, through
 // the real hit test, and never reads a tally to decide.
-#include "playtest/headless_run.h"
+#include "playtest/seat.h"
 
+#include <functional>
 #include <glm/glm.hpp>
 #include <optional>
 #include <string>
@@ -47,10 +48,15 @@ struct ScreenView {
     bool AssistantBusy() const;
 };
 
-ScreenView ReadScreen(HeadlessRun& run);
+// The view in a look at the screen (app::ScreenReport).
+ScreenView ReadScreen(const engine::Json& look);
 
-// Plays the level on the floor until its result; fails when no level is being played or when it does
-// not end in time. With `seconds`, stops after that much of the level's play instead, mid-level.
-std::optional<std::string> PlayLevel(HeadlessRun& run, std::optional<double> seconds = std::nullopt);
+// Plays the next level: from the title or an idle lobby it taps Play, then the level start panel's
+// Play; on the floor it plays until the level's end, declines a second chance, and stops on the
+// result screen, untouched. Fails when no level begins within 30 s, or when it doesn't end in time.
+// `onLook`, when set, sees each look of the way. With `seconds`, stops after that much of the level's
+// play instead, mid-level.
+std::optional<std::string> PlayLevel(Seat& seat, const std::function<void(const engine::Json&)>& onLook = {},
+                                     std::optional<double> seconds = std::nullopt);
 
 } // namespace playtest

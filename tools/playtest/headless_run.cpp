@@ -1,5 +1,6 @@
 #include "playtest/headless_run.h"
 
+#include "app/screen_report.h"
 #include "app/state_board.h"
 #include "engine/core/log.h"
 #include "engine/ui/state_machine.h"
@@ -16,13 +17,6 @@ using Kind = engine::PointerEvent::Kind;
 
 // A drag lasts this long, as a quick swipe does.
 constexpr double kDragSeconds = 0.2;
-// Screen positions in the state are rounded to this many pixels.
-constexpr double kPositionStep = 0.1;
-
-double Rounded(float v) {
-    return std::round(v / kPositionStep) / (1 / kPositionStep);
-}
-
 // Every object of the loaded scenes whose path `name` names.
 void FindObjects(const engine::Object& object, const std::string& name,
                  std::vector<const engine::Object*>& out) {
@@ -208,17 +202,7 @@ std::variant<engine::ui::Tappable, std::string> HeadlessRun::Find(const std::str
 }
 
 std::vector<std::string> HeadlessRun::Screens() const {
-    std::vector<std::string> out;
-    for (auto* machine : game_->engine().FindObjectsOfType<engine::ui::StateMachine>()) {
-        // A popup machine's first state is empty: every panel closed, nothing entered.
-        auto* state = machine->CurrentState();
-        if (state && (!state->children().empty() || !state->components().empty()))
-            out.push_back(state->name);
-    }
-    for (auto& popup : FieldOr(app::board::screens, engine::Json::array()))
-        if (popup.is_string())
-            out.push_back(popup.get<std::string>());
-    return out;
+    return app::OpenScreens(*game_);
 }
 
 bool HeadlessRun::Showing(const std::string& name) const {
@@ -235,26 +219,12 @@ bool HeadlessRun::Showing(const std::string& name) const {
 }
 
 engine::Json HeadlessRun::State() const {
-    auto& engine = game_->engine();
-    engine::Json state = engine::Json::object();
-    state["scene"] = engine.activeScene() ? engine.activeScene()->name() : std::string();
-    state["screens"] = Screens();
-    state["timeScale"] = engine.time().timeScale;
-    auto& taps = state["taps"] = engine::Json::array();
-    for (auto& t : Tappables())
-        taps.push_back({{"name", t.name},
-                        {"x", Rounded(t.center.x)},
-                        {"y", Rounded(t.center.y)},
-                        {"w", Rounded(t.size.x)},
-                        {"h", Rounded(t.size.y)}});
-    state["texts"] = game_->ui().VisibleTexts();
-    state["record"] = FieldOr(app::board::record, engine::Json::object());
+    engine::Json state = app::ScreenReport(*game_);
+    // The bot's view of the floor stays out of the script's state.
+    state.erase("pictures");
     state["prefs"] = engine::Json::parse(game_->preferences().ToJson().dump());
-    state["level"] = FieldOr(app::board::level, engine::Json::object());
-    state["events"] = FieldOr(app::board::events, engine::Json::array());
     auto* links = dynamic_cast<platform::RecordingLinks*>(&game_->links());
     state["links"] = links ? links->opened() : std::vector<std::string>();
-    state["notifications"] = FieldOr(app::board::notifications, engine::Json::array());
     state["errors"] = errors_.Unexpected();
     return state;
 }

@@ -3,10 +3,15 @@
 // standard error. The exit status is 0 only if everything asked for held and the game logged no error
 // that nobody expected.
 #include "playtest/answers.h"
+#include "playtest/campaign.h"
 #include "playtest/check.h"
+#include "playtest/gallery.h"
 #include "playtest/headless_run.h"
+#include "playtest/levels.h"
 #include "playtest/options.h"
 #include "playtest/script.h"
+#include "playtest/seat.h"
+#include "playtest/window.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>
@@ -17,6 +22,8 @@
 namespace {
 
 using namespace playtest;
+
+bool ReportErrors(const ErrorTally& errors);
 
 int RunScriptCommand(const std::string& file, const CommonOptions& common, Answers& answers) {
     std::ifstream opened;
@@ -52,13 +59,8 @@ int RunScriptCommand(const std::string& file, const CommonOptions& common, Answe
         }
         run.Quit();
     }
-    const auto unexpected = errors.UnexpectedTexts();
-    if (!unexpected.empty()) {
-        std::cerr << "playtest: " << unexpected.size() << " unexpected error(s):\n";
-        for (auto& text : unexpected)
-            std::cerr << "  " << text << "\n";
-    }
-    return outcome.held && unexpected.empty() ? EXIT_SUCCESS : EXIT_FAILURE;
+    const bool clean = ReportErrors(errors);
+    return outcome.held && clean ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
 int RunCheckCommand(const CommonOptions& common, Answers& answers) {
@@ -71,6 +73,43 @@ int RunCheckCommand(const CommonOptions& common, Answers& answers) {
     const auto problems = CheckContent(*options);
     answers.Write({{"ok", problems.empty()}, {"problems", problems}});
     return problems.empty() ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+// Prints what the run logged that nobody expected; true when nothing.
+bool ReportErrors(const ErrorTally& errors) {
+    const auto unexpected = errors.UnexpectedTexts();
+    if (!unexpected.empty()) {
+        std::cerr << "playtest: " << unexpected.size() << " unexpected error(s):\n";
+        for (auto& text : unexpected)
+            std::cerr << "  " << text << "\n";
+    }
+    return unexpected.empty();
+}
+
+int RunCampaignCommand(int levels, const CommonOptions& common, Answers& answers) {
+    std::optional<TemporaryFolder> scratch;
+    auto options = GameOptionsFrom(common, scratch);
+    if (!options) {
+        answers.Fail(options.error());
+        return EXIT_FAILURE;
+    }
+    ErrorTally errors;
+    engine::Json answer;
+    {
+        HeadlessRun run(*options, errors);
+        if (auto started = run.Start(); !started) {
+            answers.Fail("the game did not start: " + started.error());
+            return EXIT_FAILURE;
+        }
+        HeadlessSeat seat(run);
+        answer = PlayCampaign(seat, levels);
+        run.Quit();
+    }
+    const bool clean = ReportErrors(errors);
+    answer["errors"] = errors.Unexpected();
+    answer["ok"] = answer.value("ok", false) && clean;
+    answers.Write(answer);
+    return answer["ok"].get<bool>() ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
 } // namespace
@@ -88,12 +127,13 @@ int main(int argc, char** argv) {
     auto* check = cli.add_subcommand("check", "loads everything and follows every reference");
 
     // Sub-commands that need the screens and the floor; they parse, and say they can't run yet.
-    std::string hotel, galleryDir;
+    std::string galleryDir;
+    int hotel = 0;
     bool idle = false;
     int levels = 0;
     double minutes = 0;
     auto* levelsCommand = cli.add_subcommand("levels", "the bot plays each level");
-    levelsCommand->add_option("--hotel", hotel, "only this hotel");
+    levelsCommand->add_option("--hotel", hotel, "only this hotel (its number, 1 for Paris)");
     levelsCommand->add_flag("--idle", idle, "serve nobody");
     auto* campaign = cli.add_subcommand("campaign", "a new player to the last level, by taps alone");
     campaign->add_option("--levels", levels, "stop after this many levels");
@@ -102,6 +142,10 @@ int main(int argc, char** argv) {
     auto* gallery = cli.add_subcommand("gallery", "a picture of every screen and popup");
     gallery->add_option("DIR", galleryDir, "where the pictures go")->required();
     auto* bench = cli.add_subcommand("bench", "the busiest level, in a window");
+    std::string stateFile, windowId;
+    auto* window = cli.add_subcommand("window", "drives brellow in a real window through xdotool");
+    window->add_option("STATE_FILE", stateFile, "the file brellow --state-file keeps")->required();
+    window->add_option("--window-id", windowId, "the X window to click into")->required();
 
     for (auto* command : {script, check, levelsCommand, campaign, monkey, gallery, bench})
         AddCommonOptions(*command, common);
@@ -120,7 +164,26 @@ int main(int argc, char** argv) {
         return RunScriptCommand(scriptFile, common, answers);
     if (check->parsed())
         return RunCheckCommand(common, answers);
-    for (auto* command : {levelsCommand, campaign, monkey, gallery, bench})
+    if (levelsCommand->parsed()) {
+        bool ok = false;
+        auto answer = PlayLevels(common, hotel, idle, ok);
+        answers.Write(answer);
+        return ok ? EXIT_SUCCESS : EXIT_FAILURE;
+    }
+    if (window->parsed()) {
+        auto answer = DriveWindow(stateFile, windowId);
+        answers.Write(answer);
+        return answer["ok"].get<bool>() ? EXIT_SUCCESS : EXIT_FAILURE;
+    }
+    if (campaign->parsed())
+        return RunCampaignCommand(levels, common, answers);
+    if (gallery->parsed()) {
+        bool ok = false;
+        auto answer = ShootGallery(galleryDir, common, ok);
+        answers.Write(answer);
+        return ok ? EXIT_SUCCESS : EXIT_FAILURE;
+    }
+    for (auto* command : {monkey, bench})
         if (command->parsed()) {
             answers.Fail(command->get_name() + " is not available yet");
             return EXIT_FAILURE;

@@ -1,6 +1,8 @@
 #include "playtest/script.h"
 
 #include "playtest/bot.h"
+#include "playtest/navigator.h"
+#include "playtest/seat.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -87,7 +89,7 @@ bool Matches(const engine::Json& actual, const engine::Json& expected) {
 
 class Runner {
 public:
-    Runner(HeadlessRun& run, Answers& answers) : run_(run), answers_(answers) {}
+    Runner(HeadlessRun& run, Answers& answers) : run_(run), seat_(run), answers_(answers) {}
 
     // Runs one line; sets `end` for quit and kill. Returns whether it held.
     bool Run(const std::string& line, std::optional<ScriptEnd>& end) {
@@ -118,8 +120,6 @@ public:
                     failure = "allow takes the text of the errors to expect";
                 else
                     run_.errors().Allow(args);
-            } else if (command == "lobby") {
-                failure = command + " is not available yet";
             } else if (auto it = Stepping().find(command); it != Stepping().end()) {
                 failure = run_.quit() ? Failure("the game has quit") : (this->*(it->second))(args);
             } else {
@@ -142,7 +142,7 @@ private:
         static const std::map<std::string, Command> commands = {
             {"wait", &Runner::Wait}, {"until", &Runner::Until}, {"tap", &Runner::Tap},
             {"drag", &Runner::Drag}, {"type", &Runner::Type},   {"background", &Runner::Background},
-            {"shot", &Runner::Shot}, {"play", &Runner::Play},
+            {"shot", &Runner::Shot}, {"play", &Runner::Play},   {"lobby", &Runner::Lobby},
         };
         return commands;
     }
@@ -216,12 +216,20 @@ private:
     }
 
     Failure Play(const std::string& args) {
+        seat_.Forget();
         if (args.empty())
-            return PlayLevel(run_);
+            return PlayLevel(seat_);
         auto s = Numbers(args, 1);
         if (!s || (*s)[0] < 0)
             return "play takes nothing, or the seconds of the level to play";
-        return PlayLevel(run_, (*s)[0]);
+        return PlayLevel(seat_, {}, (*s)[0]);
+    }
+
+    Failure Lobby(const std::string& args) {
+        if (!args.empty())
+            return "lobby takes nothing";
+        seat_.Forget();
+        return GoToLobby(seat_);
     }
 
     Failure Shot(const std::string& args) {
@@ -254,6 +262,7 @@ private:
     }
 
     HeadlessRun& run_;
+    HeadlessSeat seat_;
     Answers& answers_;
 };
 

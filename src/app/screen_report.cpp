@@ -1,0 +1,158 @@
+#include "app/screen_report.h"
+
+#include "app/game.h"
+#include "app/state_board.h"
+#include "engine/anim/skeleton_animation.h"
+#include "engine/anim/skeleton_renderer.h"
+#include "engine/render/radial_fill_renderer.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/state_machine.h"
+#include "engine/ui/ui_system.h"
+
+#include <cmath>
+#include <fstream>
+
+namespace app {
+namespace {
+
+// Screen positions are rounded to this many pixels.
+constexpr double kPositionStep = 0.1;
+
+double Rounded(float v) {
+    return std::round(v / kPositionStep) / (1 / kPositionStep);
+}
+
+engine::Json FieldOr(std::string_view field, engine::Json fallback) {
+    if (auto value = StateBoard::Read(field))
+        return std::move(*value);
+    return fallback;
+}
+
+engine::Json Pictures(Game& game) {
+    auto out = engine::Json::array();
+    auto& engine = game.engine();
+    const glm::ivec2 screen(game.ui().ScreenSize());
+    auto add = [&](const std::string& sprite, glm::vec2 at, const engine::Object& object, bool hud) {
+        engine::Json p = {
+            {"sprite", sprite}, {"x", Rounded(at.x)}, {"y", Rounded(at.y)}, {"path", object.Path()}};
+        if (hud)
+            p["hud"] = true;
+        out.push_back(std::move(p));
+    };
+    if (auto* camera = engine::Camera::Main()) {
+        for (auto* r : engine.FindObjectsOfType<engine::SpriteRenderer>()) {
+            if (!r->IsActiveAndEnabled() || r->sprite.empty() || r->color.a <= 0)
+                continue;
+            add(r->sprite, camera->WorldToScreenPoint(glm::vec2(r->GetObject().Position()), screen),
+                r->GetObject(), false);
+            if (auto* ring = dynamic_cast<engine::RadialFillRenderer*>(r)) {
+                out.back()["fill"] = ring->fillAmount;
+                out.back()["color"] = {r->color.r, r->color.g, r->color.b, r->color.a};
+            }
+        }
+        for (auto* r : engine.FindObjectsOfType<engine::SkeletonRenderer>()) {
+            auto* look = r->GetComponent<engine::SkeletonAnimation>();
+            if (!r->IsActiveAndEnabled() || !look || r->color.a <= 0)
+                continue;
+            add("figure:" + look->skin,
+                camera->WorldToScreenPoint(glm::vec2(r->GetObject().Position()), screen), r->GetObject(),
+                false);
+        }
+    }
+    for (auto* image : engine.FindObjectsOfType<engine::ui::Image>()) {
+        if (!image->IsActiveAndEnabled() || image->sprite.empty() || image->color.a <= 0)
+            continue;
+        if (auto* rect = image->GetComponent<engine::ui::RectTransform>())
+            add(image->sprite, rect->ScreenRect().Center(), image->GetObject(), true);
+    }
+    return out;
+}
+
+// What a button shows: the texts and the pictures drawn on it, as a player reads it.
+void CollectLooks(const engine::Object& object, std::string& caption, engine::Json& icons) {
+    if (!object.activeInHierarchy())
+        return;
+    if (auto* label = object.GetComponent<engine::ui::Label>();
+        label && label->enabled() && label->color.a > 0) {
+        if (auto text = label->PlainText(); !text.empty())
+            caption += (caption.empty() ? "" : " ") + text;
+    }
+    if (auto* image = object.GetComponent<engine::ui::Image>();
+        image && image->enabled() && image->color.a > 0 && !image->sprite.empty())
+        icons.push_back(image->sprite);
+    for (auto& child : object.children())
+        CollectLooks(*child, caption, icons);
+}
+
+void AddLooks(const engine::Object& object, engine::Json& tap) {
+    std::string caption;
+    auto icons = engine::Json::array();
+    CollectLooks(object, caption, icons);
+    if (!caption.empty())
+        tap["label"] = caption;
+    if (!icons.empty())
+        tap["icons"] = std::move(icons);
+}
+
+} // namespace
+
+std::vector<std::string> OpenScreens(Game& game) {
+    std::vector<std::string> out;
+    for (auto* machine : game.engine().FindObjectsOfType<engine::ui::StateMachine>()) {
+        // A popup machine's first state is empty: every panel closed, nothing entered.
+        auto* state = machine->CurrentState();
+        if (state && (!state->children().empty() || !state->components().empty()))
+            out.push_back(state->name);
+    }
+    for (auto& popup : FieldOr(board::screens, engine::Json::array()))
+        if (popup.is_string())
+            out.push_back(popup.get<std::string>());
+    return out;
+}
+
+engine::Json ScreenReport(Game& game) {
+    auto& engine = game.engine();
+    engine::Json state = engine::Json::object();
+    state["scene"] = engine.activeScene() ? engine.activeScene()->name() : std::string();
+    state["screens"] = OpenScreens(game);
+    state["timeScale"] = engine.time().timeScale;
+    state["time"] = engine.time().unscaledTime;
+    const glm::ivec2 screen(game.ui().ScreenSize());
+    state["screen"] = {screen.x, screen.y};
+    auto& taps = state["taps"] = engine::Json::array();
+    for (auto& t : game.ui().events().Tappables()) {
+        engine::Json tap = {{"name", t.name},
+                            {"x", Rounded(t.center.x)},
+                            {"y", Rounded(t.center.y)},
+                            {"w", Rounded(t.size.x)},
+                            {"h", Rounded(t.size.y)}};
+        if (t.object)
+            AddLooks(*t.object, tap);
+        taps.push_back(std::move(tap));
+    }
+    state["texts"] = game.ui().VisibleTexts();
+    state["pictures"] = Pictures(game);
+    state["record"] = FieldOr(board::record, engine::Json::object());
+    state["level"] = FieldOr(board::level, engine::Json::object());
+    state["events"] = FieldOr(board::events, engine::Json::array());
+    state["notifications"] = FieldOr(board::notifications, engine::Json::array());
+    return state;
+}
+
+void WriteScreenReport(Game& game, const std::filesystem::path& file) {
+    auto temporary = file;
+    temporary += ".new";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        out << ScreenReport(game).dump(-1, ' ', false, engine::Json::error_handler_t::replace) << "\n";
+        if (!out)
+            return;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, file, ec);
+}
+
+} // namespace app

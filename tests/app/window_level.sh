@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The first level played in a real window under Xvfb: brellow keeps its state file, and playtest's
+# window driver reads it and clicks with xdotool, from the title through the lobby's Play to the end
+# of Paris's first level, which must be won.
+#   window_level.sh BRELLOW PLAYTEST
+set -u
+game="$1" playtest="$2"
+work=$(mktemp -d)
+n=$((90 + RANDOM % 400))
+while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+display=":$n"
+cleanup() {
+    [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null
+    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "window level: $*" >&2; tail -20 "$work/game.log" >&2; exit 1; }
+
+Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+export DISPLAY="$display"
+SDL_AUDIODRIVER=none ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
+    "$game" --data-dir "$work/data" --size 1280x720 --clock 2026-03-02T10:00:00 \
+    --state-file "$work/state.json" >"$work/game.log" 2>&1 &
+game_pid=$!
+window=""
+for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name "Brellow Hotels" 2>/dev/null | head -1)
+    [ -n "$window" ] && break
+    sleep 0.2
+done
+[ -n "$window" ] || fail "no window appeared"
+answer=$("$playtest" window "$work/state.json" --window-id "$window" 2>"$work/driver.log") || {
+    echo "$answer" >&2
+    tail -20 "$work/driver.log" >&2
+    fail "the first level was not won in the window"
+}
+kill -TERM "$game_pid"
+wait "$game_pid"
+status=$?
+game_pid=
+[ "$status" -eq 0 ] || fail "the game did not quit cleanly on SIGTERM (status $status)"
+echo "window level: $answer"

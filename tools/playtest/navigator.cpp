@@ -1,0 +1,186 @@
+#include "playtest/navigator.h"
+
+#include "playtest/bot.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fmt/format.h>
+
+namespace playtest {
+namespace {
+
+// Seconds the lobby must stay idle before the way to it counts as done: the popups of a visit come
+// a moment after the entry.
+constexpr double kIdleHold = 2;
+// Seconds between two looks of the navigator, as for the bot.
+constexpr double kLookSeconds = 1 / kBotTapsPerSecond;
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return s;
+}
+
+std::string LastStep(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A name as a player would say it: "BtnClose", "CloseButton" and "Close" are all "close".
+std::string Bare(const std::string& name) {
+    std::string s = Lower(name);
+    for (const char* affix : {"btn", "button", "_", " "}) {
+        const std::string a = affix;
+        if (s.size() > a.size() && s.starts_with(a))
+            s = s.substr(a.size());
+        if (s.size() > a.size() && s.ends_with(a))
+            s = s.substr(0, s.size() - a.size());
+    }
+    return s;
+}
+
+bool CaptionStartsWith(const std::string& caption, const std::string& word) {
+    const std::string c = Lower(caption), w = Lower(word);
+    return c.starts_with(w) &&
+           (c.size() == w.size() || !std::isalnum(static_cast<unsigned char>(c[w.size()])));
+}
+
+bool Describes(const Wanted& wanted, const engine::Json& tap) {
+    const std::string name = tap.value("name", "");
+    if (!wanted.within.empty() && name.find("/" + wanted.within + "/") == std::string::npos &&
+        !name.starts_with(wanted.within + "/"))
+        return false;
+    const std::string bare = Bare(LastStep(name));
+    for (auto& n : wanted.names)
+        if (n.find('/') != std::string::npos ? PathEndsWith(name, n) : bare == Bare(n))
+            return true;
+    const std::string caption = tap.value("label", "");
+    for (auto& c : wanted.captions)
+        if (CaptionStartsWith(caption, c))
+            return true;
+    for (auto& icon : tap.value("icons", engine::Json::array()))
+        for (auto& i : wanted.icons)
+            if (icon.is_string() && icon.get<std::string>().find(i) != std::string::npos)
+                return true;
+    return false;
+}
+
+bool ScreenOpen(const engine::Json& look, const std::string& name) {
+    for (auto& s : look.value("screens", engine::Json::array()))
+        if (s == name)
+            return true;
+    return false;
+}
+
+} // namespace
+
+const Wanted kLobbyPlay{{}, {}, {"LobbyState/PlayButton"}, {}};
+const Wanted kPanelPlay{{"Play", "Start"}, {}, {"Play"}, "PlayPanelState"};
+const Wanted kTitlePlay{{"Play"}, {}, {"SplashCanvas/PlayButton"}, {}};
+const Wanted kDismiss{{"Continue", "Collect", "Claim", "OK", "Close", "Later", "Not now", "No thanks", "Skip",
+                       "Got it", "Tap to continue"},
+                      {"close"},
+                      {"Close", "Ok", "Collect", "Claim", "Continue", "Later", "Skip"},
+                      {}};
+const Wanted kDecline{{"No thanks", "Give up", "Close"}, {"close"}, {"Close"}, {}};
+const Wanted kWinContinue{{"Continue", "Collect"}, {}, {"Continue"}, "WinState"};
+const Wanted kLoseRetry{{"Retry", "Try again"}, {}, {"Retry"}, "LoseState"};
+const Wanted kLoseClose{{"Close", "Quit", "Home"}, {"close"}, {"Close", "Quit"}, "LoseState"};
+
+const engine::Json* FindButton(const engine::Json& look, const Wanted& wanted) {
+    auto taps = look.find("taps");
+    if (taps == look.end())
+        return nullptr;
+    for (auto& tap : *taps)
+        if (Describes(wanted, tap))
+            return &tap;
+    return nullptr;
+}
+
+void TapAt(Seat& seat, const engine::Json& tap) {
+    const glm::vec2 at{tap.value("x", 0.0f), tap.value("y", 0.0f)};
+    seat.Tap(at);
+}
+
+std::optional<std::string> TapButton(Seat& seat, const Wanted& wanted) {
+    const auto* tap = FindButton(seat.Look(), wanted);
+    if (!tap) {
+        std::string what;
+        for (auto& n : wanted.names)
+            what += (what.empty() ? "" : " or ") + n;
+        for (auto& c : wanted.captions)
+            what += (what.empty() ? "\"" : " or \"") + c + "\"";
+        return "nothing on the screen is " + what;
+    }
+    TapAt(seat, *tap);
+    return std::nullopt;
+}
+
+bool Showing(const engine::Json& look, const std::string& name) {
+    return look.value("scene", "") == name || ScreenOpen(look, name);
+}
+
+bool IdleLobby(const engine::Json& look) {
+    const auto screens = look.value("screens", engine::Json::array());
+    if (screens.size() != 1 || screens[0] != "LobbyState")
+        return false;
+    for (auto& tap : look.value("taps", engine::Json::array()))
+        if (tap.value("name", "").find("/LobbyState/") != std::string::npos)
+            return true;
+    return false;
+}
+
+bool ResultShown(const engine::Json& look) {
+    return ScreenOpen(look, "WinState") || ScreenOpen(look, "LoseState");
+}
+
+bool SecondChanceShown(const engine::Json& look) {
+    return ScreenOpen(look, "SecondChanceState") || ScreenOpen(look, "AdsSecondChanceState");
+}
+
+bool LevelInPlay(const engine::Json& look) {
+    auto level = look.find("level");
+    return level != look.end() && level->value("inPlay", false);
+}
+
+std::optional<std::string> GoToLobby(Seat& seat, double seconds) {
+    std::optional<double> idleSince;
+    for (const double until = seat.Now() + seconds; !seat.Over();) {
+        const auto& look = seat.Look();
+        const double at = look.value("time", 0.0);
+        if (at > until)
+            return fmt::format("no idle lobby within {} s", seconds);
+        if (IdleLobby(look)) {
+            if (!idleSince)
+                idleSince = at;
+            if (at - *idleSince >= kIdleHold)
+                return std::nullopt;
+        } else {
+            idleSince.reset();
+            if (LevelInPlay(look)) {
+                // A level under way is played out; its result screen leads back.
+                if (auto failure = PlayLevel(seat))
+                    return failure;
+                continue;
+            }
+            const engine::Json* tap = nullptr;
+            if (ResultShown(look)) {
+                tap = FindButton(look, kWinContinue);
+                if (!tap)
+                    tap = FindButton(look, kLoseClose);
+            } else if (look.value("scene", "") == "Splash") {
+                tap = FindButton(look, kTitlePlay);
+            } else if (!IdleLobby(look)) {
+                tap = FindButton(look, kDismiss);
+                // A tutorial's hand leaves one thing to tap.
+                if (!tap && look.value("taps", engine::Json::array()).size() == 1)
+                    tap = &look["taps"][0];
+            }
+            if (tap)
+                TapAt(seat, *tap);
+        }
+        seat.Pass(std::max(0.0, at + kLookSeconds - seat.Now()));
+    }
+    return std::string("the game quit on the way to the lobby");
+}
+
+} // namespace playtest

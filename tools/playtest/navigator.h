@@ -1,0 +1,51 @@
+#pragma once
+// Finding one's way through the screens as a player does: by what the buttons show (their caption and
+// icons), where they are, and which screen is open. Names of screens are the states that the screen
+// report lists; buttons are the taps of a look.
+#include "playtest/seat.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace playtest {
+
+// A button as a player would pick it out: any of these captions (whole words, any case, at its start),
+// icons (a part of a sprite id), or names (the last step of its path, without "Btn"/"Button", any
+// case); inside the object named `within` when that is set.
+struct Wanted {
+    std::vector<std::string> captions;
+    std::vector<std::string> icons;
+    std::vector<std::string> names;
+    std::string within;
+};
+
+// The lobby's play button; the level start panel's; the title's.
+extern const Wanted kLobbyPlay, kPanelPlay, kTitlePlay;
+// What closes a popup or a panel without paying: Close, OK, Collect, Later, a close icon...
+extern const Wanted kDismiss;
+// Declines a second chance.
+extern const Wanted kDecline;
+// The result screens' way on: Continue after a win; Retry or Close after a loss.
+extern const Wanted kWinContinue, kLoseRetry, kLoseClose;
+
+// The first tap of `look` that `wanted` describes, or nullptr.
+const engine::Json* FindButton(const engine::Json& look, const Wanted& wanted);
+// Taps at the centre of one of the look's taps.
+void TapAt(Seat& seat, const engine::Json& tap);
+// Finds the button and taps it; fails, saying so, when nothing on the screen is that button.
+std::optional<std::string> TapButton(Seat& seat, const Wanted& wanted);
+
+// Whether `name` is the scene or one of the open screens.
+bool Showing(const engine::Json& look, const std::string& name);
+// The lobby with nothing over it: its state alone is entered and its buttons can be tapped.
+bool IdleLobby(const engine::Json& look);
+bool ResultShown(const engine::Json& look);
+bool SecondChanceShown(const engine::Json& look);
+bool LevelInPlay(const engine::Json& look);
+
+// Taps its way from wherever the game is (title, popups, panels, a result screen, a level, which it
+// plays out) to an idle lobby that stays idle for two seconds; fails when none shows in `seconds`.
+std::optional<std::string> GoToLobby(Seat& seat, double seconds = 180);
+
+} // namespace playtest

@@ -1,0 +1,31 @@
+#include "playtest/seat.h"
+
+#include "app/screen_report.h"
+
+namespace playtest {
+
+const engine::Json& HeadlessSeat::Look() {
+    if (!look_)
+        look_ = app::ScreenReport(run_.game());
+    return *look_;
+}
+
+void HeadlessSeat::Tap(glm::vec2 at) {
+    look_.reset();
+    run_.Tap(at);
+}
+
+void HeadlessSeat::Pass(double seconds) {
+    look_.reset();
+    for (long i = run_.FramesIn(seconds); i > 0 && !run_.quit(); --i)
+        run_.Frame();
+}
+
+bool HeadlessSeat::Background(double seconds) {
+    look_.reset();
+    run_.Background(seconds);
+    run_.Frame();
+    return true;
+}
+
+} // namespace playtest

@@ -1,0 +1,48 @@
+#pragma once
+// The game as whoever drives it sits before it: a look at the screen and the published state, taps,
+// time going by, and leaving and coming back. The bot, the way to the lobby and the campaign play
+// through a seat, so that they drive a headless run and a real window alike.
+#include "engine/core/json.h"
+#include "playtest/headless_run.h"
+
+#include <glm/glm.hpp>
+#include <optional>
+#include <string>
+
+namespace playtest {
+
+class Seat {
+public:
+    virtual ~Seat() = default;
+    // What the screen shows and the published state now (app::ScreenReport).
+    virtual const engine::Json& Look() = 0;
+    virtual void Tap(glm::vec2 at) = 0;
+    // Lets `seconds` of real time go by.
+    virtual void Pass(double seconds) = 0;
+    // Leaves the game, moves the calendar by `seconds` and comes back; false where that can't be done.
+    virtual bool Background(double seconds) = 0;
+    // The game has quit or can no longer be reached.
+    virtual bool Over() = 0;
+    // Real seconds since the game started.
+    double Now() { return Look().value("time", 0.0); }
+};
+
+// A seat at a headless run: a look is taken afresh after anything that runs the game.
+class HeadlessSeat : public Seat {
+public:
+    explicit HeadlessSeat(HeadlessRun& run) : run_(run) {}
+    const engine::Json& Look() override;
+    void Tap(glm::vec2 at) override;
+    void Pass(double seconds) override;
+    bool Background(double seconds) override;
+    bool Over() override { return run_.quit(); }
+    HeadlessRun& run() { return run_; }
+    // Takes the next look afresh: the run went on without the seat.
+    void Forget() { look_.reset(); }
+
+private:
+    HeadlessRun& run_;
+    std::optional<engine::Json> look_;
+};
+
+} // namespace playtest

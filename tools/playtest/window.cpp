@@ -1,0 +1,108 @@
+#include "playtest/window.h"
+
+#include "platform/clock.h"
+#include "playtest/bot.h"
+#include "playtest/navigator.h"
+#include "playtest/seat.h"
+
+#include <chrono>
+#include <fmt/format.h>
+#include <fstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace playtest {
+namespace {
+
+// Real seconds without a new report after which the game counts as gone.
+constexpr double kSilentSeconds = 20;
+
+// A seat at a game in a window: the look is the state file as last written; a tap is a click.
+class WindowSeat : public Seat {
+public:
+    WindowSeat(std::string file, std::string window) : file_(std::move(file)), window_(std::move(window)) {}
+
+    const engine::Json& Look() override {
+        if (!fresh_)
+            Read();
+        return look_;
+    }
+
+    void Tap(glm::vec2 at) override {
+        const std::string x = fmt::format("{}", int(at.x)), y = fmt::format("{}", int(at.y));
+        const pid_t pid = fork();
+        if (pid == 0) {
+            execlp("xdotool", "xdotool", "mousemove", "--sync", "--window", window_.c_str(), x.c_str(),
+                   y.c_str(), "click", "1", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        if (pid > 0)
+            waitpid(pid, &status, 0);
+        fresh_ = false;
+    }
+
+    void Pass(double seconds) override {
+        // A look older than the time asked for is of no use: wait for one written after it.
+        const double until = platform::MonotonicSeconds() + seconds;
+        do {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        } while (platform::MonotonicSeconds() < until);
+        fresh_ = false;
+    }
+
+    bool Background(double) override { return false; }
+
+    bool Over() override {
+        Look();
+        return platform::MonotonicSeconds() - lastChange_ > kSilentSeconds;
+    }
+
+private:
+    void Read() {
+        std::ifstream in(file_);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (text != lastText_) {
+            try {
+                look_ = engine::Json::parse(text);
+                lastText_ = std::move(text);
+                lastChange_ = platform::MonotonicSeconds();
+            } catch (const std::exception&) {
+                // Not there yet: the last look stands.
+            }
+        }
+        if (!look_.is_object())
+            look_ = engine::Json::object();
+        fresh_ = true;
+    }
+
+    std::string file_, window_;
+    engine::Json look_ = engine::Json::object();
+    std::string lastText_;
+    double lastChange_ = platform::MonotonicSeconds();
+    bool fresh_ = false;
+};
+
+} // namespace
+
+engine::Json DriveWindow(const std::string& stateFile, const std::string& windowId) {
+    WindowSeat seat(stateFile, windowId);
+    engine::Json out = {{"ok", false}, {"won", false}};
+    auto failure = GoToLobby(seat);
+    if (!failure)
+        failure = PlayLevel(seat);
+    if (!failure)
+        failure = GoToLobby(seat);
+    const auto& look = seat.Look();
+    const auto done =
+        look.value("record", engine::Json::object()).value("levelsDoneByHotel", engine::Json::array());
+    out["won"] = !done.empty() && done[0].get<int>() >= 1;
+    out["level"] = look.value("level", engine::Json::object());
+    out["ok"] = !failure && out["won"].get<bool>();
+    if (failure)
+        out["error"] = *failure;
+    return out;
+}
+
+} // namespace playtest
