@@ -58,11 +58,8 @@ constexpr double kOvertimeSeconds = 240;
 constexpr double kAnswerSeconds = 2;
 // Real seconds between the end of play and the result screen, and a little more.
 constexpr double kResultSeconds = 4;
-// Real seconds a result screen takes to show its buttons.
+// Real seconds a result screen takes to settle and answer its buttons.
 constexpr double kResultOpening = 0.5;
-// What the bot taps on a second-chance screen: its close button, as a player declining it.
-constexpr const char* kSecondChanceClose[] = {"SecondChanceState/Panel/CloseButton",
-                                              "AdsSecondChanceState/Panel/CloseButton"};
 // Screen pixels above a room's tap target where its request shows.
 constexpr float kRequestAbove = 160;
 // Real seconds the bot leaves a desk line alone after tapping it, while the clerk works.
@@ -494,6 +491,8 @@ std::optional<std::string> PlayLevel(Seat& seat, const std::function<void(const 
     for (const double until = seat.Now() + kResultSeconds;
          seat.Now() < until && !ResultShown(seat.Look()) && !seat.Over();)
         seat.Pass(kResultLook);
+    if (ResultShown(seat.Look()))
+        seat.Pass(kResultOpening);
     seen(seat.Look());
     return std::nullopt;
 }
