@@ -141,6 +141,9 @@ TEST(PlaytestNavigator, AnIdleLobbyIsItsStateAloneWithItsButtonsWithinReach) {
          false},
         // The blocker of a change of screen leaves nothing of the lobby to tap.
         {R"({"screens":["LobbyState"],"taps":[{"name":"Rooms/Room1"}]})", false},
+        // A popup of the lobby's own queue covers its buttons and is no screen of its own.
+        {R"({"screens":["LobbyState"],"taps":[{"name":"Screens/LobbyState/PopupQueue/UnlockFeaturePanel/Window/ContinueButton"}]})",
+         false},
         {R"({"screens":[],"taps":[]})", false},
     };
     for (auto& [text, idle] : cases)

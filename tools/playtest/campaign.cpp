@@ -67,8 +67,13 @@ public:
             const auto look = seat_.Look();
             if (!FindButton(look, kLobbyPlay)) {
                 // The open hotel has no level left: the next one, on the map.
-                if (!NextHotel())
+                if (!NextHotel()) {
+                    std::string seen;
+                    for (auto& tap : seat_.Look().value("taps", engine::Json::array()))
+                        seen += (seen.empty() ? "" : ", ") + tap.value("name", "");
+                    failure = "the lobby offers no Play and the map no next hotel; on the screen: " + seen;
                     break;
+                }
                 continue;
             }
             const int hotel = OpenHotel(look);

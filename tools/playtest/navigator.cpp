@@ -123,9 +123,13 @@ bool IdleLobby(const engine::Json& look) {
     const auto screens = look.value("screens", engine::Json::array());
     if (screens.size() != 1 || screens[0] != "LobbyState")
         return false;
-    for (auto& tap : look.value("taps", engine::Json::array()))
-        if (tap.value("name", "").find("/LobbyState/") != std::string::npos)
+    // A popup of the lobby's queue covers the lobby's own buttons: only they, when one can be
+    // tapped, make it idle.
+    for (auto& tap : look.value("taps", engine::Json::array())) {
+        const std::string name = tap.value("name", "");
+        if (name.find("/LobbyState/") != std::string::npos && name.find("/PopupQueue/") == std::string::npos)
             return true;
+    }
     return false;
 }
 
