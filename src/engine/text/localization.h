@@ -1,8 +1,8 @@
 #pragma once
 // Texts by key, in the chosen language. A language is a folder of JSON files of "key": "text" pairs
 // (assets/text/<language>/*.json, one file per part of the game; a key may be given only once) or
-// a single file assets/text/<language>.json. A key missing from the current language falls back to the text the
-// caller gives, then to English, then to the key itself.
+// a single file assets/text/<language>.json. A key missing from the current language falls back to the text
+// the caller gives, then to English, then to the key itself.
 #include "engine/core/signal.h"
 
 #include <map>

@@ -14,8 +14,8 @@
 #include "foundation/util/utils.h"
 #include "platform/preferences.h"
 #include "screens/common/currency/currency_state.h"
-#include "simulation/level/floor_services.h"
 #include "screens/lobby/upgrades/upgrade_panel_state.h"
+#include "simulation/level/floor_services.h"
 #include "simulation/level/game_controller.h"
 
 #include <algorithm>
