@@ -21,6 +21,9 @@
 #include "screens/lobby/upgrades/upgrade_panel_state.h"
 #include "screens/lobby/upgrades/upgrade_rules.h"
 
+#include <map>
+#include <set>
+
 using namespace brellow;
 using namespace brellow::test;
 
@@ -190,6 +193,45 @@ TEST(UpgradeScreen, ABoughtLevelIsPaidOnceAndArrivesWhenItsTimeIsOver) {
     EXPECT_EQ(screen.currentElement.Get()->id, COFFEE_MACHINE) << "the arrived row is selected";
     EXPECT_EQ(screen.coinText.Get()->text, "350");
     EXPECT_EQ(w.Row(COFFEE_MACHINE).elementIcon.Get()->sprite, "upgrades/coffee_machine_2");
+}
+
+TEST(UpgradeScreen, LosAngelesListsItsOwnItemsInTheOrderTheyOpen) {
+    UpgradeWorld w;
+    auto& levels = *LevelDataController::Instance();
+    w.data->gameData().levelsDoneByHotel = {30, 4};
+    levels.currentLevel = levels.GetLevelData(2, 5);
+    ASSERT_NE(levels.currentLevel, nullptr);
+    auto& screen = w.Open();
+    const HotelData* la = HotelDataController::Instance()->GetHotelDataById(2);
+    ASSERT_NE(la, nullptr);
+    std::map<int, const ItemData*> items{{la->tipData.id, &la->tipData}};
+    for (const auto& r : la->rooms)
+        items[r.id] = &r;
+    for (const auto& i : la->ingredients)
+        items[i.id] = &i;
+    for (const auto& m : la->machines)
+        items[m.id] = &m;
+
+    EXPECT_EQ(screen.hotelTittle.Get()->text, la->hotelName);
+    ASSERT_EQ(screen.elements.size(), items.size()) << "a row for every item of the hotel";
+    int lastUnlock = 0;
+    std::set<int> seen;
+    for (auto& ref : screen.elements) {
+        const UpgradeElement& row = *ref.Get();
+        auto it = items.find(row.id);
+        ASSERT_NE(it, items.end()) << row.id << " is not an item of Los Angeles";
+        EXPECT_TRUE(seen.insert(row.id).second) << row.id << " listed twice";
+        EXPECT_GE(it->second->unlock, lastUnlock) << row.id << " listed before an item that opens sooner";
+        lastUnlock = it->second->unlock;
+        EXPECT_EQ(row.elementSprites.size(), it->second->upgradePrices.size())
+            << row.id << " needs a picture for each level";
+    }
+    // Back in Paris, the screen shows Paris's list again.
+    screen.OnClickClose();
+    w.Frames(0.4);
+    levels.currentLevel = levels.GetLevelData(1, 4);
+    w.Open();
+    EXPECT_EQ(w.Row(COFFEE_MACHINE).id, COFFEE_MACHINE);
 }
 
 TEST(UpgradeScreen, FinishingNowChargesForTheTimeLeftOnce) {
