@@ -40,4 +40,16 @@ engine::Future<bool> UnavailableBackend::Activate() {
     return Done(false);
 }
 
+engine::Future<SignInResult> UnavailableBackend::SignIn(BackendCredential) {
+    return Done(SignInResult{SignInResult::Outcome::Failed, "no backend on this device", {}});
+}
+
+engine::Future<NodeRead> UnavailableBackend::ReadNode(std::string) {
+    return Done(NodeRead{"no backend on this device", std::nullopt});
+}
+
+engine::Future<std::string> UnavailableBackend::WriteNode(std::string, std::string) {
+    return Done(std::string("no backend on this device"));
+}
+
 } // namespace platform

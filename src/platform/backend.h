@@ -38,6 +38,31 @@ struct BackendUser {
     std::string displayName;
 };
 
+// What a sign-in is made from: a social login's access token, or a Sign in with Apple credential.
+struct BackendCredential {
+    enum class Kind { SocialToken, Apple };
+    Kind kind = Kind::SocialToken;
+    std::string token;             // the access token, or Apple's identity token
+    std::string authorizationCode; // Apple only
+    std::string rawNonce;          // Apple only: the nonce whose digest the identity token carries
+};
+
+// How a sign-in ended.
+struct SignInResult {
+    enum class Outcome { Succeeded, Failed, Cancelled };
+    Outcome outcome = Outcome::Failed;
+    std::string error; // what went wrong, when not Succeeded
+    BackendUser user;  // when Succeeded
+};
+
+// A read of one node of the cloud database: `error` empty when the read worked, and then `value` is the
+// node's raw JSON text, or none when the node is empty.
+struct NodeRead {
+    std::string error;
+    std::optional<std::string> value;
+    bool ok() const { return error.empty(); }
+};
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -62,7 +87,16 @@ public:
     // --- authentication
     // The signed-in user, if any.
     virtual std::optional<BackendUser> CurrentUser() const = 0;
+    // Signs in with `credential`; the user becomes CurrentUser() when it succeeds.
+    virtual engine::Future<SignInResult> SignIn(BackendCredential credential) = 0;
     virtual void SignOut() = 0;
+
+    // --- the cloud database: each user may read and write only the root's child named by their id
+    // Reads the root's child `key` once, as the signed-in user.
+    virtual engine::Future<NodeRead> ReadNode(std::string key) = 0;
+    // Replaces the root's child `key` by the raw JSON text `json`, as the signed-in user. The result is
+    // empty on success, else what went wrong.
+    virtual engine::Future<std::string> WriteNode(std::string key, std::string json) = 0;
 };
 
 // A device on which the backend can't run: the dependency check reports UnavailableMissing, and nothing
@@ -76,7 +110,10 @@ public:
     std::optional<std::string> GetString(std::string_view) const override { return std::nullopt; }
     std::vector<std::string> Keys() const override { return {}; }
     std::optional<BackendUser> CurrentUser() const override { return std::nullopt; }
+    engine::Future<SignInResult> SignIn(BackendCredential) override;
     void SignOut() override {}
+    engine::Future<NodeRead> ReadNode(std::string) override;
+    engine::Future<std::string> WriteNode(std::string, std::string) override;
 };
 
 } // namespace platform

@@ -58,7 +58,15 @@ public:
         return keys;
     }
     std::optional<platform::BackendUser> CurrentUser() const override { return user; }
+    engine::Completer<platform::SignInResult> signIn;
+    engine::Completer<platform::NodeRead> read;
+    engine::Completer<std::string> write;
+    engine::Future<platform::SignInResult> SignIn(platform::BackendCredential) override {
+        return signIn.GetFuture();
+    }
     void SignOut() override { ++signOuts; }
+    engine::Future<platform::NodeRead> ReadNode(std::string) override { return read.GetFuture(); }
+    engine::Future<std::string> WriteNode(std::string, std::string) override { return write.GetFuture(); }
 };
 
 class MapAssets final : public TextAssets {
