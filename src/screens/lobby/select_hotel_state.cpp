@@ -266,9 +266,34 @@ engine::Async<> SelectHotelElement::InfoFor(double seconds) {
 
 // --- the finished hotel's popups
 
-void NewHotelState::OnEnable() {
+void QueuedNoticeState::OnEnable() {
     closing_ = false;
     PlayAppear(GetObject());
+    if (auto* bar = CurrencyState::Instance())
+        bar->ChangeState("", true);
+}
+
+void QueuedNoticeState::CloseNotice(double delay) {
+    if (closing_)
+        return;
+    closing_ = true;
+    PlayDisappear(GetObject());
+    if (auto* bar = CurrencyState::Instance())
+        bar->ReturnToPreviousState();
+    StartAsync(Close(delay));
+}
+
+engine::Async<> QueuedNoticeState::Close(double delay) {
+    co_await engine::RealSeconds(delay);
+    if (auto* holder = popupHolder.Get())
+        engine::Engine::Get().Destroy(holder);
+    popupHolder = {};
+    if (auto* machine = MachineOf(GetObject()))
+        machine->EnterState(0);
+}
+
+void NewHotelState::OnEnable() {
+    QueuedNoticeState::OnEnable();
     const int world = LobbyState::WorldIndex();
     if (auto* image = hotelImage.Get(); image && world >= 1 && world - 1 < int(hotelSprites.size()))
         image->SetSprite(hotelSprites[static_cast<size_t>(world - 1)]);
@@ -282,53 +307,6 @@ void NewHotelState::OnEnable() {
             Text("new_hotel_des", "Your hotel has reached unprecedented heights! It is time to expand your "
                                   "business . The {0} is waiting for you. Good luck!"),
             {name}));
-    if (auto* bar = CurrencyState::Instance())
-        bar->ChangeState("", true);
-}
-
-void NewHotelState::OnClickNext() {
-    if (closing_)
-        return;
-    closing_ = true;
-    PlayDisappear(GetObject());
-    if (auto* bar = CurrencyState::Instance())
-        bar->ReturnToPreviousState();
-    StartAsync(Close(CLOSE_DELAY));
-}
-
-engine::Async<> NewHotelState::Close(double delay) {
-    co_await engine::RealSeconds(delay);
-    if (auto* holder = popupHolder.Get())
-        engine::Engine::Get().Destroy(holder);
-    popupHolder = {};
-    if (auto* machine = MachineOf(GetObject()))
-        machine->EnterState(0);
-}
-
-void ComingSoonState::OnEnable() {
-    closing_ = false;
-    PlayAppear(GetObject());
-    if (auto* bar = CurrencyState::Instance())
-        bar->ChangeState("", true);
-}
-
-void ComingSoonState::OnClickOk() {
-    if (closing_)
-        return;
-    closing_ = true;
-    PlayDisappear(GetObject());
-    if (auto* bar = CurrencyState::Instance())
-        bar->ReturnToPreviousState();
-    StartAsync(Close(CLOSE_DELAY));
-}
-
-engine::Async<> ComingSoonState::Close(double delay) {
-    co_await engine::RealSeconds(delay);
-    if (auto* holder = popupHolder.Get())
-        engine::Engine::Get().Destroy(holder);
-    popupHolder = {};
-    if (auto* machine = MachineOf(GetObject()))
-        machine->EnterState(0);
 }
 
 void AutoChangeWorld::Start() {

@@ -91,8 +91,28 @@ private:
 };
 
 // "A new hotel is waiting": opened by the popup chain when the open hotel's required levels are passed.
-class NewHotelState : public engine::Component {
-    COMPONENT(NewHotelState, engine::Component)
+// A notice that the popup queue opened on the lobby's sub-screen machine: it hides the currency bar
+// while it shows, and its one button closes it once, releases the queue and returns the machine to
+// its empty state.
+class QueuedNoticeState : public engine::Component {
+    COMPONENT(QueuedNoticeState, engine::Component)
+public:
+    engine::Ref<engine::Object> popupHolder; // the queue's holder that opened it, or none
+
+    void OnEnable() override;
+
+protected:
+    // Plays "Disappear", gives the bar back and, `delay` real seconds later, closes; once per opening.
+    void CloseNotice(double delay);
+
+private:
+    engine::Async<> Close(double delay);
+    bool closing_ = false;
+};
+
+// The notice that the next hotel has opened.
+class NewHotelState : public QueuedNoticeState {
+    COMPONENT(NewHotelState, QueuedNoticeState)
 public:
     static constexpr double CLOSE_DELAY = 0.15; // real seconds
     engine::Ref<engine::ui::Image> hotelImage;
@@ -100,31 +120,19 @@ public:
     engine::Ref<engine::ui::Label> description, hotelName;
     FIELDS(hotelImage, hotelSprites, description, hotelName)
 
-    engine::Ref<engine::Object> popupHolder; // the queue's holder that opened it, or none
-
-    void OnClickNext();
+    void OnClickNext() { CloseNotice(CLOSE_DELAY); }
     OPERATIONS(OnClickNext)
     void OnEnable() override;
-
-private:
-    engine::Async<> Close(double delay);
-    bool closing_ = false;
 };
 
 // Shown instead in the last hotel: more hotels are on their way.
-class ComingSoonState : public engine::Component {
-    COMPONENT(ComingSoonState, engine::Component)
+class ComingSoonState : public QueuedNoticeState {
+    COMPONENT(ComingSoonState, QueuedNoticeState)
 public:
     static constexpr double CLOSE_DELAY = 0.25; // real seconds
-    engine::Ref<engine::Object> popupHolder;
 
-    void OnClickOk();
+    void OnClickOk() { CloseNotice(CLOSE_DELAY); }
     OPERATIONS(OnClickOk)
-    void OnEnable() override;
-
-private:
-    engine::Async<> Close(double delay);
-    bool closing_ = false;
 };
 
 // Moves the player into the current level's hotel when its turn in the popup queue comes, then goes.
