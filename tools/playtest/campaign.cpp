@@ -75,27 +75,6 @@ std::string RowOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(0, slash);
 }
 
-bool OnUpgradeScreen(const engine::Json& picture) {
-    return picture.value("path", "").find("/UpgradePanelState/") != std::string::npos;
-}
-
-// The rows of the upgrade list that wear the recommendation badge, as the screen draws them.
-std::set<std::string> MarkedRows(const engine::Json& look) {
-    std::set<std::string> rows;
-    for (auto& p : look.value("pictures", engine::Json::array()))
-        if (p.value("sprite", "") == kRecommendBadge && OnUpgradeScreen(p))
-            rows.insert(RowOf(p.value("path", "")));
-    return rows;
-}
-
-// The row drawn with the selection's frame around it.
-std::optional<std::string> SelectedRow(const engine::Json& look) {
-    for (auto& p : look.value("pictures", engine::Json::array()))
-        if (OnUpgradeScreen(p) && p.value("path", "").ends_with("/Selection"))
-            return RowOf(p.value("path", ""));
-    return std::nullopt;
-}
-
 // Waits up to `seconds` for `done` to hold, a look each third of a second.
 template <class Done>
 bool WaitFor(Seat& seat, double seconds, Done done) {
@@ -373,6 +352,27 @@ double LongestCountdown(const engine::Json& texts) {
         longest = std::max(longest, total);
     }
     return longest;
+}
+
+namespace {
+bool OnUpgradeScreen(const engine::Json& picture) {
+    return picture.value("path", "").find("/UpgradePanelState/") != std::string::npos;
+}
+} // namespace
+
+std::set<std::string> MarkedRows(const engine::Json& look) {
+    std::set<std::string> rows;
+    for (auto& p : look.value("pictures", engine::Json::array()))
+        if (p.value("sprite", "") == kRecommendBadge && OnUpgradeScreen(p))
+            rows.insert(RowOf(p.value("path", "")));
+    return rows;
+}
+
+std::optional<std::string> SelectedRow(const engine::Json& look) {
+    for (auto& p : look.value("pictures", engine::Json::array()))
+        if (OnUpgradeScreen(p) && p.value("path", "").ends_with("/Selection"))
+            return RowOf(p.value("path", ""));
+    return std::nullopt;
 }
 
 engine::Json PlayCampaign(Seat& seat, int levels) {

@@ -9,6 +9,8 @@
 #include "engine/core/json.h"
 #include "playtest/seat.h"
 
+#include <optional>
+#include <set>
 #include <string>
 
 namespace playtest {
@@ -19,6 +21,12 @@ namespace playtest {
 // "levels" (each level played, in order: "hotel", "level", "won", "coins" the win credited, "balance"
 // the coins and gems at the next idle lobby)} and, when it got stuck, "error".
 engine::Json PlayCampaign(Seat& seat, int levels);
+
+// The rows of the upgrade list that wear the recommendation badge as the screen draws them (beside the
+// row's button, not on it), by the row's path.
+std::set<std::string> MarkedRows(const engine::Json& look);
+// The row of the upgrade list drawn with the selection's frame.
+std::optional<std::string> SelectedRow(const engine::Json& look);
 
 // The longest countdown among `texts` ("1:05", "12:00:30", "2h 5m", "3d 4h"), in seconds; 0 for none.
 double LongestCountdown(const engine::Json& texts);
