@@ -425,3 +425,24 @@ TEST(FeaturePanels, ContinueFliesEachNewItemToItsButtonOnceAndThePanelGoes) {
     EXPECT_EQ(boost->items[0].Get()->itemName.Get()->text, "Coin x2");
     EXPECT_EQ(boost->itemSprites, (std::vector<std::string>{"icons/boost_3000000"}));
 }
+
+TEST(FeaturePanels, EveryGroupOfItemsThatOpenTogetherHasItsLayout) {
+    UpgradeWorld w;
+    auto* holder = w.engine.Instantiate(*w.library->FindTemplate("unlock_feature"), w.canvas);
+    auto& unlock = *holder->GetComponent<UnlockFeaturePanel>();
+    auto* button = w.canvas->AddChild("UpgradeButton");
+    button->AddComponent<engine::ui::RectTransform>();
+    // The items of a hotel that open after the same level come in one panel, such as the seven that
+    // LA opens after its first.
+    std::map<std::pair<int, int>, std::vector<int>> together;
+    for (auto* item : HotelDataController::Instance()->GetAllItem())
+        if (unlock.Upgradable(item->id))
+            together[{item->hotelId, item->unlock}].push_back(item->id);
+    ASSERT_GE((together[{2, 1}].size()), 7u);
+    for (auto& [when, ids] : together) {
+        auto* panel = unlock.Spawn(ids, *button);
+        EXPECT_EQ(panel->items.size(), ids.size())
+            << "hotel " << when.first << ", after level " << when.second;
+        w.engine.Destroy(&panel->GetObject());
+    }
+}
