@@ -163,7 +163,7 @@ TEST(UpgradeScreen, ABoughtLevelIsPaidOnceAndArrivesWhenItsTimeIsOver) {
     auto& screen = w.Open();
     w.Select(COFFEE_MACHINE);
     EXPECT_EQ(screen.coinText.Get()->text, "120");
-    EXPECT_EQ(screen.gemText.Get()->text, "8");
+    EXPECT_FALSE(w.Shown(screen.gemUpgradePanel)) << "a first step costs no gems";
     EXPECT_TRUE(w.Shown(screen.upgradeBtnPanel));
     // Pressed again before the buttons change, and again after: one purchase.
     screen.OnClickUpgrade();
@@ -171,7 +171,7 @@ TEST(UpgradeScreen, ABoughtLevelIsPaidOnceAndArrivesWhenItsTimeIsOver) {
     w.Frames(0.1);
     screen.OnClickUpgrade();
     EXPECT_EQ(w.data->Coin(), 380);
-    EXPECT_EQ(w.data->Gem(), 32);
+    EXPECT_EQ(w.data->Gem(), 40);
     EXPECT_EQ(w.Flag(COFFEE_MACHINE), 1);
     EXPECT_GT(w.Item(COFFEE_MACHINE).timeStamp, 1);
     EXPECT_FALSE(w.Shown(screen.upgradeBtnPanel));
@@ -193,6 +193,27 @@ TEST(UpgradeScreen, ABoughtLevelIsPaidOnceAndArrivesWhenItsTimeIsOver) {
     EXPECT_EQ(screen.currentElement.Get()->id, COFFEE_MACHINE) << "the arrived row is selected";
     EXPECT_EQ(screen.coinText.Get()->text, "350");
     EXPECT_EQ(w.Row(COFFEE_MACHINE).elementIcon.Get()->sprite, "upgrades/coffee_machine_2");
+
+    EXPECT_FALSE(w.Shown(screen.gemUpgradePanel));
+
+    // A late step also costs gems: short of them, nothing is spent; with them, both are paid.
+    w.Item(COFFEE_MACHINE).level = 3;
+    w.data->SetCoin(1000);
+    w.data->SetGem(24);
+    w.Select(COFFEE_MACHINE);
+    EXPECT_EQ(screen.coinText.Get()->text, "800");
+    ASSERT_TRUE(w.Shown(screen.gemUpgradePanel));
+    EXPECT_EQ(screen.gemText.Get()->text, "25");
+    screen.OnClickUpgrade();
+    w.Frames(0.1);
+    EXPECT_EQ(w.data->Coin(), 1000);
+    EXPECT_EQ(w.Item(COFFEE_MACHINE).timeStamp, 0);
+    w.data->SetGem(40);
+    screen.OnClickUpgrade();
+    w.Frames(0.1);
+    EXPECT_EQ(w.data->Coin(), 200);
+    EXPECT_EQ(w.data->Gem(), 15);
+    EXPECT_GT(w.Item(COFFEE_MACHINE).timeStamp, 1);
 }
 
 TEST(UpgradeScreen, LosAngelesListsItsOwnItemsInTheOrderTheyOpen) {
@@ -238,13 +259,13 @@ TEST(UpgradeScreen, FinishingNowChargesForTheTimeLeftOnce) {
     UpgradeWorld w;
     auto& screen = w.Open();
     w.Select(OVEN);
-    screen.OnClickUpgrade(); // 150 coins and 8 gems, 5 minutes
+    screen.OnClickUpgrade(); // 150 coins, 5 minutes
     w.Frames(0.1);
     EXPECT_EQ(screen.gemTextFinish.Get()->text, "Finish 1");
     screen.OnClickFinish();
     screen.OnClickFinish();
     w.Frames(0.3);
-    EXPECT_EQ(w.data->Gem(), 40 - 8 - 1);
+    EXPECT_EQ(w.data->Gem(), 40 - 1);
     EXPECT_EQ(w.Item(OVEN).level, 2);
     EXPECT_TRUE(w.Shown(screen.upgradeBtnPanel));
     EXPECT_EQ(screen.durationText.Get()->text, "Delivery time 30:00");
@@ -403,4 +424,25 @@ TEST(FeaturePanels, ContinueFliesEachNewItemToItsButtonOnceAndThePanelGoes) {
     auto* boost = unlock.Spawn(BoostType::GoldEarn, *button);
     EXPECT_EQ(boost->items[0].Get()->itemName.Get()->text, "Coin x2");
     EXPECT_EQ(boost->itemSprites, (std::vector<std::string>{"icons/boost_3000000"}));
+}
+
+TEST(FeaturePanels, EveryGroupOfItemsThatOpenTogetherHasItsLayout) {
+    UpgradeWorld w;
+    auto* holder = w.engine.Instantiate(*w.library->FindTemplate("unlock_feature"), w.canvas);
+    auto& unlock = *holder->GetComponent<UnlockFeaturePanel>();
+    auto* button = w.canvas->AddChild("UpgradeButton");
+    button->AddComponent<engine::ui::RectTransform>();
+    // The items of a hotel that open after the same level come in one panel, such as the seven that
+    // LA opens after its first.
+    std::map<std::pair<int, int>, std::vector<int>> together;
+    for (auto* item : HotelDataController::Instance()->GetAllItem())
+        if (unlock.Upgradable(item->id))
+            together[{item->hotelId, item->unlock}].push_back(item->id);
+    ASSERT_GE((together[{2, 1}].size()), 7u);
+    for (auto& [when, ids] : together) {
+        auto* panel = unlock.Spawn(ids, *button);
+        EXPECT_EQ(panel->items.size(), ids.size())
+            << "hotel " << when.first << ", after level " << when.second;
+        w.engine.Destroy(&panel->GetObject());
+    }
 }

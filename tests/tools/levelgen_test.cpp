@@ -149,6 +149,32 @@ TEST(Levelgen, TheWinsBeforeEachRecommendationPayForItWithSomeToSpare) {
     EXPECT_EQ(EconomyFaults(rows(400, 400), 810, 750).size(), 1u) << "the wins buy everything";
 }
 
+TEST(Levelgen, TheGiftBoxesBeforeEachRecommendationPayForItsGems) {
+    const Plan plan = SmallPlan();
+    Json hotel = SmallHotel();
+    hotel["machines"][0]["upgradeGem"] = {0, 0, 6}; // only the second step asks for gems
+    const std::map<int, BotResult> wins{{1, {.coins = 140}}, {2, {.coins = 400}}, {3, {.coins = 10}}};
+    const auto gifts = GiftBoxGems(Json::parse(R"({"arrGiftBoxHotel": [
+      {"idHotel": 1, "arrGiftBoxModel": [{"levelBonus": 1, "arrGiftBoxBonus": [{"idBonus": 1, "amount": 50}]}]},
+      {"idHotel": 7, "arrGiftBoxModel": [
+        {"levelBonus": 1, "arrGiftBoxBonus": [{"idBonus": 0, "amount": 100}, {"idBonus": 1, "amount": 4}]},
+        {"levelBonus": 2, "arrGiftBoxBonus": [{"idBonus": 1, "amount": 3}]},
+        {"levelBonus": 3, "arrGiftBoxBonus": [{"idBonus": 1, "amount": 20}]}]}]})"),
+                                   7);
+    EXPECT_EQ(gifts, (std::map<int, int>{{1, 4}, {2, 3}, {3, 20}})) << "the hotel's own boxes, gems only";
+    const auto rows = Economy(plan, hotel, wins, gifts);
+    EXPECT_EQ(rows[2].gemsBefore, 7) << "the box of level 3 opens after it";
+    EXPECT_EQ(rows[2].gemsSoFar, 6);
+    EXPECT_TRUE(EconomyFaults(rows, 550, 1000).empty());
+    // {gift boxes, faults}: short, paid to the last gem, and a box that comes too late.
+    for (auto [boxes, faults] : {std::pair{std::map<int, int>{{1, 4}}, 1u},
+                                 {std::map<int, int>{{2, 6}}, 1u},
+                                 {std::map<int, int>{{3, 30}}, 1u}})
+        EXPECT_EQ(EconomyFaults(Economy(plan, hotel, wins, boxes), 550, 1000).size(), faults);
+    EXPECT_EQ(UpgradeGems(hotel, 7200, 1, 3), 6);
+    EXPECT_EQ(UpgradeGems(hotel, 7100, 1, 3), 0) << "no gem prices";
+}
+
 TEST(Levelgen, APlanThatCantBePlayedIsRefused) {
     const char* plans[] = {
         R"({"hotel": 1, "menu": [], "levels": [{"level": 2}]})",                  // a gap

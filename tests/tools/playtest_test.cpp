@@ -165,6 +165,23 @@ TEST(PlaytestCampaign, ReadsTheLongestCountdownOnTheScreen) {
         EXPECT_DOUBLE_EQ(LongestCountdown(Json::parse(texts)), seconds) << texts;
 }
 
+TEST(PlaytestCampaign, ReadsTheUpgradeRowsMarkedAndSelectedFromTheirPictures) {
+    const std::string list =
+        "Screens/LobbyState/SubCanvasMenu/UpgradePanelState/Window/ListArea/List/Content/";
+    const Json look = {
+        {"pictures",
+         {{{"sprite", "ui/list_row"}, {"path", list + "Oven/Bg"}},
+          {{"sprite", "icons/upgrade"}, {"path", list + "Oven/Recommend"}},
+          {{"sprite", "icons/upgrade"}, {"path", list + "CakeStand/Recommend"}},
+          {{"sprite", "ui/list_row"}, {"path", list + "CakeStand/Selection"}},
+          // The lobby's own upgrade button wears the same arrow.
+          {{"sprite", "icons/upgrade"}, {"path", "Screens/LobbyState/BottomBar/UpgradeButton/Icon"}}}}};
+    EXPECT_EQ(MarkedRows(look), (std::set<std::string>{list + "Oven", list + "CakeStand"}));
+    EXPECT_EQ(SelectedRow(look), list + "CakeStand");
+    EXPECT_TRUE(MarkedRows(Json::object()).empty());
+    EXPECT_EQ(SelectedRow(Json::object()), std::nullopt);
+}
+
 // A headless game, started, in a fresh folder.
 struct StartedGame {
     StartedGame() {

@@ -103,9 +103,13 @@ const char* GoalName(int objectiveId) {
 // condition, an economy that doesn't hold.
 void Report(const Plan& plan, const Hotel& hotel, const fs::path& data,
             const std::map<int, BotResult>& results, std::vector<std::string>& faults) {
-    const auto economy = Economy(plan, hotel.table, results);
-    std::printf("%5s %5s %6s %4s %5s %6s %5s %6s %6s %6s %6s %4s  %s\n", "level", "time", "played", "hard",
-                "goal", "target", "bot", "share", "coins", "wins<", "costs", "ease", "conditions");
+    const fs::path giftFile = data / "gift_box_data.json";
+    const auto gifts =
+        fs::exists(giftFile) ? GiftBoxGems(ReadJson(giftFile), plan.hotel) : std::map<int, int>{};
+    const auto economy = Economy(plan, hotel.table, results, gifts);
+    std::printf("%5s %5s %6s %4s %5s %6s %5s %6s %6s %6s %6s %5s %5s %4s  %s\n", "level", "time", "played",
+                "hard", "goal", "target", "bot", "share", "coins", "wins<", "costs", "gems<", "gems", "ease",
+                "conditions");
     int allWins = 0;
     for (size_t i = 0; i < plan.levels.size(); ++i) {
         const LevelPlan& level = plan.levels[i];
@@ -126,10 +130,11 @@ void Report(const Plan& plan, const Hotel& hotel, const fs::path& data,
         const int gain = r.Gain(static_cast<Goal>(objectiveId));
         allWins += r.coins;
         const EconomyRow& row = economy[i];
-        std::printf("%5d %5d %6.0f %4s %5s %6d %5d %5.0f%% %6d %6d %6d %4d  %s\n", level.level,
+        std::printf("%5d %5d %6.0f %4s %5s %6d %5d %5.0f%% %6d %6d %6d %5d %5d %4d  %s\n", level.level,
                     file.at("limitTime").get<int>(), r.played, file.at("difficulty").get<int>() ? "yes" : "",
                     GoalName(objectiveId), objective, gain, gain > 0 ? 100.0 * objective / gain : 0.0,
-                    r.coins, row.winsBefore, row.costsSoFar, r.ease, conditionText.c_str());
+                    r.coins, row.winsBefore, row.costsSoFar, row.gemsBefore, row.gemsSoFar, r.ease,
+                    conditionText.c_str());
         const std::string where = "level " + std::to_string(level.level) + ": ";
         if (gain < objective)
             faults.push_back(where + "the bot makes " + std::to_string(gain) + ", short of " +

@@ -308,17 +308,44 @@ std::map<int, int> RecommendedLevels(const std::vector<Upgrade>& upgrades, int l
     return levels;
 }
 
-int UpgradeCost(const Json& hotel, int id, int from, int to) {
+namespace {
+// The sum of an item's `field` prices over the steps from `from` to `to`.
+int StepsPrice(const Json& hotel, int id, int from, int to, const char* field) {
     const Json& item = ItemOf(hotel, id);
-    const auto& prices = item.at("upgradePrices");
     const int top = static_cast<int>(item.at("upgradeDuration").size());
     if (to > top)
         throw std::runtime_error("item " + std::to_string(id) + " has " + std::to_string(top) +
                                  " levels, not " + std::to_string(to));
+    if (!item.contains(field))
+        return 0;
+    const auto& prices = item.at(field);
     int cost = 0;
     for (int l = std::max(from, 1); l < to; ++l)
         cost += prices.at(static_cast<size_t>(l)).get<int>();
     return cost;
+}
+} // namespace
+
+int UpgradeCost(const Json& hotel, int id, int from, int to) {
+    return StepsPrice(hotel, id, from, to, "upgradePrices");
+}
+
+int UpgradeGems(const Json& hotel, int id, int from, int to) {
+    return StepsPrice(hotel, id, from, to, "upgradeGem");
+}
+
+std::map<int, int> GiftBoxGems(const Json& giftBoxes, int hotel) {
+    constexpr int GEM = 1; // the reward id of gems
+    std::map<int, int> gems;
+    for (const Json& entry : giftBoxes.value("arrGiftBoxHotel", Json::array())) {
+        if (entry.value("idHotel", 0) != hotel)
+            continue;
+        for (const Json& box : entry.value("arrGiftBoxModel", Json::array()))
+            for (const Json& bonus : box.value("arrGiftBoxBonus", Json::array()))
+                if (bonus.value("idBonus", -1) == GEM)
+                    gems[box.value("levelBonus", 0)] += bonus.value("amount", 0);
+    }
+    return gems;
 }
 
 std::map<int, int> StartLevels(const Json& hotel) {
@@ -338,24 +365,30 @@ int TotalUpgradeCost(const Json& hotel) {
     return total;
 }
 
-std::vector<EconomyRow> Economy(const Plan& plan, const Json& hotel,
-                                const std::map<int, BotResult>& results) {
+std::vector<EconomyRow> Economy(const Plan& plan, const Json& hotel, const std::map<int, BotResult>& results,
+                                const std::map<int, int>& giftGems) {
     std::vector<EconomyRow> rows;
     std::map<int, int> owned = StartLevels(hotel);
-    int wins = 0, costs = 0;
+    int wins = 0, costs = 0, gemCosts = 0;
     for (const LevelPlan& level : plan.levels) {
         EconomyRow row;
         row.level = level.level;
         row.winsBefore = wins;
+        // A gift box opens once its count of levels is passed: those of the earlier levels.
+        for (auto& [passed, amount] : giftGems)
+            if (passed < level.level)
+                row.gemsBefore += amount;
         for (const Upgrade& u : plan.upgrades) {
             if (u.level != level.level || owned[u.item] >= u.itemLevel)
                 continue;
             row.recommended = true;
             row.costHere += UpgradeCost(hotel, u.item, owned[u.item], u.itemLevel);
+            gemCosts += UpgradeGems(hotel, u.item, owned[u.item], u.itemLevel);
             owned[u.item] = u.itemLevel;
         }
         costs += row.costHere;
         row.costsSoFar = costs;
+        row.gemsSoFar = gemCosts;
         rows.push_back(row);
         if (auto found = results.find(level.level); found != results.end())
             wins += found->second.coins;
@@ -374,6 +407,10 @@ std::vector<std::string> EconomyFaults(const std::vector<EconomyRow>& rows, int 
                              std::to_string(row.winsBefore) +
                              " coins, the upgrades recommended so far cost " +
                              std::to_string(row.costsSoFar));
+        if (row.gemsSoFar > 0 && row.gemsBefore - row.gemsSoFar < (row.gemsSoFar + 9) / 10)
+            faults.push_back("level " + std::to_string(row.level) + ": the gift boxes before it hold " +
+                             std::to_string(row.gemsBefore) + " gems, the upgrades recommended so far cost " +
+                             std::to_string(row.gemsSoFar));
     }
     if (allWins >= totalCost)
         faults.push_back("the wins bring " + std::to_string(allWins) +

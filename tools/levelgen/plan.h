@@ -106,24 +106,31 @@ std::map<int, int> RecommendedLevels(const std::vector<Upgrade>& upgrades, int l
 // The coins of a hotel's upgrade steps: the price to take `item` from `from` to `to`; throws for an
 // item the hotel lacks or a level past its last.
 int UpgradeCost(const Json& hotel, int item, int from, int to);
+// The same steps' gems (an item without gem prices costs none).
+int UpgradeGems(const Json& hotel, int item, int from, int to);
+// The gems in the hotel's gift boxes (the game's gift-box table), by the levels passed that fill each.
+std::map<int, int> GiftBoxGems(const Json& giftBoxes, int hotel);
 // The starting level of each item of the hotel.
 std::map<int, int> StartLevels(const Json& hotel);
 // Every upgrade step of every item of the hotel, in coins.
 int TotalUpgradeCost(const Json& hotel);
 
-// The economy, level by level: coins the wins before the level brought, and what its recommended
-// upgrades cost, all told.
+// The economy, level by level: coins the wins before the level brought, gems the gift boxes filled
+// before it held, and what its recommended upgrades cost, all told.
 struct EconomyRow {
     int level = 0;
     int winsBefore = 0; // coins of the wins of all earlier levels
     int costsSoFar = 0; // every recommended upgrade up to this level
     int costHere = 0;   // the upgrades recommended for this level
+    int gemsBefore = 0; // gems of the gift boxes that the earlier levels filled
+    int gemsSoFar = 0;  // the gem prices of every recommended upgrade up to this level
     bool recommended = false;
 };
-std::vector<EconomyRow> Economy(const Plan& plan, const Json& hotel, const std::map<int, BotResult>& results);
-// What is wrong with the economy: a recommended upgrade the earlier wins can't pay for with some to
-// spare (a tenth of what has been spent), or wins (`allWins`, every level's) that would buy every
-// upgrade there is.
+std::vector<EconomyRow> Economy(const Plan& plan, const Json& hotel, const std::map<int, BotResult>& results,
+                                const std::map<int, int>& giftGems = {});
+// What is wrong with the economy: a recommended upgrade the earlier wins, or for its gems the earlier
+// gift boxes, can't pay for with some to spare (a tenth of what has been spent), or wins (`allWins`,
+// every level's) that would buy every upgrade there is.
 std::vector<std::string> EconomyFaults(const std::vector<EconomyRow>& rows, int allWins, int totalCost);
 
 // Text as the game's tables are written: two spaces of indent, a newline at the end.

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <regex>
+#include <set>
 
 namespace playtest {
 namespace {
@@ -29,9 +31,11 @@ constexpr double kDeliveryMargin = 5;
 // The upgrade screen's buy button shows its price; the recommendation badge on a row is the upgrade arrow.
 const Wanted kUpgradeBuy{
     {"Upgrade", "Buy"}, {}, {"Upgrade", "UpgradeBtn", "Buy/Button"}, "UpgradePanelState"};
-const Wanted kRecommendedRow{{}, {"recommend", "icons/upgrade"}, {}, "UpgradePanelState"};
 const Wanted kUpgradeClose{{"Close"}, {"close"}, {"Close"}, "UpgradePanelState"};
 const Wanted kMap{{}, {}, {"LobbyState/BottomBar/MapButton"}, {}};
+const Wanted kLobbyUpgrades{{"Upgrade"}, {}, {"LobbyState/BottomBar/UpgradeButton"}, {}};
+// The badge that marks a row of the upgrade list as recommended, drawn over the row's corner.
+constexpr const char* kRecommendBadge = "icons/upgrade";
 
 int OpenHotel(const engine::Json& look) {
     int hotel = 0;
@@ -42,6 +46,33 @@ int OpenHotel(const engine::Json& look) {
 int LevelsDone(const engine::Json& look, int hotel) {
     const auto done = look["record"].value("levelsDoneByHotel", engine::Json::array());
     return hotel > 0 && int(done.size()) >= hotel ? done[hotel - 1].get<int>() : 0;
+}
+
+int Coins(const engine::Json& look) {
+    return look["record"].value("coin", 0);
+}
+
+int Gems(const engine::Json& look) {
+    return look["record"].value("gem", 0);
+}
+
+// The player's items as the record holds them: level, and the time stamp of a delivery on its way.
+struct Owned {
+    int level = 0;
+    double stamp = 0;
+};
+
+std::map<int, Owned> Items(const engine::Json& look) {
+    std::map<int, Owned> items;
+    for (auto& item : look["record"].value("items", engine::Json::array()))
+        items[item.value("id", 0)] = {item.value("level", 0), item.value("timeStamp", 0.0)};
+    return items;
+}
+
+// The row of the upgrade list that a part of it belongs to: the path without its last step.
+std::string RowOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(0, slash);
 }
 
 // Waits up to `seconds` for `done` to hold, a look each third of a second.
@@ -64,6 +95,15 @@ public:
         while (!failure && (goal_ == 0 || won_ < goal_)) {
             if ((failure = GoToLobby(seat_)))
                 break;
+            NoteBalance();
+            // An upgrade recommended earlier that could not be paid then: bought once it can be.
+            if (owed_ && FindButton(seat_.Look(), kLobbyUpgrades)) {
+                TapAt(seat_, *FindButton(seat_.Look(), kLobbyUpgrades));
+                if (WaitFor(seat_, kAnswerSeconds, [](auto& l) { return Showing(l, "UpgradePanelState"); }))
+                    Upgrade();
+                if ((failure = GoToLobby(seat_)))
+                    break;
+            }
             const auto look = seat_.Look();
             if (!FindButton(look, kLobbyPlay)) {
                 // The open hotel has no level left: the next one, on the map.
@@ -94,25 +134,49 @@ public:
                 break;
             const bool win = LevelsDone(seat_.Look(), hotel) > before;
             win ? ++won_ : ++lost_;
+            levels_.push_back(
+                {{"hotel", hotel}, {"level", before + 1}, {"won", win}, {"coins", win ? Credit() : 0}});
             lossesInARow = win ? 0 : lossesInARow + 1;
             if (lossesInARow >= kMostLossesInARow) {
                 failure = "lost " + std::to_string(lossesInARow) + " levels in a row";
                 break;
             }
         }
+        if (!failure && !GoToLobby(seat_))
+            NoteBalance();
         const double took = std::max(1e-6, platform::MonotonicSeconds() - started);
         engine::Json out = {{"ok", !failure},
                             {"won", won_},
                             {"lost", lost_},
+                            {"bought", bought_},
+                            {"delivered", delivered_},
                             {"days", (away_ + seat_.Now()) / 86400},
                             {"speed", seat_.Now() / took},
-                            {"hotel", OpenHotel(seat_.Look())}};
+                            {"hotel", OpenHotel(seat_.Look())},
+                            {"levels", levels_}};
         if (failure)
             out["error"] = *failure;
         return out;
     }
 
 private:
+    // On the win screen: takes its Continue, which credits the win's coins, and answers how many came.
+    int Credit() {
+        if (!WaitFor(seat_, kAnswerSeconds * 3,
+                     [](auto& l) { return FindButton(l, kWinContinue) != nullptr; }))
+            return 0;
+        const int before = Coins(seat_.Look());
+        TapAt(seat_, *FindButton(seat_.Look(), kWinContinue));
+        WaitFor(seat_, kAnswerSeconds, [before](auto& l) { return Coins(l) != before; });
+        return Coins(seat_.Look()) - before;
+    }
+
+    // The coins and gems at the lobby after a level: the win's coins, the gift boxes and other gifts in.
+    void NoteBalance() {
+        if (!levels_.empty() && !levels_.back().contains("balance"))
+            levels_.back()["balance"] = {Coins(seat_.Look()), Gems(seat_.Look())};
+    }
+
     // After the lobby's Play: answers the screens that come until the level is in play. False when
     // nothing came.
     bool ThroughToTheLevel() {
@@ -150,32 +214,75 @@ private:
         return *idle_;
     }
 
-    // The upgrade screen, opened for a recommendation with the recommended item selected: buys it,
-    // then each row still marked as recommended, waits out the deliveries, and closes.
+    // The upgrade screen: buys each row it marks as recommended, the one it selects first (it selects
+    // the recommendation of the level to come when it opens), waiting out each delivery by leaving
+    // the game for the countdown, and closes. A row it can't pay for stays owed, for a later visit.
     void Upgrade() {
-        for (int row = 0; row < kMostRows && Showing(seat_.Look(), "UpgradePanelState"); ++row) {
-            if (row > 0) {
-                // The screen selects the recommended item when it opens; the others it marks.
-                auto* marked = FindButton(seat_.Look(), kRecommendedRow);
-                if (!marked)
-                    break;
-                TapAt(seat_, *marked);
-                seat_.Pass(kLook);
+        seat_.Pass(kAnswerSeconds);
+        std::set<std::string> tried;
+        for (int n = 0; n < kMostRows && Showing(seat_.Look(), "UpgradePanelState"); ++n) {
+            const auto marked = MarkedRows(seat_.Look());
+            std::string row;
+            if (auto selected = SelectedRow(seat_.Look());
+                selected && marked.contains(*selected) && !tried.contains(*selected)) {
+                row = *selected;
+            } else {
+                for (auto& tap : seat_.Look()["taps"]) {
+                    const std::string name = tap.value("name", "");
+                    if (name.ends_with("/Bg") && marked.contains(RowOf(name)) &&
+                        !tried.contains(RowOf(name))) {
+                        row = RowOf(name);
+                        TapAt(seat_, tap);
+                        seat_.Pass(kAnswerSeconds / 3);
+                        break;
+                    }
+                }
             }
+            if (row.empty())
+                break;
+            tried.insert(row);
             auto* buy = FindButton(seat_.Look(), kUpgradeBuy);
             if (!buy)
                 continue;
+            const auto before = Items(seat_.Look());
             TapAt(seat_, *buy);
             seat_.Pass(kAnswerSeconds);
-            // A popup of missing coins: this campaign spends no money; the popup is closed below.
-            if (!Showing(seat_.Look(), "UpgradePanelState"))
-                break;
+            const auto after = Items(seat_.Look());
+            std::optional<int> boughtItem;
+            for (auto& [id, item] : after)
+                if (item.stamp > 0 && before.contains(id) && before.at(id).stamp <= 0)
+                    boughtItem = id;
+            // Short of coins or gems: this campaign spends no money, so the offer that opened is
+            // closed on the way out and the row waits for a later visit.
+            if (!boughtItem)
+                continue;
+            ++bought_;
+            onItsWay_[*boughtItem] = after.at(*boughtItem).level + 1;
             if (const double wait = LongestCountdown(seat_.Look()["texts"]); wait > 0)
                 Away(wait + kDeliveryMargin);
+            seat_.Pass(kAnswerSeconds);
+            CountDeliveries();
         }
+        // Rows still marked are owed: unpaid, or still on their way (the screen hands a delivered
+        // level over when it shows its row).
+        if (Showing(seat_.Look(), "UpgradePanelState"))
+            owed_ = !MarkedRows(seat_.Look()).empty();
         if (auto* close = FindButton(seat_.Look(), kUpgradeClose))
             TapAt(seat_, *close);
         seat_.Pass(kAnswerSeconds);
+        CountDeliveries();
+    }
+
+    // The levels bought that the record now holds.
+    void CountDeliveries() {
+        const auto items = Items(seat_.Look());
+        for (auto it = onItsWay_.begin(); it != onItsWay_.end();)
+            if (items.contains(it->first) && items.at(it->first).level >= it->second) {
+                ++delivered_;
+                it = onItsWay_.erase(it);
+            } else {
+                ++it;
+            }
     }
 
     // The map, and the card of the hotel after the open one.
@@ -211,6 +318,12 @@ private:
     Seat& seat_;
     int goal_;
     int won_ = 0, lost_ = 0;
+    int bought_ = 0, delivered_ = 0;
+    // Bought levels not yet delivered: item id, the level on its way.
+    std::map<int, int> onItsWay_;
+    // A recommended upgrade is still to buy.
+    bool owed_ = false;
+    engine::Json levels_ = engine::Json::array();
     double away_ = 0;
     std::optional<double> idle_;
 };
@@ -239,6 +352,27 @@ double LongestCountdown(const engine::Json& texts) {
         longest = std::max(longest, total);
     }
     return longest;
+}
+
+namespace {
+bool OnUpgradeScreen(const engine::Json& picture) {
+    return picture.value("path", "").find("/UpgradePanelState/") != std::string::npos;
+}
+} // namespace
+
+std::set<std::string> MarkedRows(const engine::Json& look) {
+    std::set<std::string> rows;
+    for (auto& p : look.value("pictures", engine::Json::array()))
+        if (p.value("sprite", "") == kRecommendBadge && OnUpgradeScreen(p))
+            rows.insert(RowOf(p.value("path", "")));
+    return rows;
+}
+
+std::optional<std::string> SelectedRow(const engine::Json& look) {
+    for (auto& p : look.value("pictures", engine::Json::array()))
+        if (OnUpgradeScreen(p) && p.value("path", "").ends_with("/Selection"))
+            return RowOf(p.value("path", ""));
+    return std::nullopt;
 }
 
 engine::Json PlayCampaign(Seat& seat, int levels) {
