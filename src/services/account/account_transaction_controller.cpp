@@ -17,7 +17,9 @@ void AccountTransactionController::Register() {
         p->SetActive(false);
 }
 
-void AccountTransactionController::SetTexts(const std::string& title, const std::string& detail) {
+void AccountTransactionController::SetTexts(const std::string& newTitle, const std::string& newDetail) {
+    title = newTitle;
+    detail = newDetail;
     if (auto* t = transactionStatus.Get())
         t->SetText(title);
     if (auto* d = detailStatus.Get())

@@ -37,6 +37,8 @@ public:
     double clickTimeStamp = 0;
     // Whether the last completed interactive sign-in found no cloud copy; cleared once rewarded.
     bool isFirstTimeLoggedIn = false;
+    // What the overlay shows now.
+    std::string title, detail;
 
     // Opens the overlay, not closable for its first 15 s; each opening starts that wait afresh.
     void OpenTransactionOverlay();
@@ -57,7 +59,7 @@ protected:
 private:
     engine::Async<> BecomeClosable(int opening);
     engine::Routine HideAfterDisappear();
-    void SetTexts(const std::string& title, const std::string& detail);
+    void SetTexts(const std::string& newTitle, const std::string& newDetail);
     int opening_ = 0; // counts the openings, so a wait of an earlier one does nothing
 };
 
