@@ -20,8 +20,10 @@ struct Tracking : ::testing::Test {
     void SetUp() override {
         ResetAccountLinks();
         brellow::Accounts().social = &social;
-        APIController::Connect({&http, "https://track.example", {"dev 1", "Desktop (x86_64)", "linux", "1.0.0"},
-                                [] { return 3; }});
+        APIController::Connect(
+            {&http, "https://track.example", {"dev 1", "Desktop (x86_64)", "linux", "1.0.0"}, [] {
+                 return 3;
+             }});
         data = &w.Boot();
         api = w.engine.activeScene()->CreateRoot("Api")->AddComponent<APIController>();
     }
@@ -41,13 +43,15 @@ TEST_F(Tracking, LevelAndPurchaseBodiesHoldTheirKeysInOrder) {
     EXPECT_EQ(http.sent[0].url, "https://track.example/api/user/event");
     EXPECT_EQ(http.sent[0].headers,
               (std::vector<std::pair<std::string, std::string>>{{"Content-Type", "application/json"}}));
-    EXPECT_EQ(http.sent[0].body, R"j({"appId":"9f1e5b7c2d4a6e8f0b3c5d71","deviceId":"dev 1","version":"1.0.0",)j"
-                                 R"j("os":"2","deviceName":"Desktop (x86_64)","facebookId":"null",)j"
-                                 R"j("firebaseId":"null","iapType":3,"name":"2_15","value":"start","num":0})j");
-    EXPECT_EQ(http.sent[1].body, R"j({"appId":"9f1e5b7c2d4a6e8f0b3c5d71","deviceId":"dev 1","version":"1.0.0",)j"
-                                 R"j("os":"2","deviceName":"Desktop (x86_64)","facebookId":"null",)j"
-                                 R"j("firebaseId":"null","iapType":3,"name":"gems_pack_1",)j"
-                                 R"j("value":"iapsuccess","num":0,"numstr":"1,234.50"})j");
+    EXPECT_EQ(http.sent[0].body,
+              R"j({"appId":"9f1e5b7c2d4a6e8f0b3c5d71","deviceId":"dev 1","version":"1.0.0",)j"
+              R"j("os":"2","deviceName":"Desktop (x86_64)","facebookId":"null",)j"
+              R"j("firebaseId":"null","iapType":3,"name":"2_15","value":"start","num":0})j");
+    EXPECT_EQ(http.sent[1].body,
+              R"j({"appId":"9f1e5b7c2d4a6e8f0b3c5d71","deviceId":"dev 1","version":"1.0.0",)j"
+              R"j("os":"2","deviceName":"Desktop (x86_64)","facebookId":"null",)j"
+              R"j("firebaseId":"null","iapType":3,"name":"gems_pack_1",)j"
+              R"j("value":"iapsuccess","num":0,"numstr":"1,234.50"})j");
 }
 
 TEST_F(Tracking, ALevelRecordNamesTheSignedInAccountsAndAPurchaseRecordNever) {
@@ -76,7 +80,8 @@ TEST_F(Tracking, ATestDevicePostsNoEventsButStillRedeemsGiftCodes) {
     w.Frames(0.05);
     ASSERT_EQ(http.sent.size(), 1u);
     EXPECT_EQ(http.sent[0].url, "https://track.example/api/giftcodev2/check");
-    EXPECT_EQ(http.sent[0].body, R"j({"appId":"9f1e5b7c2d4a6e8f0b3c5d71","deviceId":"dev 1","os":2,"code":"HELLO"})j");
+    EXPECT_EQ(http.sent[0].body,
+              R"j({"appId":"9f1e5b7c2d4a6e8f0b3c5d71","deviceId":"dev 1","os":2,"code":"HELLO"})j");
 }
 
 TEST_F(Tracking, GiftCodeRepliesReachTheirCallbacks) {
@@ -86,8 +91,14 @@ TEST_F(Tracking, GiftCodeRepliesReachTheirCallbacks) {
         std::string error; // empty: success
         bool subscribes;
     } cases[] = {
-        {"ok", {200, R"({"code":0,"result":{"gift":{"id":"g","gem":30},"giftType":0,"message":""}})", ""}, "", false},
-        {"refused", {200, R"({"code":1,"result":{"giftType":0,"message":"Used already"}})", ""}, "Used already", false},
+        {"ok",
+         {200, R"({"code":0,"result":{"gift":{"id":"g","gem":30},"giftType":0,"message":""}})", ""},
+         "",
+         false},
+        {"refused",
+         {200, R"({"code":1,"result":{"giftType":0,"message":"Used already"}})", ""},
+         "Used already",
+         false},
         {"subscription refused",
          {200, R"({"code":1,"result":{"giftType":2,"message":"Used already"}})", ""},
          "Used already",

@@ -61,6 +61,7 @@ AppleSignInController::AwaitState(engine::Future<platform::AppleCredentialStateR
     }
     switch (*result.state) {
     case platform::AppleCredentialState::Authorized: {
+        co_await FirebaseServiceController::WaitForAuth(FirebaseServiceController::SILENT_SIGN_IN_WAIT);
         auto* secrets = Accounts().secrets;
         auto* backend = FirebaseServiceController::Instance();
         if (!secrets || !backend)

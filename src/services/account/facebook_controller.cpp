@@ -50,9 +50,16 @@ void FacebookController::InitCallback() {
 
 void FacebookController::SignInSilently() {
     auto* social = Social();
-    if (!social || !social->IsLoggedIn())
-        return;
-    if (auto* backend = FirebaseServiceController::Instance())
+    if (social && social->IsLoggedIn())
+        StartAsync(SignInWhenReady());
+}
+
+// The backend may still be starting at registration: the silent sign-in waits for it a while.
+engine::Async<> FacebookController::SignInWhenReady() {
+    co_await FirebaseServiceController::WaitForAuth(FirebaseServiceController::SILENT_SIGN_IN_WAIT);
+    auto* social = Social();
+    auto* backend = FirebaseServiceController::Instance();
+    if (social && social->IsLoggedIn() && backend)
         backend->SignInWithFBToken(social->AccessToken(), nullptr, nullptr);
 }
 

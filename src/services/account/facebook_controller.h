@@ -28,6 +28,7 @@ protected:
 
 private:
     void SignInSilently();
+    engine::Async<> SignInWhenReady();
     engine::Async<> AwaitLogin(engine::Future<platform::SocialLoginResult> login);
 };
 

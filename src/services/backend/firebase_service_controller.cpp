@@ -137,10 +137,22 @@ void Call(const FirebaseServiceController::TextCallback& callback, const std::st
 }
 } // namespace
 
+engine::Async<bool> FirebaseServiceController::WaitForAuth(double seconds) {
+    constexpr double kStep = 0.1;
+    for (double waited = 0;; waited += kStep) {
+        auto* backend = Instance();
+        if (backend && backend->firebaseAuth)
+            co_return true;
+        if (waited >= seconds)
+            co_return false;
+        co_await engine::RealSeconds(kStep);
+    }
+}
+
 void FirebaseServiceController::SignInWithFBToken(std::string token, TextCallback successCallback,
                                                   TextCallback failCallback) {
     if (!firebaseAuth) {
-        engine::LogError("the backend can't sign in: it did not start on this device");
+        engine::LogWarning("the backend can't sign in: it did not start on this device");
         Call(failCallback, SIGN_IN_ERROR);
         return;
     }
@@ -155,7 +167,7 @@ void FirebaseServiceController::SignInWithAppleId(std::string identityToken, std
                                                   std::string rawNonce, TextCallback successCallback,
                                                   TextCallback failCallback) {
     if (!firebaseAuth) {
-        engine::LogError("the backend can't sign in: it did not start on this device");
+        engine::LogWarning("the backend can't sign in: it did not start on this device");
         Call(failCallback, SIGN_IN_ERROR);
         return;
     }

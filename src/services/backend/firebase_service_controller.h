@@ -72,6 +72,7 @@ public:
     static constexpr const char* DATABASE_ERROR = "Can't connect to database: ";
     static constexpr const char* CLOUD_NOT_A_RECORD = "The saved progress online can't be read.";
     static constexpr const char* DATA_SAVED = "Data has saved";
+    static constexpr double SILENT_SIGN_IN_WAIT = 10; // real seconds a silent sign-in waits for the backend
 
     // Signs the backend in with a social login's access token.
     void SignInWithFBToken(std::string token, TextCallback successCallback, TextCallback failCallback);
@@ -84,6 +85,8 @@ public:
                             TextCallback failCallback);
     // Writes the local record to the player's node, unless the node holds a record with more levels done.
     void PostData();
+    // Waits (real time, at most `seconds`) until the backend has passed its dependency check; whether it has.
+    static engine::Async<bool> WaitForAuth(double seconds);
     // Whether an upload is on its way.
     bool uploading() const { return uploading_; }
 
