@@ -57,6 +57,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string_view>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 namespace app {
@@ -406,7 +407,8 @@ void ConnectAccountServices(Game::Parts& p, const GameOptions& options, platform
                             const std::string& serverUrl) {
     platform::DeviceInfo device;
     device.uniqueId = DeviceId(options.deviceId);
-    device.model = "Desktop (x86_64)";
+    struct utsname machine {};
+    device.model = std::string("Desktop (") + (::uname(&machine) == 0 ? machine.machine : "unknown") + ")";
     device.osName = "linux";
     device.appVersion = AppVersion(*p.tables);
     brellow::Popups().deviceModel = device.model;

@@ -4,8 +4,11 @@
 #include "app/game.h"
 #include "engine/core/log.h"
 #include "engine/ui/ui_system.h"
+#include "foundation/save/data_controller.h"
+#include "foundation/save/save_file.h"
 #include "platform/desktop_sign_in.h"
 #include "services/account/account_transaction_controller.h"
+#include "services/account/facebook_controller.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -112,6 +115,36 @@ TEST(AccountScreens, TheSheetAndTheOverlayOverTheLobby) {
         run.Shot("account_reward");
         EXPECT_EQ(engine::UnexpectedErrorCount(), 0);
     }
+}
+
+// Without a network the sign-in fails on the overlay at once, a double tap closes it, and the hotel
+// comes back with the record as it was.
+TEST(AccountScreens, ASignInWithoutANetworkFailsOnTheOverlayAndLosesNothing) {
+    engine::ResetErrorCounts();
+    GameRun run(1280, 720);
+    ASSERT_TRUE(run.game.Start());
+    run.Seconds(4.5);
+    const auto* play = run.Find("PlayButton");
+    ASSERT_NE(play, nullptr);
+    run.Tap(play->center);
+    run.Seconds(6);
+    auto& data = brellow::DataController::Required();
+    data.AddGem(7);
+    const std::string before = brellow::GameDataJson(data.gameData());
+
+    brellow::FacebookController::Instance()->LoginWithFaceBook();
+    run.Seconds(0.5);
+    auto* overlay = AccountTransactionController::Instance();
+    EXPECT_EQ(overlay->title, brellow::FacebookController::LOGIN_FAILED);
+    EXPECT_TRUE(overlay->autoClose) << "a status makes it closable at once";
+    run.Shot("account_failed");
+    run.Tap({640, 360});
+    run.Tap({640, 360});
+    EXPECT_FALSE(overlay->isOverlayActive);
+    run.Seconds(6);
+    EXPECT_EQ(run.game.engine().activeScene()->name(), "Hotel_1");
+    EXPECT_EQ(brellow::GameDataJson(brellow::DataController::Required().gameData()), before);
+    EXPECT_EQ(engine::UnexpectedErrorCount(), 0);
 }
 
 } // namespace
