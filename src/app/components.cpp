@@ -23,10 +23,16 @@
 #include "foundation/view/skeleton_graphic.h"
 #include "foundation/view/view_effects.h"
 #include "monetization/ads/register.h"
+#include "platform/desktop_sign_in.h"
 #include "screens/common/register.h"
 #include "screens/level/register.h"
 #include "screens/lobby/register.h"
+#include "services/account/account_transaction_controller.h"
+#include "services/account/apple_sign_in_controller.h"
+#include "services/account/facebook_controller.h"
+#include "services/api/api_controller.h"
 #include "services/backend/firebase_service_controller.h"
+#include "services/notifications/push_notification_controller.h"
 #include "simulation/register.h"
 
 namespace app {
@@ -67,6 +73,12 @@ void RegisterComponents(engine::TypeRegistry& types) {
     types.Add<brellow::InterfaceCollection>();
     // services
     types.Add<brellow::FirebaseServiceController>();
+    types.Add<brellow::AccountTransactionController>();
+    types.Add<brellow::FacebookController>();
+    types.Add<brellow::AppleSignInController>();
+    types.Add<brellow::APIController>();
+    types.Add<brellow::PushNotificationController>();
+    types.Add<platform::AccountSheet>();
     brellow::RegisterSimulationComponents(types);
     brellow::RegisterAdsComponents(types);
     brellow::RegisterCommonScreenComponents(types);

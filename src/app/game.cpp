@@ -25,13 +25,19 @@
 #include "platform/analytics.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
+#include "platform/desktop_sign_in.h"
+#include "platform/device.h"
+#include "platform/http.h"
 #include "platform/image_file.h"
+#include "platform/notifications.h"
 #include "platform/sdl/font_rasterizer.h"
 #include "platform/sdl/game_fonts.h"
 #include "platform/sdl/graphics_device.h"
+#include "platform/secrets.h"
 #include "platform/window.h"
 #include "screens/common/currency/currency_state.h"
 #include "screens/common/popups/popups.h"
+#include "screens/common/reward/reward_panel.h"
 #include "screens/level/level_screen.h"
 #include "screens/level/play_state.h"
 #include "screens/level/second_chance_state.h"
@@ -40,9 +46,18 @@
 #include "screens/lobby/lobby_state.h"
 #include "screens/lobby/upgrade_complete/upgrade_complete_panel.h"
 #include "screens/lobby/upgrades/upgrade_panel_state.h"
+#include "services/account/account_links.h"
+#include "services/account/account_transaction_controller.h"
+#include "services/api/api_controller.h"
 #include "services/backend/firebase_service_controller.h"
+#include "services/notifications/push_notification_controller.h"
+#include "simulation/level/game_controller.h"
 
+#include <cstdlib>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <string_view>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 namespace app {
@@ -55,6 +70,13 @@ struct Game::Parts {
     std::unique_ptr<platform::Links> links;
     std::unique_ptr<platform::Vibration> vibration;
     std::unique_ptr<platform::Backend> backend;
+    // --- the accounts: sign-in forms, secrets, notifications (ConnectAccountServices)
+    std::unique_ptr<platform::HttpClient> accountsHttp; // until the game's own client is wired
+    std::unique_ptr<platform::Secrets> secrets;
+    std::unique_ptr<platform::Notifications> notifications;
+    std::unique_ptr<platform::AccountChooser> accountChooser;
+    std::unique_ptr<platform::SocialLogin> socialLogin;
+    std::unique_ptr<platform::AppleSignIn> appleSignIn;
     std::unique_ptr<platform::Analytics> analytics;
     std::unique_ptr<brellow::FolderTextAssets> tables;
     brellow::BackendRemoteValues remote;
@@ -83,6 +105,16 @@ fs::path ProgramFolder() {
     return ec ? fs::current_path() : exe.parent_path();
 }
 
+// A network that isn't there: every request fails at once with the reason, nothing is sent.
+class NoNetwork final : public platform::HttpClient {
+public:
+    engine::Future<platform::HttpResponse> Send(platform::HttpRequest request) override {
+        engine::Completer<platform::HttpResponse> reply;
+        reply.Complete(platform::HttpResponse{0, "", "no network client in this build: " + request.url});
+        return reply.GetFuture();
+    }
+};
+
 // The device's unique identifier: the one given, else the machine's own id, so that it stays the same
 // from run to run without being stored.
 std::string DeviceId(const std::string& given) {
@@ -96,6 +128,9 @@ std::string DeviceId(const std::string& given) {
 
 // What the foundation and the backend client reach the device and each other through.
 void ConnectGameServices(Game::Parts& p, const GameOptions& options);
+// Sign-in, the cloud copy, tracking and local notifications, over `http` to the game's server at `serverUrl`.
+void ConnectAccountServices(Game::Parts& p, const GameOptions& options, platform::HttpClient& http,
+                            const std::string& serverUrl);
 } // namespace
 
 Game::Game(GameOptions options) : options_(std::move(options)), parts_(std::make_unique<Parts>()) {}
@@ -108,6 +143,9 @@ Game::~Game() {
     p.engine.reset();
     brellow::AudioController::Connect({});
     brellow::FirebaseServiceController::Connect({});
+    brellow::APIController::Connect({});
+    brellow::PushNotificationController::Connect(nullptr);
+    brellow::ResetAccountLinks();
     brellow::ResetServices();
     brellow::ResetPopupServices();
     brellow::ResetFloorServices();
@@ -343,6 +381,91 @@ void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
     brellow::ResetLevelFlowServices();
     brellow::FirebaseServiceController::Connect(
         {p.backend.get(), p.analytics.get(), DeviceId(options.deviceId)});
+
+    // No network client in this build yet: every request fails at once, honestly, and the game plays on.
+    p.accountsHttp = std::make_unique<NoNetwork>();
+    ConnectAccountServices(p, options, *p.accountsHttp, options.server);
+}
+
+// The build's version text ("1.0.0"): the built-in "build_version" up to its build number.
+std::string AppVersion(const brellow::TextAssets& tables) {
+    std::string text = tables.Load("build_version").value_or("");
+    const auto json = nlohmann::json::parse(text, nullptr, false);
+    if (json.is_string())
+        text = json.get<std::string>();
+    text = text.substr(0, text.find('b'));
+    return text.empty() ? "0.0.0" : text;
+}
+
+// Sign in with Apple is offered only when asked for, and only with a keyring to keep its secrets.
+bool AppleSignInWanted() {
+    const char* v = std::getenv("BRELLOW_APPLE_SIGN_IN");
+    return v && std::string_view(v) == "1";
+}
+
+void ConnectAccountServices(Game::Parts& p, const GameOptions& options, platform::HttpClient& http,
+                            const std::string& serverUrl) {
+    platform::DeviceInfo device;
+    device.uniqueId = DeviceId(options.deviceId);
+    struct utsname machine {};
+    device.model = std::string("Desktop (") + (::uname(&machine) == 0 ? machine.machine : "unknown") + ")";
+    device.osName = "linux";
+    device.appVersion = AppVersion(*p.tables);
+    brellow::Popups().deviceModel = device.model;
+
+    p.secrets = options.headless ? platform::OpenMemorySecrets() : platform::OpenDesktopSecrets();
+    p.notifications = options.headless ? platform::OpenRecordingNotifications()
+                                       : platform::OpenDesktopNotifications("Brellow Hotels");
+    p.engine->OnPhase(engine::Phase::EndOfFrame,
+                      [n = p.notifications.get(), e = p.engine.get()] { n->Deliver(e->calendar().Now()); });
+    p.accountChooser = platform::OpenSheetChooser();
+    p.socialLogin = platform::OpenDesktopSocialLogin(http, *p.preferences, serverUrl, *p.accountChooser);
+    if (AppleSignInWanted()) {
+        if (p.secrets->persistent())
+            p.appleSignIn = platform::OpenDesktopAppleSignIn(http, serverUrl, *p.accountChooser);
+        else
+            engine::LogWarning("Sign in with Apple stays off: there is no keyring for its secrets");
+    }
+
+    brellow::ResetAccountLinks();
+    auto& accounts = brellow::Accounts();
+    accounts.social = p.socialLogin.get();
+    accounts.apple = p.appleSignIn.get();
+    accounts.secrets = p.secrets.get();
+    accounts.spawnReward = [](const brellow::Pack& pack) {
+        brellow::RewardPanel::SpawnDefault(pack, true, {}, true, false, "default", 2);
+    };
+    accounts.showLobbySideUi = [] {
+        if (auto* lobby = engine::Engine::Get().FindObjectOfType<brellow::LobbyState>())
+            lobby->SetUIActive(true);
+    };
+    brellow::APIController::Connect({&http, serverUrl, device, [] {
+                                         auto* classes = brellow::PlayerClassifyController::Instance();
+                                         return classes ? classes->GetPlayerClassifyLevel() : 0;
+                                     }});
+    brellow::PushNotificationController::Connect(p.notifications.get());
+
+    auto& s = brellow::Services();
+    s.isSignedIn = [] { return brellow::AccountTransactionController::IsLoggedIn(); };
+    s.uploadRecord = [](const std::string&) {
+        if (auto* backend = brellow::FirebaseServiceController::Instance())
+            backend->PostData();
+    };
+    s.scheduleLocalNotifications = [] {
+        if (auto* push = brellow::PushNotificationController::Instance())
+            push->InitLocalPush();
+    };
+    brellow::Floor().trackLevel = [](const std::string& name, const std::string& value, int num) {
+        if (auto* api = brellow::APIController::Instance())
+            api->TrackLevel(brellow::APIController::MakeLevelTracking(name, value, num));
+    };
+    auto notice = [](int id, const std::string& channel, const std::string& title, const std::string& body,
+                     double at) {
+        if (auto* push = brellow::PushNotificationController::Instance())
+            push->Reschedule(id, channel, title, body, at);
+    };
+    brellow::Upgrades().scheduleNotice = notice;
+    brellow::Lobby().scheduleNotice = notice;
 }
 } // namespace
 

@@ -322,3 +322,44 @@ TEST(LobbyWorldIndex, IsTheNumberAfterTheSceneNamesUnderscore) {
 
 } // namespace
 } // namespace brellow::test
+
+namespace brellow::test {
+namespace {
+
+// The lobby's entry counts the hearts, then asks for the hearts-full notice for the moment the bar is
+// full again; a full bar asks for none.
+TEST(LobbyHeartsNotice, IsScheduledForTheMissingHeartsOnly) {
+    for (auto [hearts, wait] : {std::pair{2, 5400.0}, std::pair{4, 1800.0}, std::pair{5, -1.0}}) {
+        SCOPED_TRACE(hearts);
+        struct Notice {
+            int id;
+            std::string channel;
+            double at;
+        };
+        std::vector<Notice> notices;
+        ResetLobbyServices();
+        Lobby().scheduleNotice = [&](int id, const std::string& channel, const std::string&,
+                                     const std::string&, double at) {
+            notices.push_back({id, channel, at});
+        };
+        World world;
+        auto& data = world.Boot();
+        data.gameData().heart = hearts;
+        data.gameData().heartTimeStamp = Utils::Now();
+        auto* lobby = world.engine.activeScene()->CreateRoot("LobbyState")->AddComponent<LobbyState>();
+        (void)lobby;
+        world.Frames(0.05);
+        if (wait < 0) {
+            EXPECT_TRUE(notices.empty());
+        } else {
+            ASSERT_EQ(notices.size(), 1u);
+            EXPECT_EQ(notices[0].id, 1);
+            EXPECT_EQ(notices[0].channel, "news_channel2");
+            EXPECT_NEAR(notices[0].at - Utils::Now(), wait, 1);
+        }
+        ResetLobbyServices();
+    }
+}
+
+} // namespace
+} // namespace brellow::test

@@ -129,10 +129,33 @@ void DataController::StartDependents() {
         if (auto* levels = LevelDataController::Instance())
             levels->InitCurrentLevel();
     });
+    HandOverProgressLists();
+}
+
+void DataController::HandOverProgressLists() {
+    auto& s = Services();
     if (s.startEvents)
-        step("starting the events", [&] { s.startEvents(gameData_->eventProgresses); });
+        engine::Engine::Guard(this, "starting the events",
+                              [&] { s.startEvents(gameData_->eventProgresses); });
     if (s.startMissions)
-        step("starting the missions", [&] { s.startMissions(gameData_->missionProgresses); });
+        engine::Engine::Guard(this, "starting the missions",
+                              [&] { s.startMissions(gameData_->missionProgresses); });
+}
+
+void DataController::AdoptRecord(GameData data) {
+    auto* hotels = HotelDataController::Instance();
+    auto* boosts = BoostDataController::Instance();
+    if (hotels && boosts) {
+        data.UpdateGamedata(hotels->hotelsData, boosts->Boosts());
+        for (const auto& fix : data.KeepInRange(hotels->hotelsData))
+            engine::LogWarningF("the adopted record's {}", fix);
+    } else {
+        engine::LogError("a record is adopted before the hotel and boost tables register");
+    }
+    gameData_ = std::make_unique<GameData>(std::move(data));
+    // The old lists die with the old record: their owners keep the new ones from now on.
+    HandOverProgressLists();
+    SaveData();
 }
 
 void DataController::ResetData() {

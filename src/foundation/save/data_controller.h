@@ -36,8 +36,11 @@ public:
     // The record is absent until the load has finished; reading it before is an error.
     bool HasGameData() const { return gameData_ != nullptr; }
     GameData& gameData();
-    // Replaces the record (the cloud copy at sign-in); the caller saves.
+    // Replaces the record; the caller saves.
     void SetGameData(GameData data);
+    // Takes a record from elsewhere (the cloud copy at sign-in) as the player's own: brings it in line
+    // with the tables as a load does, hands its event and mission lists to their owners and saves it.
+    void AdoptRecord(GameData data);
 
     void Update() override;
 
@@ -96,6 +99,7 @@ protected:
 private:
     const GameData& Record() const;
     void StartDependents();
+    void HandOverProgressLists();
 
     std::unique_ptr<GameData> gameData_;
     std::optional<std::string> bytesOnDisk_; // what the save file holds, as far as this run knows

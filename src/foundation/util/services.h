@@ -79,6 +79,7 @@ struct FoundationServices {
     std::function<void()> scheduleLocalNotifications;
     std::function<void()> releaseEarlyPurchases;
     // The event and mission owners keep these lists as their own: their changes are the record's.
+    // Called again with the new record's lists whenever the record is replaced (a cloud copy adopted).
     std::function<void(std::vector<EventProgress>&)> startEvents;
     std::function<void(std::vector<MissionProgress>&)> startMissions;
 };

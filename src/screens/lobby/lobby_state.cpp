@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/text/localization.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/scroll_rect.h"
 #include "foundation/audio/audio_controller.h"
@@ -129,6 +130,7 @@ void LobbyState::OnEnable() {
         bar->ChangeState("CoinGemEnergyState", true);
         bar->CatchUpHearts();
     }
+    ScheduleHeartsNotice();
     if (auto* audio = AudioController::Instance(); audio && !musicClip.empty())
         audio->PlayMusic(musicClip, true);
 }
@@ -169,6 +171,22 @@ void LobbyState::RefreshVip() {
     const bool offered = levels && data && data->HasGameData() && levels->IsLevelCompleted(2, 15) &&
                          !data->HaveUnlockInstantUpgrade();
     SetShown(vipIcon, offered);
+}
+
+void LobbyState::ScheduleHeartsNotice() {
+    auto& notice = LobbyLinks().scheduleNotice;
+    auto* data = DataController::Instance();
+    if (!notice || !data || !data->HasGameData())
+        return;
+    const int hearts = data->Heart();
+    if (hearts >= DataController::MAX_ENERGY)
+        return;
+    auto* words = engine::Localization::Current();
+    const std::string title = words ? words->Get("noti_tittle_3") : "noti_tittle_3";
+    const std::string body = words ? words->Get("noti_des_3") : "noti_des_3";
+    notice(HEARTS_NOTICE_ID, HEARTS_NOTICE_CHANNEL, title, body,
+           Utils::Now() +
+               double(DataController::HEART_REPLENISH_TIME) * (DataController::MAX_ENERGY - hearts));
 }
 
 void LobbyState::SetUserProperties() {

@@ -64,6 +64,10 @@ struct LobbyServices {
     std::function<int()> playerClassifyLevel;
     // Whether the store has a newer version of the game than this one.
     std::function<bool()> hasNewerVersion;
+    // A local notification `id` on `channel` at the stamp `at`, replacing one of the same id.
+    std::function<void(int id, const std::string& channel, const std::string& title, const std::string& body,
+                       double at)>
+        scheduleNotice;
 };
 LobbyServices& Lobby();
 void ResetLobbyServices();
@@ -163,6 +167,8 @@ public:
     static constexpr const char* VIP_STAMP_KEY = "vip_member_timestamp";
     static constexpr const char* RATED_KEY = "rate_us";
     static constexpr const char* FIRST_LOGIN_KEY = "First_Login";
+    static constexpr int HEARTS_NOTICE_ID = 1;
+    static constexpr const char* HEARTS_NOTICE_CHANNEL = "news_channel2";
 
     void Handle(const Message& message) override;
     void OnEnable() override;
@@ -183,6 +189,8 @@ private:
     engine::Routine IdleHint(double initStamp);
     engine::Async<> Fog(std::string subState, bool loadLead);
     void RefreshVip();
+    // After the hearts are counted: with a heart or more missing, the notice for the moment they are full.
+    void ScheduleHeartsNotice();
     engine::Async<> ZoomOutSoon();
     void SetUserProperties();
     // --- the popup chain

@@ -3,6 +3,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/json.h"
 #include "engine/core/log.h"
+#include "foundation/save/data_controller.h"
+#include "foundation/save/save_file.h"
 #include "foundation/scene/scene_controller.h"
 
 #include <algorithm>
@@ -124,6 +126,173 @@ std::string FirebaseServiceController::UserId() const {
 void FirebaseServiceController::SignOutAuth() {
     if (firebaseAuth)
         firebaseAuth->SignOut();
+}
+
+// --- sign-in and the cloud copy
+
+namespace {
+void Call(const FirebaseServiceController::TextCallback& callback, const std::string& text) {
+    if (callback)
+        callback(text);
+}
+} // namespace
+
+engine::Async<bool> FirebaseServiceController::WaitForAuth(double seconds) {
+    constexpr double kStep = 0.1;
+    for (double waited = 0;; waited += kStep) {
+        auto* backend = Instance();
+        if (backend && backend->firebaseAuth)
+            co_return true;
+        if (waited >= seconds)
+            co_return false;
+        co_await engine::RealSeconds(kStep);
+    }
+}
+
+void FirebaseServiceController::SignInWithFBToken(std::string token, TextCallback successCallback,
+                                                  TextCallback failCallback) {
+    if (!firebaseAuth) {
+        engine::LogWarning("the backend can't sign in: it did not start on this device");
+        Call(failCallback, SIGN_IN_ERROR);
+        return;
+    }
+    platform::BackendCredential credential;
+    credential.kind = platform::BackendCredential::Kind::SocialToken;
+    credential.token = std::move(token);
+    StartAsync(AwaitSignIn(firebaseAuth->SignIn(std::move(credential)), false, std::move(successCallback),
+                           std::move(failCallback)));
+}
+
+void FirebaseServiceController::SignInWithAppleId(std::string identityToken, std::string authorizationCode,
+                                                  std::string rawNonce, TextCallback successCallback,
+                                                  TextCallback failCallback) {
+    if (!firebaseAuth) {
+        engine::LogWarning("the backend can't sign in: it did not start on this device");
+        Call(failCallback, SIGN_IN_ERROR);
+        return;
+    }
+    platform::BackendCredential credential;
+    credential.kind = platform::BackendCredential::Kind::Apple;
+    credential.token = std::move(identityToken);
+    credential.authorizationCode = std::move(authorizationCode);
+    credential.rawNonce = std::move(rawNonce);
+    StartAsync(AwaitSignIn(firebaseAuth->SignIn(std::move(credential)), true, std::move(successCallback),
+                           std::move(failCallback)));
+}
+
+engine::Async<> FirebaseServiceController::AwaitSignIn(engine::Future<platform::SignInResult> signIn,
+                                                       bool apple, TextCallback successCallback,
+                                                       TextCallback failCallback) {
+    const platform::SignInResult result = co_await signIn;
+    using Outcome = platform::SignInResult::Outcome;
+    switch (result.outcome) {
+    case Outcome::Cancelled:
+        engine::LogError(apple ? "Firebase auth was canceled" : SIGN_IN_CANCELLED);
+        Call(failCallback, SIGN_IN_CANCELLED);
+        break;
+    case Outcome::Failed:
+        engine::LogError(apple ? std::string("Firebase auth failed")
+                               : std::string(SIGN_IN_ERROR) + " " + result.error);
+        Call(failCallback, std::string(SIGN_IN_ERROR) + " " + result.error);
+        break;
+    case Outcome::Succeeded:
+        firebaseUser = result.user;
+        if (apple)
+            engine::LogInfo("Firebase auth completed | User ID:" + result.user.userId);
+        else
+            engine::LogInfoF("User signed in successfully: {} ({})", result.user.displayName,
+                             result.user.userId);
+        Call(successCallback, "Logged in successfully");
+        break;
+    }
+}
+
+void FirebaseServiceController::SaveDataToDatabase(
+    std::function<void(const std::string&, bool)> successCallback, TextCallback failCallback) {
+    if (!firebaseUser || !firebaseAuth) {
+        Call(failCallback, NO_DATABASE);
+        return;
+    }
+    StartAsync(CompareWithCloud(firebaseUser->userId, std::move(successCallback), std::move(failCallback)));
+}
+
+engine::Async<>
+FirebaseServiceController::CompareWithCloud(std::string userId,
+                                            std::function<void(const std::string&, bool)> successCallback,
+                                            TextCallback failCallback) {
+    const platform::NodeRead read = co_await firebaseAuth->ReadNode(userId);
+    if (!read.ok()) {
+        Call(failCallback, DATABASE_ERROR + read.error);
+        co_return;
+    }
+    auto* data = DataController::Instance();
+    if (!data || !data->HasGameData()) {
+        engine::LogError("the cloud copy can't be compared before the player's record has loaded");
+        Call(failCallback, NO_DATABASE);
+        co_return;
+    }
+    const bool wasEmpty = !read.value.has_value();
+    if (wasEmpty) {
+        PostData();
+    } else {
+        GameData cloud;
+        std::string error;
+        if (!engine::ParseJson(*read.value, cloud, error)) {
+            // Not a record: nothing is replaced, and nothing overwrites it unasked.
+            engine::LogErrorF("the cloud copy of the player's record can't be read: {}", error);
+            Call(failCallback, CLOUD_NOT_A_RECORD);
+            co_return;
+        }
+        if (data->gameData().GetTotalLevel() < cloud.GetTotalLevel())
+            data->AdoptRecord(std::move(cloud));
+    }
+    if (successCallback)
+        successCallback(DATA_SAVED, wasEmpty);
+}
+
+void FirebaseServiceController::PostData() {
+    if (!firebaseUser || firebaseUser->userId.empty() || !firebaseAuth) {
+        engine::LogWarning("firebaseUser or firebaseUser.UserId is null");
+        return;
+    }
+    if (uploading_) {
+        uploadAgain_ = true;
+        return;
+    }
+    StartAsync(Upload(firebaseUser->userId));
+}
+
+// Reads the node before writing it, so that a device that is behind (an older device signed in
+// silently, or after a failed comparison) never overwrites progress made elsewhere.
+engine::Async<> FirebaseServiceController::Upload(std::string userId) {
+    uploading_ = true;
+    do {
+        uploadAgain_ = false;
+        const platform::NodeRead read = co_await firebaseAuth->ReadNode(userId);
+        auto* data = DataController::Instance();
+        if (!read.ok()) {
+            engine::LogWarningF("the cloud copy is not written: it can't be read first ({})", read.error);
+            break;
+        }
+        if (!data || !data->HasGameData())
+            break;
+        if (read.value) {
+            GameData cloud;
+            std::string error;
+            if (engine::ParseJson(*read.value, cloud, error) &&
+                cloud.GetTotalLevel() > data->gameData().GetTotalLevel()) {
+                engine::LogWarningF("the cloud copy has more levels done ({} against {}); it is kept",
+                                    cloud.GetTotalLevel(), data->gameData().GetTotalLevel());
+                break;
+            }
+        }
+        if (!firebaseUser || firebaseUser->userId != userId)
+            break; // signed out, or another account, while reading
+        const std::string error = co_await firebaseAuth->WriteNode(userId, GameDataJson(data->gameData()));
+        if (!error.empty())
+            engine::LogWarningF("the cloud copy could not be written: {}", error);
+    } while (uploadAgain_);
+    uploading_ = false;
 }
 
 // --- remote values

@@ -10,6 +10,7 @@
 #include "platform/analytics.h"
 #include "platform/backend.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,6 +63,33 @@ public:
     std::string UserId() const;
     void SignOutAuth();
 
+    // --- sign-in and the cloud copy. A callback may be empty; an empty one is skipped.
+    using TextCallback = std::function<void(const std::string&)>;
+    // Given to the failure callbacks (sign-in, comparison).
+    static constexpr const char* SIGN_IN_ERROR = "SignInWithCredentialAsync encountered an error:";
+    static constexpr const char* SIGN_IN_CANCELLED = "SignInWithCredentialAsync was canceled.";
+    static constexpr const char* NO_DATABASE = "Can't connect to database.";
+    static constexpr const char* DATABASE_ERROR = "Can't connect to database: ";
+    static constexpr const char* CLOUD_NOT_A_RECORD = "The saved progress online can't be read.";
+    static constexpr const char* DATA_SAVED = "Data has saved";
+    static constexpr double SILENT_SIGN_IN_WAIT = 10; // real seconds a silent sign-in waits for the backend
+
+    // Signs the backend in with a social login's access token.
+    void SignInWithFBToken(std::string token, TextCallback successCallback, TextCallback failCallback);
+    // Signs the backend in with a Sign in with Apple credential.
+    void SignInWithAppleId(std::string identityToken, std::string authorizationCode, std::string rawNonce,
+                           TextCallback successCallback, TextCallback failCallback);
+    // The comparison after an interactive sign-in: a cloud copy with more levels done replaces the local
+    // record; no cloud copy gets the local one. `successCallback` learns whether there was none.
+    void SaveDataToDatabase(std::function<void(const std::string&, bool wasEmpty)> successCallback,
+                            TextCallback failCallback);
+    // Writes the local record to the player's node, unless the node holds a record with more levels done.
+    void PostData();
+    // Waits (real time, at most `seconds`) until the backend has passed its dependency check; whether it has.
+    static engine::Async<bool> WaitForAuth(double seconds);
+    // Whether an upload is on its way.
+    bool uploading() const { return uploading_; }
+
     // --- remote values: a remote value counts when it is non-empty and a fetch has ended without error
     // The remote value of `key` when it counts.
     std::optional<std::string> RemoteValue(std::string_view key) const;
@@ -110,6 +138,15 @@ private:
     std::optional<std::string> RemoteOr(std::string_view key, std::string_view asset) const;
     std::string RemoteOrRequired(std::string_view key, std::string_view asset) const;
     std::vector<std::string> ReadIds(std::string_view key, bool& valid) const;
+    engine::Async<> AwaitSignIn(engine::Future<platform::SignInResult> signIn, bool apple,
+                                TextCallback successCallback, TextCallback failCallback);
+    engine::Async<> CompareWithCloud(std::string userId,
+                                     std::function<void(const std::string&, bool)> successCallback,
+                                     TextCallback failCallback);
+    engine::Async<> Upload(std::string userId);
+
+    bool uploading_ = false;
+    bool uploadAgain_ = false; // a save came while an upload was on its way
     static void LogCurrency(std::string_view event, std::string_view currency,
                             std::optional<std::string> source, int amount);
 };

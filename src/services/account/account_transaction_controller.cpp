@@ -1,0 +1,145 @@
+#include "services/account/account_transaction_controller.h"
+
+#include "engine/core/log.h"
+#include "foundation/scene/scene_controller.h"
+#include "foundation/tables/level_data_controller.h"
+#include "services/account/account_links.h"
+#include "services/account/apple_sign_in_controller.h"
+#include "services/account/facebook_controller.h"
+#include "services/backend/firebase_service_controller.h"
+
+#include <fmt/format.h>
+
+namespace brellow {
+
+void AccountTransactionController::Register() {
+    if (auto* p = panel.Get())
+        p->SetActive(false);
+}
+
+void AccountTransactionController::SetTexts(const std::string& newTitle, const std::string& newDetail) {
+    title = newTitle;
+    detail = newDetail;
+    if (auto* t = transactionStatus.Get())
+        t->SetText(title);
+    if (auto* d = detailStatus.Get())
+        d->SetText(detail);
+}
+
+void AccountTransactionController::OpenTransactionOverlay() {
+    SetTexts("Processing", "");
+    StopAllRoutines(); // a closing one from an earlier opening
+    if (auto* p = panel.Get())
+        p->SetActive(true);
+    if (auto* a = animator.Get())
+        a->Play("Appear", true);
+    isOverlayActive = true;
+    autoClose = false;
+    StartAsync(BecomeClosable(++opening_));
+}
+
+engine::Async<> AccountTransactionController::BecomeClosable(int opening) {
+    co_await engine::RealSeconds(CLOSABLE_AFTER);
+    if (opening != opening_ || !isOverlayActive)
+        co_return; // closed, or opened again since: that opening has its own wait
+    timeStamp = engine::GameTime().time;
+    autoClose = true;
+}
+
+void AccountTransactionController::ShowStatus(const std::string& tittle, const std::string& message) {
+    SetTexts(tittle, message + DOUBLE_TAP_HINT);
+    timeStamp = engine::GameTime().time;
+    autoClose = true;
+}
+
+void AccountTransactionController::Update() {
+    if (!isOverlayActive || !autoClose)
+        return;
+    const double now = engine::GameTime().time;
+    if (now - timeStamp > AUTO_CLOSE_AFTER) {
+        CloseOverlay();
+        return;
+    }
+    if (engine::Engine::Get().input().PointerDownThisFrame()) {
+        const bool second = now - clickTimeStamp < DOUBLE_TAP;
+        clickTimeStamp = now;
+        if (second)
+            CloseOverlay();
+    }
+}
+
+void AccountTransactionController::CloseOverlay() {
+    autoClose = false;
+    isOverlayActive = false;
+    ++opening_;
+    if (isFirstTimeLoggedIn) {
+        // Given once: a later sign-in that fails must not find the flag still set.
+        isFirstTimeLoggedIn = false;
+        if (auto& spawn = Accounts().spawnReward)
+            spawn(LoginReward());
+        else
+            engine::LogError("no reward panel is connected for the first-login reward");
+    } else {
+        LoadLatestScene();
+    }
+    if (auto* a = animator.Get(); a && a->HasState("Disappear")) {
+        a->Play("Disappear", true);
+        StartRoutine(HideAfterDisappear());
+    } else if (auto* p = panel.Get()) {
+        p->SetActive(false);
+    }
+}
+
+engine::Routine AccountTransactionController::HideAfterDisappear() {
+    auto* a = animator.Get();
+    co_await engine::RealSeconds(a ? a->StateLength("Disappear") : 0);
+    if (!isOverlayActive)
+        if (auto* p = panel.Get())
+            p->SetActive(false);
+}
+
+Pack AccountTransactionController::LoginReward() {
+    Pack pack;
+    pack.id = LOGIN_REWARD_ID;
+    pack.gem = LOGIN_REWARD_GEMS;
+    return pack;
+}
+
+bool AccountTransactionController::IsLoggedIn() {
+    auto* social = Accounts().social;
+    return (social && social->IsLoggedIn()) || AppleSignInController::IsLoggedIn();
+}
+
+void AccountTransactionController::LogOut() {
+    auto* social = Accounts().social;
+    if (social && social->IsLoggedIn()) {
+        if (auto* facebook = FacebookController::Instance())
+            facebook->LogOutFacebook();
+        else
+            social->LogOut();
+    }
+    if (AppleSignInController::IsLoggedIn())
+        AppleSignInController::LogOut();
+    if (auto* backend = FirebaseServiceController::Instance())
+        backend->firebaseUser.reset();
+}
+
+void AccountTransactionController::LoadLatestScene() {
+    auto* levels = LevelDataController::Instance();
+    if (!levels) {
+        engine::LogError("the latest hotel can't be loaded: there is no level table");
+        return;
+    }
+    levels->latestPassLevel = nullptr;
+    levels->currentLevel = levels->GetLatestLevel();
+    if (!levels->currentLevel) {
+        engine::LogError("the latest hotel can't be loaded: there is no latest level");
+        return;
+    }
+    if (auto& show = Accounts().showLobbySideUi)
+        show();
+    if (auto* scenes = SceneController::Instance())
+        scenes->LoadScene(fmt::format("Hotel_{}", levels->currentLevel->chapter), true, true, true);
+}
+
+} // namespace brellow
