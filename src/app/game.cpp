@@ -25,6 +25,8 @@
 #include "platform/analytics.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
+#include "platform/http.h"
+#include "platform/http_backend.h"
 #include "platform/image_file.h"
 #include "platform/sdl/font_rasterizer.h"
 #include "platform/sdl/game_fonts.h"
@@ -40,9 +42,11 @@
 #include "screens/lobby/lobby_state.h"
 #include "screens/lobby/upgrade_complete/upgrade_complete_panel.h"
 #include "screens/lobby/upgrades/upgrade_panel_state.h"
+#include "server/server.h"
 #include "services/backend/firebase_service_controller.h"
 
 #include <fstream>
+#include <spdlog/spdlog.h>
 #include <unistd.h>
 
 namespace app {
@@ -54,6 +58,12 @@ struct Game::Parts {
     std::unique_ptr<platform::Audio> audio;
     std::unique_ptr<platform::Links> links;
     std::unique_ptr<platform::Vibration> vibration;
+    GameSettings settings;
+    // The game's own server, when no backend address is set; it goes after everything that calls it.
+    std::unique_ptr<brellow_server::LocalServer> server;
+    std::unique_ptr<platform::HttpClient> http; // none when offline
+    std::string backendUrl;                     // the backend's base address; empty when offline
+    std::string trackingUrl;                    // the tracking server's base address; empty when offline
     std::unique_ptr<platform::Backend> backend;
     std::unique_ptr<platform::Analytics> analytics;
     std::unique_ptr<brellow::FolderTextAssets> tables;
@@ -223,12 +233,60 @@ platform::Status Game::Start() {
 }
 
 namespace {
+// The backend's base address: the one set, or the game's own server's once it has started; empty when
+// the run is offline. A headless run is offline unless its options name a server, so that no test
+// waits on the network unless it asks to.
+std::string ConnectBackendAddress(Game::Parts& p, const GameOptions& options) {
+    const std::string& wanted = p.settings.backendUrl;
+    if (options.offline || (options.headless && wanted.empty()))
+        return {};
+    if (!wanted.empty() && wanted != "local")
+        return wanted;
+    auto folder = p.folder->Resolve("server");
+    if (!folder) {
+        engine::LogWarningF("the local server has no folder: {}; playing offline", folder.error());
+        return {};
+    }
+    brellow_server::ServerOptions serverOptions;
+    serverOptions.folder = *folder;
+    // The server's own threads write straight to the log, past the engine's (main-thread) sink.
+    serverOptions.log = [](const std::string& line) { spdlog::info("{}", line); };
+    p.server = std::make_unique<brellow_server::LocalServer>(serverOptions);
+    if (auto error = p.server->Start(); !error.empty()) {
+        engine::LogWarningF("the local server did not start: {}; playing offline", error);
+        p.server.reset();
+        return {};
+    }
+    return p.server->address();
+}
+
 void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
-    // No online services exist yet: the backend's start-up finds none and the game runs on its
-    // built-in tables. Analytics go to the log, and a headless run also keeps them for playtest.
-    p.backend = std::make_unique<platform::UnavailableBackend>();
-    // Without a backend its dependency check fails, as the start-up logs; a run without one expects that.
-    engine::AllowError(brellow::FirebaseServiceController::DEPENDENCY_ERROR);
+    std::string problems;
+    p.settings = ResolveSettings({options.server, options.trackingServer, options.appId, options.appleSignIn},
+                                 &problems);
+    if (!problems.empty())
+        engine::LogWarning(problems);
+    // The backend speaks HTTP to its address; offline, its start-up finds no backend and the game runs
+    // on its built-in tables.
+    p.backendUrl = ConnectBackendAddress(p, options);
+    if (!p.backendUrl.empty()) {
+        p.http = platform::OpenHttpClient();
+        p.trackingUrl = p.settings.trackingUrl.empty() ? p.backendUrl : p.settings.trackingUrl;
+        auto cache = p.folder->Resolve("remote_values.json");
+        p.backend = std::make_unique<platform::HttpBackend>(
+            *p.http, platform::HttpBackendOptions{p.backendUrl, cache ? *cache : fs::path()});
+        engine::LogInfoF("online services at {}", p.backendUrl);
+        // A server that is down or answers badly leaves the built-in tables, as the start-up logs.
+        engine::AllowError("cant fetch remote config");
+        engine::AllowError("the configuration could not be fetched");
+        engine::AllowError("the configuration reply is not");
+    } else {
+        p.backend = std::make_unique<platform::UnavailableBackend>();
+        // Without a backend its dependency check fails, as the start-up logs; a run without one expects that.
+        engine::AllowError(brellow::FirebaseServiceController::DEPENDENCY_ERROR);
+    }
+    // Analytics go to the log, and to the backend when there is one; a headless run keeps them for
+    // playtest instead.
     if (options.headless) {
         auto recording = std::make_unique<platform::RecordingAnalytics>(true);
         p.events = StateBoard::Publish(board::events, [events = recording.get()] {
@@ -242,6 +300,9 @@ void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
             return out;
         });
         p.analytics = std::move(recording);
+    } else if (p.http) {
+        p.analytics =
+            std::make_unique<platform::HttpAnalytics>(*p.http, p.backendUrl, DeviceId(options.deviceId));
     } else {
         p.analytics = std::make_unique<platform::LogAnalytics>();
     }
@@ -249,6 +310,8 @@ void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
 
     brellow::ResetServices();
     auto& s = brellow::Services();
+    s.settings.appId = p.settings.appId;
+    s.settings.saveKey = p.settings.saveKey;
     s.preferences = p.preferences.get();
     s.dataFolder = &*p.folder;
     s.assets = p.tables.get();
@@ -269,6 +332,7 @@ void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
     };
     brellow::AudioController::Connect({p.audio.get(), p.vibration.get()});
     brellow::ResetPopupServices();
+    brellow::Popups().feedbackMail = p.settings.mailAddress;
     brellow::Popups().openUrl = [links = p.links.get()](const std::string& url) {
         return links->OpenUrl(url);
     };
@@ -412,6 +476,9 @@ platform::Vibration& Game::vibration() {
 }
 const platform::DataFolder& Game::dataFolder() const {
     return *parts_->folder;
+}
+const GameSettings& Game::settings() const {
+    return parts_->settings;
 }
 
 engine::Object* Game::FindTemplate(std::string_view name) {
