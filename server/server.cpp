@@ -361,7 +361,8 @@ void LocalServer::Impl::GiftCode(const Json& body, httplib::Response& res) {
         return refuse("This gift code does not exist.");
     Json result = Json::parse(*text, nullptr, false);
     if (result.is_discarded() || !result.is_object()) {
-        Log("the gift code file " + file.filename().string() + " is not a JSON object");
+        // The log never names a code: the file is the one just asked for.
+        Log("a gift code was asked for whose file in giftcodes/ is not a JSON object");
         return Refuse(res, 500, "this gift code can't be read");
     }
     const int maxUses = result.value("maxUses", 0);

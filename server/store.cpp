@@ -80,7 +80,7 @@ CREATE TABLE IF NOT EXISTS nodes (user_id TEXT PRIMARY KEY, json TEXT NOT NULL, 
 CREATE TABLE IF NOT EXISTS analytics (id INTEGER PRIMARY KEY, device_id TEXT NOT NULL, name TEXT NOT NULL,
     params TEXT NOT NULL, received INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS user_events (id INTEGER PRIMARY KEY, body TEXT NOT NULL, received INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS gift_uses (code TEXT NOT NULL, device_id TEXT NOT NULL, used INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS gift_uses (code_digest TEXT NOT NULL, device_id TEXT NOT NULL, used INTEGER NOT NULL);
 )";
 } // namespace
 
@@ -211,9 +211,9 @@ void Store::AddUserEvent(const std::string& body) {
 
 int Store::GiftUses(const std::string& code, const std::string* deviceId) {
     std::lock_guard lock(mutex_);
-    Statement s(db_, deviceId ? "SELECT COUNT(*) FROM gift_uses WHERE code = ? AND device_id = ?"
-                              : "SELECT COUNT(*) FROM gift_uses WHERE code = ?");
-    s.Bind(code);
+    Statement s(db_, deviceId ? "SELECT COUNT(*) FROM gift_uses WHERE code_digest = ? AND device_id = ?"
+                              : "SELECT COUNT(*) FROM gift_uses WHERE code_digest = ?");
+    s.Bind(Sha256Hex(code));
     if (deviceId)
         s.Bind(*deviceId);
     s.Step();
@@ -222,8 +222,8 @@ int Store::GiftUses(const std::string& code, const std::string* deviceId) {
 
 void Store::AddGiftUse(const std::string& code, const std::string& deviceId) {
     std::lock_guard lock(mutex_);
-    Statement(db_, "INSERT INTO gift_uses (code, device_id, used) VALUES (?, ?, ?)")
-        .Bind(code)
+    Statement(db_, "INSERT INTO gift_uses (code_digest, device_id, used) VALUES (?, ?, ?)")
+        .Bind(Sha256Hex(code))
         .Bind(deviceId)
         .Bind(Now())
         .Step();

@@ -45,7 +45,7 @@ public:
 
     void AddAnalytics(const std::string& deviceId, const std::string& name, const std::string& params);
     void AddUserEvent(const std::string& body);
-    // How often `code` has been redeemed in all, and by `deviceId`.
+    // How often `code` has been redeemed in all, and by `deviceId`. Codes too are kept as digests.
     int GiftUses(const std::string& code, const std::string* deviceId = nullptr);
     void AddGiftUse(const std::string& code, const std::string& deviceId);
 

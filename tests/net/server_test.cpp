@@ -35,6 +35,15 @@ struct Server : ::testing::Test {
     static httplib::Headers Bearer(const std::string& token) {
         return {{"Authorization", "Bearer " + token}};
     }
+    // The database's files as they are on disk.
+    std::string DatabaseBytes() {
+        std::string bytes;
+        for (const char* file : {"server.sqlite", "server.sqlite-wal"}) {
+            std::ifstream db(fixture.folder / file, std::ios::binary);
+            bytes.append(std::istreambuf_iterator<char>(db), {});
+        }
+        return bytes;
+    }
     // The rows of `sql` in the server's database, each as one text.
     std::vector<std::string> Rows(const char* sql) {
         sqlite3* db = nullptr;
@@ -199,6 +208,10 @@ TEST_F(Server, GiftCodes) {
         EXPECT_EQ(reply["result"]["message"], "This gift code does not exist.") << unknown;
     }
     EXPECT_TRUE(check("BROKEN", "d1", 500).contains("error")) << "a file that can't be read";
+    EXPECT_EQ(DatabaseBytes().find("WELCOME"), std::string::npos) << "codes are kept as digests";
+    const std::string log = fixture.AllLog();
+    for (const char* code : {"WELCOME", "FEW", "BROKEN"})
+        EXPECT_EQ(log.find(code), std::string::npos) << code << " in the log";
 }
 
 // Analytics and tracked events are kept as rows, and no token is kept or logged as it was issued.
@@ -220,11 +233,7 @@ TEST_F(Server, KeepsEventsAndOnlyTheDigestsOfTokens) {
     const Json login = PostJson("/v1/social/login", {{"account", "tester-a"}});
     const Json user = PostJson("/v1/auth/signin", {{"kind", "social"}, {"token", login["accessToken"]}});
     const std::string secrets[] = {login["accessToken"], user["idToken"]};
-    std::string bytes;
-    for (const char* file : {"server.sqlite", "server.sqlite-wal"}) {
-        std::ifstream db(fixture.folder / file, std::ios::binary);
-        bytes.append(std::istreambuf_iterator<char>(db), {});
-    }
+    const std::string bytes = DatabaseBytes();
     ASSERT_FALSE(bytes.empty());
     const std::string log = fixture.AllLog();
     for (auto& secret : secrets) {
