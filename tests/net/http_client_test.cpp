@@ -5,6 +5,9 @@
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -157,6 +160,46 @@ TEST_F(HttpClient, DestructionAbandonsWhatIsRunning) {
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1);
     PumpFor(0.1);
     EXPECT_FALSE(reply.Ready());
+}
+
+// An HTTPS server on loopback whose certificate nobody vouches for: the name fits, the signer is itself.
+TEST_F(HttpClient, RefusesACertificateItCantVerify) {
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    X509* cert = X509_new();
+    X509_set_version(cert, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert), -60);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+    X509_set_pubkey(cert, key);
+    X509_NAME* name = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
+                               -1, -1, 0);
+    X509_set_issuer_name(cert, name);
+    X509V3_CTX ctx;
+    X509V3_set_ctx_nodb(&ctx);
+    X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
+    X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, &ctx, NID_subject_alt_name, "IP:127.0.0.1");
+    X509_add_ext(cert, san, -1);
+    X509_EXTENSION_free(san);
+    X509_sign(cert, key, EVP_sha256());
+    {
+        httplib::SSLServer tls(cert, key);
+        tls.Get("/", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("secret", "text/plain");
+        });
+        const int port = tls.bind_to_any_port("127.0.0.1");
+        std::thread thread([&] { tls.listen_after_bind(); });
+        while (!tls.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        auto reply = Exchange(Get("https://127.0.0.1:" + std::to_string(port) + "/", 5));
+        EXPECT_FALSE(reply.ok());
+        EXPECT_EQ(reply.body, "");
+        EXPECT_NE(reply.error.find("certificate"), std::string::npos) << reply.error;
+        tls.stop();
+        thread.join();
+    }
+    X509_free(cert);
+    EVP_PKEY_free(key);
 }
 
 TEST(IsAllowedUrl, HttpsAnywhereAndPlainHttpOnlyToThisMachine) {
