@@ -460,5 +460,11 @@ std::string LocalServer::address() const {
 const fs::path& LocalServer::folder() const {
     return impl_->options.folder;
 }
+std::vector<std::string> LocalServer::UserEvents() const {
+    return impl_->store.UserEvents();
+}
+std::vector<std::string> LocalServer::AnalyticsEvents() const {
+    return impl_->store.AnalyticsEvents();
+}
 
 } // namespace brellow_server

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace brellow_server {
 
@@ -34,6 +35,11 @@ public:
     // "http://127.0.0.1:<port>"
     std::string address() const;
     const std::filesystem::path& folder() const;
+
+    // What the game posted, oldest first: the bodies of "/api/user/event", and the analytics events as
+    // "<deviceId> <name> <params as JSON>".
+    std::vector<std::string> UserEvents() const;
+    std::vector<std::string> AnalyticsEvents() const;
 
 private:
     struct Impl;

@@ -209,6 +209,24 @@ void Store::AddUserEvent(const std::string& body) {
     Statement(db_, "INSERT INTO user_events (body, received) VALUES (?, ?)").Bind(body).Bind(Now()).Step();
 }
 
+std::vector<std::string> Store::UserEvents() {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> out;
+    Statement s(db_, "SELECT body FROM user_events ORDER BY id");
+    while (s.Step())
+        out.push_back(s.Text(0));
+    return out;
+}
+
+std::vector<std::string> Store::AnalyticsEvents() {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> out;
+    Statement s(db_, "SELECT device_id, name, params FROM analytics ORDER BY id");
+    while (s.Step())
+        out.push_back(s.Text(0) + " " + s.Text(1) + " " + s.Text(2));
+    return out;
+}
+
 int Store::GiftUses(const std::string& code, const std::string* deviceId) {
     std::lock_guard lock(mutex_);
     Statement s(db_, deviceId ? "SELECT COUNT(*) FROM gift_uses WHERE code_digest = ? AND device_id = ?"

@@ -45,6 +45,8 @@ public:
 
     void AddAnalytics(const std::string& deviceId, const std::string& name, const std::string& params);
     void AddUserEvent(const std::string& body);
+    std::vector<std::string> UserEvents();
+    std::vector<std::string> AnalyticsEvents(); // "<deviceId> <name> <params>"
     // How often `code` has been redeemed in all, and by `deviceId`. Codes too are kept as digests.
     int GiftUses(const std::string& code, const std::string* deviceId = nullptr);
     void AddGiftUse(const std::string& code, const std::string& deviceId);

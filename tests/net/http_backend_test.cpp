@@ -11,7 +11,6 @@
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
-#include <sqlite3.h>
 
 using Json = nlohmann::json;
 using net_test::WriteText;
@@ -160,20 +159,7 @@ TEST_F(HttpBackendTest, CloudNodesAsTheSignedInUser) {
 // Events go to the log at once and to the server in batches; the rows are what was logged.
 TEST_F(HttpBackendTest, AnalyticsArePostedInBatches) {
     platform::HttpAnalytics analytics(*http, server->Address(), "device-9", 2, 0.5);
-    auto rows = [&] {
-        sqlite3* db = nullptr;
-        std::vector<std::string> out;
-        sqlite3_open_v2((server->folder / "server.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_exec(
-            db, "SELECT device_id || ' ' || name || ' ' || params FROM analytics ORDER BY id",
-            [](void* o, int, char** v, char**) {
-                static_cast<std::vector<std::string>*>(o)->push_back(v[0]);
-                return 0;
-            },
-            &out, nullptr);
-        sqlite3_close(db);
-        return out;
-    };
+    auto rows = [&] { return server->server->AnalyticsEvents(); };
     analytics.LogEvent(
         {"earn_virtual_currency", {{"virtual_currency_name", std::string("gem")}, {"value", int64_t(20)}}});
     PumpFor(0.2);

@@ -227,7 +227,10 @@ TEST_F(Server, KeepsEventsAndOnlyTheDigestsOfTokens) {
     EXPECT_EQ(Rows("SELECT device_id, name, params FROM analytics ORDER BY id"),
               (std::vector<std::string>{R"(dev-1|level_start|{"level_name":"1_2"})",
                                         "dev-1|tutorial_complete|{}"}));
-    EXPECT_EQ(Rows("SELECT body FROM user_events"),
+    EXPECT_EQ(fixture.server->AnalyticsEvents(),
+              (std::vector<std::string>{R"(dev-1 level_start {"level_name":"1_2"})",
+                                        "dev-1 tutorial_complete {}"}));
+    EXPECT_EQ(fixture.server->UserEvents(),
               (std::vector<std::string>{R"({"appId":"a","name":"1_2","value":"start"})"}));
 
     const Json login = PostJson("/v1/social/login", {{"account", "tester-a"}});
