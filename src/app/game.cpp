@@ -480,6 +480,18 @@ const platform::DataFolder& Game::dataFolder() const {
 const GameSettings& Game::settings() const {
     return parts_->settings;
 }
+platform::HttpClient* Game::http() {
+    return parts_->http.get();
+}
+const std::string& Game::backendUrl() const {
+    return parts_->backendUrl;
+}
+const std::string& Game::trackingUrl() const {
+    return parts_->trackingUrl;
+}
+brellow_server::LocalServer* Game::localServer() {
+    return parts_->server.get();
+}
 
 engine::Object* Game::FindTemplate(std::string_view name) {
     return parts_->scenes ? parts_->scenes->FindTemplate(name) : nullptr;

@@ -21,6 +21,12 @@
 namespace engine::ui {
 class UiSystem;
 }
+namespace platform {
+class HttpClient;
+}
+namespace brellow_server {
+class LocalServer;
+}
 
 namespace app {
 
@@ -82,6 +88,12 @@ public:
     const platform::DataFolder& dataFolder() const;
     // The settings in force: defaults, environment, options (app/settings.h).
     const GameSettings& settings() const;
+    // The online services: none of them when the run is offline. The local server is there when the
+    // game started its own.
+    platform::HttpClient* http();
+    const std::string& backendUrl() const;
+    const std::string& trackingUrl() const;
+    brellow_server::LocalServer* localServer();
     const GameOptions& options() const { return options_; }
     // A template of the baked assets by its file's stem; nullptr if there is none or it had problems.
     engine::Object* FindTemplate(std::string_view name);
