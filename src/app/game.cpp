@@ -28,6 +28,7 @@
 #include "platform/desktop_sign_in.h"
 #include "platform/device.h"
 #include "platform/http.h"
+#include "platform/http_backend.h"
 #include "platform/image_file.h"
 #include "platform/notifications.h"
 #include "platform/sdl/font_rasterizer.h"
@@ -46,6 +47,7 @@
 #include "screens/lobby/lobby_state.h"
 #include "screens/lobby/upgrade_complete/upgrade_complete_panel.h"
 #include "screens/lobby/upgrades/upgrade_panel_state.h"
+#include "server/server.h"
 #include "services/account/account_links.h"
 #include "services/account/account_transaction_controller.h"
 #include "services/api/api_controller.h"
@@ -56,6 +58,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <spdlog/spdlog.h>
 #include <string_view>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -69,9 +72,15 @@ struct Game::Parts {
     std::unique_ptr<platform::Audio> audio;
     std::unique_ptr<platform::Links> links;
     std::unique_ptr<platform::Vibration> vibration;
+    GameSettings settings;
+    // The game's own server, when no backend address is set; it goes after everything that calls it.
+    std::unique_ptr<brellow_server::LocalServer> server;
+    std::unique_ptr<platform::HttpClient> http; // none when offline
+    std::string backendUrl;                     // the backend's base address; empty when offline
+    std::string trackingUrl;                    // the tracking server's base address; empty when offline
     std::unique_ptr<platform::Backend> backend;
     // --- the accounts: sign-in forms, secrets, notifications (ConnectAccountServices)
-    std::unique_ptr<platform::HttpClient> accountsHttp; // until the game's own client is wired
+    std::unique_ptr<platform::HttpClient> accountsHttp; // offline: a client that sends nothing
     std::unique_ptr<platform::Secrets> secrets;
     std::unique_ptr<platform::Notifications> notifications;
     std::unique_ptr<platform::AccountChooser> accountChooser;
@@ -105,7 +114,7 @@ fs::path ProgramFolder() {
     return ec ? fs::current_path() : exe.parent_path();
 }
 
-// A network that isn't there: every request fails at once with the reason, nothing is sent.
+// Offline: every request fails at once with the reason, nothing is sent.
 class NoNetwork final : public platform::HttpClient {
 public:
     engine::Future<platform::HttpResponse> Send(platform::HttpRequest request) override {
@@ -261,12 +270,60 @@ platform::Status Game::Start() {
 }
 
 namespace {
+// The backend's base address: the one set, or the game's own server's once it has started; empty when
+// the run is offline. A headless run is offline unless its options name a server, so that no test
+// waits on the network unless it asks to.
+std::string ConnectBackendAddress(Game::Parts& p, const GameOptions& options) {
+    const std::string& wanted = p.settings.backendUrl;
+    if (options.offline || (options.headless && wanted.empty()))
+        return {};
+    if (!wanted.empty() && wanted != "local")
+        return wanted;
+    auto folder = p.folder->Resolve("server");
+    if (!folder) {
+        engine::LogWarningF("the local server has no folder: {}; playing offline", folder.error());
+        return {};
+    }
+    brellow_server::ServerOptions serverOptions;
+    serverOptions.folder = *folder;
+    // The server's own threads write straight to the log, past the engine's (main-thread) sink.
+    serverOptions.log = [](const std::string& line) { spdlog::info("{}", line); };
+    p.server = std::make_unique<brellow_server::LocalServer>(serverOptions);
+    if (auto error = p.server->Start(); !error.empty()) {
+        engine::LogWarningF("the local server did not start: {}; playing offline", error);
+        p.server.reset();
+        return {};
+    }
+    return p.server->address();
+}
+
 void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
-    // No online services exist yet: the backend's start-up finds none and the game runs on its
-    // built-in tables. Analytics go to the log, and a headless run also keeps them for playtest.
-    p.backend = std::make_unique<platform::UnavailableBackend>();
-    // Without a backend its dependency check fails, as the start-up logs; a run without one expects that.
-    engine::AllowError(brellow::FirebaseServiceController::DEPENDENCY_ERROR);
+    std::string problems;
+    p.settings = ResolveSettings({options.server, options.trackingServer, options.appId, options.appleSignIn},
+                                 &problems);
+    if (!problems.empty())
+        engine::LogWarning(problems);
+    // The backend speaks HTTP to its address; offline, its start-up finds no backend and the game runs
+    // on its built-in tables.
+    p.backendUrl = ConnectBackendAddress(p, options);
+    if (!p.backendUrl.empty()) {
+        p.http = platform::OpenHttpClient();
+        p.trackingUrl = p.settings.trackingUrl.empty() ? p.backendUrl : p.settings.trackingUrl;
+        auto cache = p.folder->Resolve("remote_values.json");
+        p.backend = std::make_unique<platform::HttpBackend>(
+            *p.http, platform::HttpBackendOptions{p.backendUrl, cache ? *cache : fs::path()});
+        engine::LogInfoF("online services at {}", p.backendUrl);
+        // A server that is down or answers badly leaves the built-in tables, as the start-up logs.
+        engine::AllowError("cant fetch remote config");
+        engine::AllowError("the configuration could not be fetched");
+        engine::AllowError("the configuration reply is not");
+    } else {
+        p.backend = std::make_unique<platform::UnavailableBackend>();
+        // Without a backend its dependency check fails, as the start-up logs; a run without one expects that.
+        engine::AllowError(brellow::FirebaseServiceController::DEPENDENCY_ERROR);
+    }
+    // Analytics go to the log, and to the backend when there is one; a headless run keeps them for
+    // playtest instead.
     if (options.headless) {
         auto recording = std::make_unique<platform::RecordingAnalytics>(true);
         p.events = StateBoard::Publish(board::events, [events = recording.get()] {
@@ -280,6 +337,9 @@ void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
             return out;
         });
         p.analytics = std::move(recording);
+    } else if (p.http) {
+        p.analytics =
+            std::make_unique<platform::HttpAnalytics>(*p.http, p.backendUrl, DeviceId(options.deviceId));
     } else {
         p.analytics = std::make_unique<platform::LogAnalytics>();
     }
@@ -287,6 +347,8 @@ void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
 
     brellow::ResetServices();
     auto& s = brellow::Services();
+    s.settings.appId = p.settings.appId;
+    s.settings.saveKey = p.settings.saveKey;
     s.preferences = p.preferences.get();
     s.dataFolder = &*p.folder;
     s.assets = p.tables.get();
@@ -307,6 +369,7 @@ void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
     };
     brellow::AudioController::Connect({p.audio.get(), p.vibration.get()});
     brellow::ResetPopupServices();
+    brellow::Popups().feedbackMail = p.settings.mailAddress;
     brellow::Popups().openUrl = [links = p.links.get()](const std::string& url) {
         return links->OpenUrl(url);
     };
@@ -382,9 +445,10 @@ void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
     brellow::FirebaseServiceController::Connect(
         {p.backend.get(), p.analytics.get(), DeviceId(options.deviceId)});
 
-    // No network client in this build yet: every request fails at once, honestly, and the game plays on.
-    p.accountsHttp = std::make_unique<NoNetwork>();
-    ConnectAccountServices(p, options, *p.accountsHttp, options.server);
+    // Offline, every request of the accounts fails at once with the reason, and the game plays on.
+    if (!p.http)
+        p.accountsHttp = std::make_unique<NoNetwork>();
+    ConnectAccountServices(p, options, p.http ? *p.http : *p.accountsHttp, p.backendUrl);
 }
 
 // The build's version text ("1.0.0"): the built-in "build_version" up to its build number.
@@ -395,12 +459,6 @@ std::string AppVersion(const brellow::TextAssets& tables) {
         text = json.get<std::string>();
     text = text.substr(0, text.find('b'));
     return text.empty() ? "0.0.0" : text;
-}
-
-// Sign in with Apple is offered only when asked for, and only with a keyring to keep its secrets.
-bool AppleSignInWanted() {
-    const char* v = std::getenv("BRELLOW_APPLE_SIGN_IN");
-    return v && std::string_view(v) == "1";
 }
 
 void ConnectAccountServices(Game::Parts& p, const GameOptions& options, platform::HttpClient& http,
@@ -420,7 +478,8 @@ void ConnectAccountServices(Game::Parts& p, const GameOptions& options, platform
                       [n = p.notifications.get(), e = p.engine.get()] { n->Deliver(e->calendar().Now()); });
     p.accountChooser = platform::OpenSheetChooser();
     p.socialLogin = platform::OpenDesktopSocialLogin(http, *p.preferences, serverUrl, *p.accountChooser);
-    if (AppleSignInWanted()) {
+    // Sign in with Apple is offered only when the settings ask for it, and only with a keyring.
+    if (p.settings.appleSignIn) {
         if (p.secrets->persistent())
             p.appleSignIn = platform::OpenDesktopAppleSignIn(http, serverUrl, *p.accountChooser);
         else
@@ -439,7 +498,7 @@ void ConnectAccountServices(Game::Parts& p, const GameOptions& options, platform
         if (auto* lobby = engine::Engine::Get().FindObjectOfType<brellow::LobbyState>())
             lobby->SetUIActive(true);
     };
-    brellow::APIController::Connect({&http, serverUrl, device, [] {
+    brellow::APIController::Connect({&http, p.trackingUrl, device, [] {
                                          auto* classes = brellow::PlayerClassifyController::Instance();
                                          return classes ? classes->GetPlayerClassifyLevel() : 0;
                                      }});
@@ -535,6 +594,21 @@ platform::Vibration& Game::vibration() {
 }
 const platform::DataFolder& Game::dataFolder() const {
     return *parts_->folder;
+}
+const GameSettings& Game::settings() const {
+    return parts_->settings;
+}
+platform::HttpClient* Game::http() {
+    return parts_->http.get();
+}
+const std::string& Game::backendUrl() const {
+    return parts_->backendUrl;
+}
+const std::string& Game::trackingUrl() const {
+    return parts_->trackingUrl;
+}
+brellow_server::LocalServer* Game::localServer() {
+    return parts_->server.get();
 }
 
 engine::Object* Game::FindTemplate(std::string_view name) {

@@ -2,6 +2,7 @@
 // The whole game, wired once: the engine with its systems, the platform's services, the baked assets,
 // scenes and templates, and the first scene. `brellow` runs it in a window; `playtest` runs the same
 // wiring headless, at a fixed step, with recording sound and links.
+#include "app/settings.h"
 #include "engine/core/engine.h"
 #include "platform/analytics.h"
 #include "platform/audio.h"
@@ -20,6 +21,12 @@
 namespace engine::ui {
 class UiSystem;
 }
+namespace platform {
+class HttpClient;
+}
+namespace brellow_server {
+class LocalServer;
+}
 
 namespace app {
 
@@ -27,10 +34,13 @@ struct GameOptions {
     std::filesystem::path dataDir;   // empty: the player's data folder
     std::filesystem::path assetsDir; // baked assets; empty: ../assets beside the program
     uint64_t seed = 1;
-    std::optional<double> clock;    // local seconds since 2000-01-01 at start; empty: the system's
-    int fps = 60;                   // the fixed step of a headless run
-    int width = 1280, height = 720; // window (or offscreen picture) size
-    std::string server;             // empty: the built-in local server
+    std::optional<double> clock;     // local seconds since 2000-01-01 at start; empty: the system's
+    int fps = 60;                    // the fixed step of a headless run
+    int width = 1280, height = 720;  // window (or offscreen picture) size
+    std::string server;              // the backend's address (app/settings.h); "local": the built-in server
+    std::string trackingServer;      // the tracking server's address; empty: the backend's
+    std::string appId;               // empty: the settings' own
+    std::optional<bool> appleSignIn; // none: the settings' own
     bool offline = false;
     std::string deviceId;
     std::string language;
@@ -76,6 +86,14 @@ public:
     platform::Preferences& preferences();
     platform::Vibration& vibration();
     const platform::DataFolder& dataFolder() const;
+    // The settings in force: defaults, environment, options (app/settings.h).
+    const GameSettings& settings() const;
+    // The online services: none of them when the run is offline. The local server is there when the
+    // game started its own.
+    platform::HttpClient* http();
+    const std::string& backendUrl() const;
+    const std::string& trackingUrl() const;
+    brellow_server::LocalServer* localServer();
     const GameOptions& options() const { return options_; }
     // A template of the baked assets by its file's stem; nullptr if there is none or it had problems.
     engine::Object* FindTemplate(std::string_view name);

@@ -20,7 +20,13 @@ int main(int argc, char** argv) {
         },
         "Window size, WxH");
     cli.add_option("--language", options.language, "Language of the texts");
-    cli.add_option("--server", options.server, "Address of the online services");
+    cli.add_option("--server", options.server,
+                   "Address of the online services; \"local\": the game's own server (the default)");
+    cli.add_option("--tracking-server", options.trackingServer,
+                   "Address of the tracking server (default: the online services')");
+    cli.add_option("--app-id", options.appId, "Application id that the tracking server knows");
+    std::string apple;
+    cli.add_option("--apple-sign-in", apple, "Sign in with Apple: on or off");
     cli.add_flag("--offline", options.offline, "Play without the online services");
     cli.add_option("--device-id", options.deviceId, "Device id to report");
     cli.add_option("--scene", options.firstScene,
@@ -33,6 +39,13 @@ int main(int argc, char** argv) {
                    "Keep this file up to date with what the screen shows, for a driver (development)");
     CLI11_PARSE(cli, argc, argv);
     options.stateFile = stateFile;
+    if (!apple.empty()) {
+        options.appleSignIn = app::ParseSwitch(apple);
+        if (!options.appleSignIn) {
+            std::fprintf(stderr, "--apple-sign-in: \"%s\" is not on or off\n", apple.c_str());
+            return 2;
+        }
+    }
     options.dataDir = dataDir;
     if (!clock.empty()) {
         options.clock = platform::ParseLocalTime(clock);

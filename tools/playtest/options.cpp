@@ -16,7 +16,8 @@ void AddCommonOptions(CLI::App& command, CommonOptions& o) {
         ->check(CLI::Range(1, 1000))
         ->capture_default_str();
     command.add_option("--size", o.size, "the screen, WxH")->capture_default_str();
-    command.add_option("--server", o.server, "the backend's address (default: the built-in one)");
+    command.add_option("--server", o.server,
+                       "the backend's address, \"local\" for the game's own server (default: none, offline)");
     command.add_flag("--offline", o.offline, "no network");
     command.add_option("--device-id", o.deviceId, "the device's id");
     command.add_option("--language", o.language, "the game's language");

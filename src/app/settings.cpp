@@ -1,0 +1,70 @@
+#include "app/settings.h"
+
+#include "foundation/util/services.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+namespace app {
+
+GameSettings DefaultSettings() {
+    GameSettings s;
+    const brellow::FoundationSettings foundation;
+    s.appId = foundation.appId;
+    s.saveKey = foundation.saveKey;
+    s.mailAddress = "feedback@brellow-hotels.example";
+    s.subscribeUrl = "https://brellow-hotels.example/subscription-terms";
+    s.privacyUrl = "https://brellow-hotels.example/privacy";
+    s.appleSignIn = false;
+    return s;
+}
+
+std::optional<bool> ParseSwitch(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (text == "on" || text == "true" || text == "yes" || text == "1")
+        return true;
+    if (text == "off" || text == "false" || text == "no" || text == "0")
+        return false;
+    return std::nullopt;
+}
+
+GameSettings ResolveSettings(const SettingsOverrides& overrides, std::string* problems,
+                             const std::function<const char*(const char*)>& env) {
+    auto get = [&env](const char* name) -> std::optional<std::string> {
+        const char* value = env ? env(name) : std::getenv(name);
+        if (!value || !*value)
+            return std::nullopt;
+        return std::string(value);
+    };
+    GameSettings s = DefaultSettings();
+    auto take = [&](const char* name, std::string& field) {
+        if (auto v = get(name))
+            field = *v;
+    };
+    take("BRELLOW_SERVER", s.backendUrl);
+    take("BRELLOW_TRACKING_SERVER", s.trackingUrl);
+    take("BRELLOW_APP_ID", s.appId);
+    take("BRELLOW_SAVE_KEY", s.saveKey);
+    take("BRELLOW_MAIL", s.mailAddress);
+    take("BRELLOW_SUBSCRIBE_URL", s.subscribeUrl);
+    take("BRELLOW_PRIVACY_URL", s.privacyUrl);
+    if (auto v = get("BRELLOW_APPLE_SIGN_IN")) {
+        if (auto on = ParseSwitch(*v))
+            s.appleSignIn = *on;
+        else if (problems)
+            *problems += "BRELLOW_APPLE_SIGN_IN=\"" + *v + "\" is not on or off; Sign in with Apple stays " +
+                         (s.appleSignIn ? "on" : "off") + "\n";
+    }
+    if (!overrides.server.empty())
+        s.backendUrl = overrides.server;
+    if (!overrides.trackingServer.empty())
+        s.trackingUrl = overrides.trackingServer;
+    if (!overrides.appId.empty())
+        s.appId = overrides.appId;
+    if (overrides.appleSignIn)
+        s.appleSignIn = *overrides.appleSignIn;
+    return s;
+}
+
+} // namespace app

@@ -1,0 +1,51 @@
+#pragma once
+// The game's settings: the online services' addresses, the ids the services know the game by, the save
+// key and the links. The defaults are in settings.cpp (the save key and app id in FoundationSettings);
+// the environment overrides them, and the command line overrides both:
+//
+//   setting                 environment              option
+//   backend address         BRELLOW_SERVER           --server URL ("local": the game's own server)
+//   tracking address        BRELLOW_TRACKING_SERVER  --tracking-server URL
+//   application id          BRELLOW_APP_ID           --app-id ID
+//   save key                BRELLOW_SAVE_KEY
+//   feedback mail address   BRELLOW_MAIL
+//   subscription terms link BRELLOW_SUBSCRIBE_URL
+//   privacy policy link     BRELLOW_PRIVACY_URL
+//   Sign in with Apple      BRELLOW_APPLE_SIGN_IN    --apple-sign-in (on/off, true/false, 1/0)
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct GameSettings {
+    // The backend's base address; "local": the game starts its own local server; empty: the same for a
+    // window, while a headless run stays offline so that it never waits on the network.
+    std::string backendUrl;
+    // The tracking server's base address; empty: the backend's.
+    std::string trackingUrl;
+    std::string appId;   // the id the tracking server knows the game by
+    std::string saveKey; // scrambles the save file
+    std::string mailAddress;
+    std::string subscribeUrl;
+    std::string privacyUrl;
+    bool appleSignIn = false;
+};
+
+// What the command line said; each one given overrides the environment.
+struct SettingsOverrides {
+    std::string server;
+    std::string trackingServer;
+    std::string appId;
+    std::optional<bool> appleSignIn;
+};
+
+GameSettings DefaultSettings();
+// The defaults, then the environment (read through `env`, getenv by default), then `overrides`.
+// A switch that isn't on/off is reported in `problems` and left as it was.
+GameSettings ResolveSettings(const SettingsOverrides& overrides, std::string* problems = nullptr,
+                             const std::function<const char*(const char*)>& env = {});
+// "on", "true", "yes", "1" / "off", "false", "no", "0", in any case.
+std::optional<bool> ParseSwitch(std::string text);
+
+} // namespace app
