@@ -26,6 +26,7 @@
 #include "screens/common/register.h"
 #include "screens/level/register.h"
 #include "screens/lobby/register.h"
+#include "screens/settings/register.h"
 #include "services/backend/firebase_service_controller.h"
 #include "simulation/register.h"
 
@@ -72,6 +73,7 @@ void RegisterComponents(engine::TypeRegistry& types) {
     brellow::RegisterCommonScreenComponents(types);
     brellow::RegisterLobbyComponents(types);
     brellow::RegisterLevelScreenComponents(types);
+    brellow::RegisterSettingsComponents(types);
     types.Add<Patrol>();
     types.Add<ShowcasePanel>();
 }

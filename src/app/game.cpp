@@ -40,6 +40,8 @@
 #include "screens/lobby/lobby_state.h"
 #include "screens/lobby/upgrade_complete/upgrade_complete_panel.h"
 #include "screens/lobby/upgrades/upgrade_panel_state.h"
+#include "screens/settings/setting_state.h"
+#include "screens/settings/settings_services.h"
 #include "services/backend/firebase_service_controller.h"
 
 #include <fstream>
@@ -116,6 +118,7 @@ Game::~Game() {
     brellow::ResetSkinServices();
     brellow::ResetUpgradeServices();
     brellow::ResetLobbyServices();
+    brellow::ResetSettingsServices();
     p.ui.reset();
     p.renderer.reset();
     engine::Localization::SetCurrent(nullptr);
@@ -201,6 +204,9 @@ platform::Status Game::Start() {
     engine::Localization::SetCurrent(&p.localization);
 
     ConnectGameServices(p, options_);
+    // The language the player chose last time, unless the command line names one.
+    if (options_.language.empty())
+        brellow::RestoreLanguage();
 
     RegisterComponents(p.types);
     p.scenes = std::make_unique<engine::SceneLibrary>(p.types);
@@ -338,6 +344,21 @@ void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
     floor.shouldShowSecondChanceWithVideo = [] {
         return brellow::SecondChanceState::ShouldShowSecondChanceWithVideo();
     };
+    // The settings screen and the lobby's login button. The account services connect isLoggedIn,
+    // logOut, loginSocial and loginApple once they exist; until then the player counts as signed out
+    // and the sign-in panel's button only logs. The gift-code panel connects openGiftCodePanel.
+    brellow::ResetSettingsServices();
+    auto& settings = brellow::Settings();
+    settings.deviceId = DeviceId(options.deviceId);
+    settings.userId = [] {
+        auto* backend = brellow::FirebaseServiceController::Instance();
+        return backend ? backend->UserId() : std::string(brellow::FirebaseServiceController::NOT_SIGNED_IN);
+    };
+    lobby.isLoggedIn = [] {
+        auto& is = brellow::Settings().isLoggedIn;
+        return is && is();
+    };
+    lobby.hasNewerVersion = [] { return brellow::SettingState::HasNewerVersion(); };
     // Ad serving, the HUD's free boosts, the reputation event and boost purchase connect here as
     // they are built; until then the level's screens offer no video and fire nothing.
     brellow::ResetLevelFlowServices();
