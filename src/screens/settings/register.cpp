@@ -1,5 +1,6 @@
 #include "screens/settings/register.h"
 
+#include "screens/settings/cheat_button.h"
 #include "screens/settings/setting_state.h"
 
 namespace brellow {
@@ -9,6 +10,7 @@ void RegisterSettingsComponents(engine::TypeRegistry& types) {
     types.Add<LanguagePanel>();
     types.Add<SaveProgressPanel>();
     types.Add<VersionText>();
+    types.Add<CheatButton>();
 }
 
 } // namespace brellow
