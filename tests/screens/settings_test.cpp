@@ -3,6 +3,7 @@
 // version check and the feedback mail's link.
 #include "../monetization/support.h"
 #include "../simulation/templates.h"
+#include "engine/anim/animation_library.h"
 #include "engine/scene/scene_library.h"
 #include "engine/scene/type_registry.h"
 #include "engine/text/localization.h"
@@ -75,6 +76,10 @@ struct ScreenAssets {
         types.Add<ButtonClickAudio>();
         library = std::make_unique<engine::SceneLibrary>(types);
         AddTemplateFolders(*library, {"screens"});
+        std::string error;
+        EXPECT_TRUE(engine::AnimationLibrary::Current().LoadFolder(
+            (SourceDir() / "assets/animations").string(), error))
+            << error;
     }
 };
 

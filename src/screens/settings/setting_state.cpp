@@ -11,6 +11,7 @@
 #include "monetization/classify/player_classify_controller.h"
 #include "platform/preferences.h"
 #include "screens/common/currency/currency_state.h"
+#include "screens/common/popups/panel_motion.h"
 #include "screens/common/popups/popups.h"
 #include "screens/settings/settings_services.h"
 #include "services/backend/firebase_service_controller.h"
@@ -53,22 +54,10 @@ engine::ui::StateMachine* MachineOf(engine::Object& state) {
     return parent ? parent->GetComponent<engine::ui::StateMachine>() : nullptr;
 }
 
-engine::Async<> DestroyLater(engine::Ref<engine::Object> held) {
-    co_await engine::RealSeconds(SettingState::CLOSE_DELAY);
-    if (auto* o = held.Get())
-        engine::Engine::Get().Destroy(o);
-}
-
 // Plays the panel's "Disappear" and destroys it once the motion has run.
-void CloseAndDestroy(engine::Component& panel, engine::Ref<PanelMotion>& motion) {
-    if (auto* m = motion.Get())
-        m->Disappear();
-    panel.StartAsync(DestroyLater(&panel.GetObject()));
-}
-
-void PlayClip(const std::string& clip) {
-    if (auto* audio = AudioController::Instance(); audio && !clip.empty())
-        audio->PlaySound(clip);
+void CloseAndDestroy(engine::Component& panel) {
+    PanelMotion::Disappear(panel.GetObject());
+    PanelMotion::DestroyAfter(panel.GetObject(), PanelMotion::CLOSE_WAIT);
 }
 } // namespace
 
@@ -117,7 +106,8 @@ void SettingState::OnEnable() {
     closing_ = false;
     ShowAccount();
     ShowSwitches();
-    PlayClip(openClip);
+    PanelMotion::Play(openClip);
+    PanelMotion::Appear(GetObject());
     SetShown(newVerNoti, HasNewerVersion());
     if (auto* bar = CurrencyState::Instance()) {
         bar->ChangeState("EmptyState", true);
@@ -254,8 +244,7 @@ void SettingState::OnClickCloseBtn() {
 }
 
 engine::Async<> SettingState::Close() {
-    if (auto* m = motion.Get())
-        m->Disappear();
+    PanelMotion::Disappear(GetObject());
     co_await engine::RealSeconds(CLOSE_DELAY);
     LeaveNow();
 }
@@ -290,6 +279,8 @@ void RestoreLanguage() {
 
 void LanguagePanel::OnEnable() {
     closing_ = false;
+    PanelMotion::Appear(GetObject());
+    PanelMotion::Play(openClip);
     items.clear();
     for (size_t i = 0; i < toggles.size() && i < languages.size(); ++i) {
         auto* row = toggles[i].Get();
@@ -321,13 +312,15 @@ void LanguagePanel::OnClickClose() {
     if (closing_)
         return;
     closing_ = true;
-    CloseAndDestroy(*this, motion);
+    CloseAndDestroy(*this);
 }
 
 // --- the sign-in and sign-out panels
 
 void SaveProgressPanel::OnEnable() {
     closing_ = false;
+    PanelMotion::Appear(GetObject());
+    PanelMotion::Play(openClip);
     if (auto* apple = appleSignInBtn.Get())
         apple->SetActive(static_cast<bool>(Settings().loginApple));
 }
@@ -365,7 +358,7 @@ void SaveProgressPanel::OnClickClose() {
     if (closing_)
         return;
     closing_ = true;
-    CloseAndDestroy(*this, motion);
+    CloseAndDestroy(*this);
 }
 
 // --- the version label

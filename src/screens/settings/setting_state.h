@@ -20,7 +20,6 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "foundation/bus/message.h"
-#include "screens/lobby/panel_motion.h"
 
 #include <map>
 #include <string>
@@ -50,11 +49,10 @@ public:
     engine::Ref<engine::Object> stateSfxOn, stateSfxOff;
     engine::Ref<engine::Object> stateVibrationOn, stateVibrationOff;
     std::string openClip;
-    engine::Ref<PanelMotion> motion;
     FIELDS(logBtn, updateBtn, giftCodeBtn, languagePanel, giftCodePanelPrefab, goodRatePrefab, ratePrefab,
            loginPrefab, logoutPrefab, newVerNoti, logInSprite, logOutSprite, logInIcon, logOutIcon,
            stateMusicOn, stateMusicOff, stateSfxOn, stateSfxOff, stateVibrationOn, stateVibrationOff,
-           openClip, motion)
+           openClip)
 
     void ChangeMusic();
     void ChangeSfx();
@@ -94,8 +92,8 @@ class LanguagePanel : public engine::Component {
 public:
     std::vector<engine::Ref<engine::Object>> toggles; // one row each; its first child holds the toggle
     std::vector<std::string> languages = GameLanguagesCopy();
-    engine::Ref<PanelMotion> motion;
-    FIELDS(toggles, languages, motion)
+    std::string openClip;
+    FIELDS(toggles, languages, openClip)
 
     std::map<std::string, engine::Ref<engine::ui::Toggle>> items;
 
@@ -115,8 +113,8 @@ class SaveProgressPanel : public engine::Component {
     COMPONENT(SaveProgressPanel, engine::Component)
 public:
     engine::Ref<engine::Object> appleSignInBtn; // shown only where Sign in with Apple is offered
-    engine::Ref<PanelMotion> motion;
-    FIELDS(appleSignInBtn, motion)
+    std::string openClip;
+    FIELDS(appleSignInBtn, openClip)
 
     void OnClickSignIn();
     void OnClickAppleSignIn();
