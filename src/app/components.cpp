@@ -27,6 +27,7 @@
 #include "screens/common/register.h"
 #include "screens/level/register.h"
 #include "screens/lobby/register.h"
+#include "screens/settings/register.h"
 #include "services/account/account_transaction_controller.h"
 #include "services/account/apple_sign_in_controller.h"
 #include "services/account/facebook_controller.h"
@@ -84,6 +85,7 @@ void RegisterComponents(engine::TypeRegistry& types) {
     brellow::RegisterCommonScreenComponents(types);
     brellow::RegisterLobbyComponents(types);
     brellow::RegisterLevelScreenComponents(types);
+    brellow::RegisterSettingsComponents(types);
     types.Add<Patrol>();
     types.Add<ShowcasePanel>();
 }

@@ -47,9 +47,13 @@
 #include "screens/lobby/lobby_state.h"
 #include "screens/lobby/upgrade_complete/upgrade_complete_panel.h"
 #include "screens/lobby/upgrades/upgrade_panel_state.h"
+#include "screens/settings/setting_state.h"
+#include "screens/settings/settings_services.h"
 #include "server/server.h"
 #include "services/account/account_links.h"
 #include "services/account/account_transaction_controller.h"
+#include "services/account/apple_sign_in_controller.h"
+#include "services/account/facebook_controller.h"
 #include "services/api/api_controller.h"
 #include "services/backend/firebase_service_controller.h"
 #include "services/notifications/push_notification_controller.h"
@@ -163,6 +167,7 @@ Game::~Game() {
     brellow::ResetSkinServices();
     brellow::ResetUpgradeServices();
     brellow::ResetLobbyServices();
+    brellow::ResetSettingsServices();
     p.ui.reset();
     p.renderer.reset();
     engine::Localization::SetCurrent(nullptr);
@@ -248,6 +253,9 @@ platform::Status Game::Start() {
     engine::Localization::SetCurrent(&p.localization);
 
     ConnectGameServices(p, options_);
+    // The language the player chose last time, unless the command line names one.
+    if (options_.language.empty())
+        brellow::RestoreLanguage();
 
     RegisterComponents(p.types);
     p.scenes = std::make_unique<engine::SceneLibrary>(p.types);
@@ -370,6 +378,8 @@ void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
     brellow::AudioController::Connect({p.audio.get(), p.vibration.get()});
     brellow::ResetPopupServices();
     brellow::Popups().feedbackMail = p.settings.mailAddress;
+    brellow::Popups().subscribePage = p.settings.subscribeUrl;
+    brellow::Popups().privacyPage = p.settings.privacyUrl;
     brellow::Popups().openUrl = [links = p.links.get()](const std::string& url) {
         return links->OpenUrl(url);
     };
@@ -439,6 +449,20 @@ void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
     floor.shouldShowSecondChanceWithVideo = [] {
         return brellow::SecondChanceState::ShouldShowSecondChanceWithVideo();
     };
+    // The settings screen and the lobby's login button; the account services connect their sign-in and
+    // sign-out below. The gift-code panel connects openGiftCodePanel.
+    brellow::ResetSettingsServices();
+    auto& settings = brellow::Settings();
+    settings.deviceId = DeviceId(options.deviceId);
+    settings.userId = [] {
+        auto* backend = brellow::FirebaseServiceController::Instance();
+        return backend ? backend->UserId() : std::string(brellow::FirebaseServiceController::NOT_SIGNED_IN);
+    };
+    lobby.isLoggedIn = [] {
+        auto& is = brellow::Settings().isLoggedIn;
+        return is && is();
+    };
+    lobby.hasNewerVersion = [] { return brellow::SettingState::HasNewerVersion(); };
     // Ad serving, the HUD's free boosts, the reputation event and boost purchase connect here as
     // they are built; until then the level's screens offer no video and fire nothing.
     brellow::ResetLevelFlowServices();
@@ -470,6 +494,16 @@ void ConnectAccountServices(Game::Parts& p, const GameOptions& options, platform
     device.osName = "linux";
     device.appVersion = AppVersion(*p.tables);
     brellow::Popups().deviceModel = device.model;
+    auto& settings = brellow::Settings();
+    settings.deviceId = device.uniqueId;
+    settings.deviceModel = device.model;
+    settings.appVersion = device.appVersion;
+    settings.isLoggedIn = [] { return brellow::AccountTransactionController::IsLoggedIn(); };
+    settings.logOut = [] { brellow::AccountTransactionController::LogOut(); };
+    settings.loginSocial = [] {
+        if (auto* social = brellow::FacebookController::Instance())
+            social->LoginWithFaceBook();
+    };
 
     p.secrets = options.headless ? platform::OpenMemorySecrets() : platform::OpenDesktopSecrets();
     p.notifications = options.headless ? platform::OpenRecordingNotifications()
@@ -490,6 +524,11 @@ void ConnectAccountServices(Game::Parts& p, const GameOptions& options, platform
     auto& accounts = brellow::Accounts();
     accounts.social = p.socialLogin.get();
     accounts.apple = p.appleSignIn.get();
+    if (p.appleSignIn)
+        settings.loginApple = [] {
+            if (auto* apple = brellow::AppleSignInController::Instance())
+                apple->QuickLoginWithFirebase();
+        };
     accounts.secrets = p.secrets.get();
     accounts.spawnReward = [](const brellow::Pack& pack) {
         brellow::RewardPanel::SpawnDefault(pack, true, {}, true, false, "default", 2);

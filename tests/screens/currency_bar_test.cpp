@@ -23,6 +23,7 @@
 #include "screens/common/register.h"
 #include "screens/level/register.h"
 #include "screens/lobby/register.h"
+#include "screens/settings/register.h"
 
 #include <SDL2/SDL.h>
 #include <cstdlib>
@@ -43,6 +44,7 @@ struct BarAssets {
         RegisterCommonScreenComponents(types);
         RegisterLobbyComponents(types);
         RegisterLevelScreenComponents(types);
+        RegisterSettingsComponents(types);
         types.Add<ButtonEffect>();
         types.Add<SkeletonGraphic>();
         types.Add<ButtonClickAudio>();

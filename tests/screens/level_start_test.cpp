@@ -21,6 +21,7 @@
 #include "screens/level/register.h"
 #include "screens/level/skin_controller.h"
 #include "screens/lobby/register.h"
+#include "screens/settings/register.h"
 #include "simulation/level/floor_services.h"
 #include "simulation/level/game_controller.h"
 
@@ -37,6 +38,7 @@ struct ScreenAssets {
         RegisterSimulationComponents(types);
         RegisterCommonScreenComponents(types);
         RegisterLevelScreenComponents(types);
+        RegisterSettingsComponents(types);
         RegisterLobbyComponents(types);
         types.Add<ButtonEffect>();
         types.Add<ButtonClickAudio>();

@@ -1,6 +1,6 @@
 // The lobby's popup chain through the real screens: the win that finishes a hotel queues its
-// announcement and then the change of hotel, which show one after the other, and the play button
-// waits while popups are queued.
+// announcement, then the change of hotel, then the subscribe page, which show one after the other,
+// and the play button waits while popups are queued.
 #include "../foundation/support.h"
 #include "../simulation/templates.h"
 #include "engine/scene/scene_library.h"
@@ -17,6 +17,8 @@
 #include "screens/lobby/lobby_state.h"
 #include "screens/lobby/register.h"
 #include "screens/lobby/select_hotel_state.h"
+#include "screens/lobby/subscribe/subscribe_state.h"
+#include "screens/settings/register.h"
 
 namespace brellow::test {
 namespace {
@@ -29,6 +31,7 @@ struct ScreenAssets {
         RegisterCommonScreenComponents(types);
         RegisterLobbyComponents(types);
         RegisterLevelScreenComponents(types);
+        RegisterSettingsComponents(types);
         types.Add<ButtonEffect>();
         types.Add<SkeletonGraphic>();
         types.Add<ButtonClickAudio>();
@@ -63,6 +66,15 @@ struct LobbyScreens : ScreenAssets, World {
         screens = lobby ? lobby->subStateMachine.Get() : nullptr;
     }
     QueuePopupController& queue() { return *QueuePopupController::Instance(); }
+    template <class P>
+    bool RunUntil(P done, double seconds) {
+        for (double t = 0; t < seconds; t += 1.0 / 30) {
+            if (done())
+                return true;
+            Frames(1.0 / 30);
+        }
+        return done();
+    }
     void TapPlay() { lobby->playBtn->GetObject().GetComponent<OpenPlayPanel>()->OnClickPlay(); }
 };
 
@@ -71,7 +83,7 @@ TEST(LobbyPopupChain, TheWinThatFinishesTheLastHotelAnnouncesItThenClosesTheMapB
     LobbyScreens w(2, 30, 30, 120);
     ASSERT_NE(w.screens, nullptr);
     w.Frames(0.6);
-    EXPECT_EQ(w.queue().Count(), 2) << "the announcement, then the change of hotel";
+    EXPECT_EQ(w.queue().Count(), 3) << "the announcement, the change of hotel, the subscribe page";
     w.TapPlay();
     EXPECT_EQ(w.screens->CurrentStateName(), "EmptyState") << "play waits behind the queued popups";
     w.Frames(1);
@@ -82,12 +94,20 @@ TEST(LobbyPopupChain, TheWinThatFinishesTheLastHotelAnnouncesItThenClosesTheMapB
     soon->OnClickOk();
     w.Frames(0.4);
     EXPECT_EQ(w.screens->CurrentStateName(), "EmptyState");
-    EXPECT_EQ(w.queue().Count(), 1) << "one tap, one release";
+    EXPECT_EQ(w.queue().Count(), 2) << "one tap, one release";
     w.Frames(0.5);
     EXPECT_TRUE(w.lobby->fog->activeSelf()) << "the same hotel: the fog closes the screens";
     w.Frames(AutoChangeWorld::LIFETIME + 0.2);
-    EXPECT_EQ(w.queue().Count(), 0);
     EXPECT_FALSE(w.lobby->fog->activeSelf());
+    // Last, the subscribe page with the queue's holder, which it removes as it closes.
+    ASSERT_TRUE(w.RunUntil([&] { return w.screens->CurrentStateName() == "SubscribeState"; }, 3));
+    auto* page = w.screens->CurrentState()->GetComponent<SubscribeState>();
+    ASSERT_TRUE(page->popupHolder);
+    EXPECT_EQ(w.queue().Count(), 1);
+    page->OnClickCloseBtn();
+    w.Frames(0.4);
+    EXPECT_EQ(w.queue().Count(), 0);
+    EXPECT_EQ(w.screens->CurrentStateName(), "EmptyState");
     EXPECT_EQ(w.engine.activeScene()->name(), "Hotel_2");
     EXPECT_EQ(LevelDataController::Instance()->currentLevel->id, 31);
     engine::AllowError("no skeleton \"person\""); // the start panel's outfit figure: no rigs in this world

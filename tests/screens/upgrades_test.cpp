@@ -20,6 +20,7 @@
 #include "screens/lobby/upgrade_complete/upgrade_complete_panel.h"
 #include "screens/lobby/upgrades/upgrade_panel_state.h"
 #include "screens/lobby/upgrades/upgrade_rules.h"
+#include "screens/settings/register.h"
 
 #include <map>
 #include <set>
@@ -39,6 +40,7 @@ struct ScreenAssets {
         RegisterCommonScreenComponents(types);
         RegisterLobbyComponents(types);
         RegisterLevelScreenComponents(types);
+        RegisterSettingsComponents(types);
         types.Add<ButtonEffect>();
         types.Add<SkeletonGraphic>();
         types.Add<ButtonClickAudio>();

@@ -255,7 +255,9 @@ private:
         std::set<std::string> shot;
         bool midway = false;
         double startTime = -1;
-        auto failure = PlayLevel(seat_, [&](const engine::Json& look) {
+        auto failure = PlayLevel(seat_, [&](const engine::Json& seen) {
+            // A shot runs the game on, which replaces the seat's look: keep this one.
+            const engine::Json look = seen;
             for (auto& s : look.value("screens", engine::Json::array())) {
                 const std::string screen = s.get<std::string>();
                 if (screen != "LobbyState" && shot.insert(screen).second)

@@ -16,6 +16,7 @@
 #include "screens/common/popup/queue_popup.h"
 #include "screens/lobby/lobby_state.h"
 #include "screens/lobby/select_hotel_state.h"
+#include "screens/lobby/subscribe/subscribe_state.h"
 
 #include <charconv>
 
@@ -189,7 +190,10 @@ void LobbyState::SpawnSubscribe() {
     if (levels->currentLevel->chapter != last || data->gameData().hasSubscribe || !hotel ||
         levels->GetLatestLevelDoneByHotel(last) != hotel->requirement)
         return;
-    SpawnHolder("SubscribeState", {}); // the subscribe page takes its holder when it is built
+    SpawnHolder("SubscribeState", [](engine::Object& opened, engine::Object& holder) {
+        if (auto* page = opened.GetComponent<SubscribeState>())
+            page->popupHolder = &holder;
+    });
 }
 
 void LobbyState::SpawnBoostTutorial() {

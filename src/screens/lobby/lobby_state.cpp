@@ -36,6 +36,11 @@ void SetShown(engine::Ref<engine::Object>& object, bool shown) {
         o->SetActive(shown);
 }
 
+bool SignedIn() {
+    auto& is = LobbyLinks().isLoggedIn;
+    return is && is();
+}
+
 // The bars' "Appear" and "Disappear": they spring back into place, or shrink away and hide.
 constexpr float BAR_APPEAR = 0.3f, BAR_DISAPPEAR = 0.18f;
 void BarAppear(engine::Object& bar) {
@@ -113,6 +118,7 @@ void LobbyState::OnEnable() {
     SetShown(fog, false);
 
     RefreshVip();
+    SetShown(facebookBtn, !SignedIn());
     if (levels)
         levels->boosts.clear();
     SetUserProperties();
@@ -281,8 +287,18 @@ void LobbyState::UpdatePlayButtonImage(bool isActive) {
             playIcons[static_cast<size_t>(std::clamp<int>(difficulty, 0, int(playIcons.size()) - 1))]);
 }
 
+void LobbyState::OnClickLogBtn() {
+    auto* panel = SignedIn() ? logoutPrefab.Get() : loginPrefab.Get();
+    if (!panel) {
+        engine::LogInfo("lobby: this hotel has no account panel");
+        return;
+    }
+    engine::Engine::Get().Instantiate(*panel, nullptr, [](engine::Object& copy) { copy.SetActive(true); });
+}
+
 void LobbyState::SetUIActive(bool isActive) {
     const int total = Total();
+    SetShown(facebookBtn, isActive && !SignedIn());
     SetShown(freeGemBtn, isActive && LobbyGates::SideOffers(total));
     if (isActive)
         CheckForSubscription();

@@ -68,6 +68,8 @@ struct LobbyServices {
     std::function<void(int id, const std::string& channel, const std::string& title, const std::string& body,
                        double at)>
         scheduleNotice;
+    // Whether the player is signed in to an account (the login button shows only while not).
+    std::function<bool()> isLoggedIn;
 };
 LobbyServices& Lobby();
 void ResetLobbyServices();
@@ -118,11 +120,15 @@ public:
     engine::Ref<engine::Object> upgradeBtn;
     engine::Ref<engine::Object> vipIcon;
     engine::Ref<engine::Object> newVerNoti;
+    // --- the account: the login button, and the sign-in and sign-out panels it copies
+    engine::Ref<engine::Object> facebookBtn;
+    engine::Ref<engine::Object> loginPrefab, logoutPrefab;
     FIELDS(playBtn, playButton, levelText, playIcons, disabledPlaySprite, switchWorldBtn, textLevelUnlockMap,
            missionIcon, marketIcon, textTimeMarket, subscribeBtn, freeGemBtn, leftSideBtns, rightSideBtns,
            leftSideArrowUp, leftSideArrowDown, leftSideBg, rightSideArrowUp, rightSideArrowDown, rightSideBg,
            topSideBtns, botSideBtns, subStateMachine, sub2StateMachine, blockRayCast, fog, musicClip,
-           suggestPlayTut, popupHolder, autoChangeWorld, ratePrefab, upgradeBtn, vipIcon, newVerNoti)
+           suggestPlayTut, popupHolder, autoChangeWorld, ratePrefab, upgradeBtn, vipIcon, newVerNoti,
+           facebookBtn, loginPrefab, logoutPrefab)
 
     // The level just won, read at each entry; none after a loss or a quit.
     LevelData* LatestPassLevel() const { return latestPassLevel_; }
@@ -144,8 +150,10 @@ public:
     void SetUIActive(bool isActive);
     void UpdatePlayButtonImage(bool isActive);
     void CheckForSubscription();
-    OPERATIONS(OnClickPlay, OnClickUpgrade, OnClickShop, OnClickSetting, OnClickSubscribe, OnClickFreeGem,
-               OnClickChangeWorld, OnClickDailyMission, OnClickMarket, OnCloseAllSubState,
+    // The login button: the sign-out panel when signed in, else the sign-in panel.
+    void OnClickLogBtn();
+    OPERATIONS(OnClickLogBtn, OnClickPlay, OnClickUpgrade, OnClickShop, OnClickSetting, OnClickSubscribe,
+               OnClickFreeGem, OnClickChangeWorld, OnClickDailyMission, OnClickMarket, OnCloseAllSubState,
                ChangeStateWithFogEffect, ChangeWorldWithDelay, SetUIActive, UpdatePlayButtonImage)
 
     // Opens a sub-screen by name; false (logged) when no feature has built that screen yet.

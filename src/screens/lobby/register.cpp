@@ -4,6 +4,7 @@
 #include "screens/lobby/lobby_state.h"
 #include "screens/lobby/panel_motion.h"
 #include "screens/lobby/select_hotel_state.h"
+#include "screens/lobby/subscribe/subscribe_state.h"
 #include "screens/lobby/upgrade_complete/upgrade_complete_panel.h"
 #include "screens/lobby/upgrades/upgrade_panel_state.h"
 
@@ -27,6 +28,7 @@ void RegisterLobbyComponents(engine::TypeRegistry& types) {
     types.Add<NewHotelState>();
     types.Add<ComingSoonState>();
     types.Add<AutoChangeWorld>();
+    types.Add<SubscribeState>();
 }
 
 } // namespace brellow

@@ -65,7 +65,7 @@ void ResetPopupServices() {
 }
 
 std::string StorePageUrl() {
-    return "https://play.google.com/store/apps/details?id=com.lumetra.brellow.restaurant";
+    return Links().storePage;
 }
 
 std::string FeedbackMailUrl(const std::string& mail, const std::string& deviceId, const std::string& model,

@@ -23,6 +23,10 @@ struct PopupServices {
     std::function<bool(const std::string& url)> openUrl;
     std::string deviceModel = "desktop";
     std::string feedbackMail = "feedback@brellow-hotels.example";
+    // The game's pages on the web: its store page, the subscribe page and the privacy policy.
+    std::string storePage = "https://play.google.com/store/apps/details?id=com.lumetra.brellow.restaurant";
+    std::string subscribePage = "https://brellow-hotels.example/subscribe";
+    std::string privacyPage = "https://brellow-hotels.example/privacy";
 };
 PopupServices& Popups();
 void ResetPopupServices();
