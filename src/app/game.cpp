@@ -476,11 +476,8 @@ void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
 }
 
 // The build's version text ("1.0.0"): the built-in "build_version" up to its build number.
-std::string AppVersion(const brellow::TextAssets& tables) {
-    std::string text = tables.Load("build_version").value_or("");
-    const auto json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_string())
-        text = json.get<std::string>();
+std::string AppVersion() {
+    std::string text = brellow::FirebaseServiceController::BuiltInBuildVersion();
     text = text.substr(0, text.find('b'));
     return text.empty() ? "0.0.0" : text;
 }
@@ -492,7 +489,7 @@ void ConnectAccountServices(Game::Parts& p, const GameOptions& options, platform
     struct utsname machine {};
     device.model = std::string("Desktop (") + (::uname(&machine) == 0 ? machine.machine : "unknown") + ")";
     device.osName = "linux";
-    device.appVersion = AppVersion(*p.tables);
+    device.appVersion = AppVersion();
     brellow::Popups().deviceModel = device.model;
     auto& settings = brellow::Settings();
     settings.deviceId = device.uniqueId;
