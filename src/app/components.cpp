@@ -23,9 +23,11 @@
 #include "foundation/view/skeleton_graphic.h"
 #include "foundation/view/view_effects.h"
 #include "monetization/ads/register.h"
+#include "monetization/store/register.h"
 #include "screens/common/register.h"
 #include "screens/level/register.h"
 #include "screens/lobby/register.h"
+#include "screens/shop/register.h"
 #include "services/backend/firebase_service_controller.h"
 #include "simulation/register.h"
 
@@ -69,7 +71,9 @@ void RegisterComponents(engine::TypeRegistry& types) {
     types.Add<brellow::FirebaseServiceController>();
     brellow::RegisterSimulationComponents(types);
     brellow::RegisterAdsComponents(types);
+    brellow::RegisterStoreComponents(types);
     brellow::RegisterCommonScreenComponents(types);
+    brellow::RegisterShopComponents(types);
     brellow::RegisterLobbyComponents(types);
     brellow::RegisterLevelScreenComponents(types);
     types.Add<Patrol>();
