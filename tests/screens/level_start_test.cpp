@@ -15,12 +15,14 @@
 #include "foundation/tables/skin_data.h"
 #include "foundation/view/button_effect.h"
 #include "foundation/view/skeleton_graphic.h"
+#include "monetization/store/register.h"
 #include "screens/common/register.h"
 #include "screens/level/play_panel_state.h"
 #include "screens/level/play_state.h"
 #include "screens/level/register.h"
 #include "screens/level/skin_controller.h"
 #include "screens/lobby/register.h"
+#include "screens/shop/register.h"
 #include "simulation/level/floor_services.h"
 #include "simulation/level/game_controller.h"
 
@@ -36,6 +38,8 @@ struct ScreenAssets {
         engine::RegisterEngineComponents(types);
         RegisterSimulationComponents(types);
         RegisterCommonScreenComponents(types);
+        RegisterStoreComponents(types);
+        RegisterShopComponents(types);
         RegisterLevelScreenComponents(types);
         RegisterLobbyComponents(types);
         types.Add<ButtonEffect>();

@@ -11,12 +11,14 @@
 #include "foundation/audio/button_click_audio.h"
 #include "foundation/view/button_effect.h"
 #include "foundation/view/skeleton_graphic.h"
+#include "monetization/store/register.h"
 #include "screens/common/popup/queue_popup.h"
 #include "screens/common/register.h"
 #include "screens/level/register.h"
 #include "screens/lobby/lobby_state.h"
 #include "screens/lobby/register.h"
 #include "screens/lobby/select_hotel_state.h"
+#include "screens/shop/register.h"
 
 namespace brellow::test {
 namespace {
@@ -27,6 +29,8 @@ struct ScreenAssets {
     ScreenAssets() {
         engine::RegisterEngineComponents(types);
         RegisterCommonScreenComponents(types);
+        RegisterStoreComponents(types);
+        RegisterShopComponents(types);
         RegisterLobbyComponents(types);
         RegisterLevelScreenComponents(types);
         types.Add<ButtonEffect>();

@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/ui/selectable.h"
+#include "foundation/bus/message_manager.h"
 #include "foundation/tables/iap_pack_controller.h"
 #include "foundation/util/services.h"
 #include "monetization/store/iap_transaction_status.h"
@@ -140,6 +141,9 @@ void KivIAPButton::OnStorePurchaseComplete(const platform::StoreTransaction& tra
         transaction, [this, id = product.id](DataController&) { onPurchaseComplete.Invoke(id); });
     if (outcome != GrantOutcome::Granted && outcome != GrantOutcome::NotSaved)
         return;
+    // The balances moved after the overlay's own notice: screens redraw with what was granted.
+    if (auto* bus = MessageManager::Instance())
+        bus->SendMessage(Message(KivMessageType::OnDataChange));
     auto& s = Services();
     if (!(s.isTester && s.isTester())) {
         const auto* catalogue = IAPPackController::Instance();
