@@ -300,8 +300,30 @@ TEST(Purchase, ATransactionDeliveredTwiceIsGrantedOnce) {
     EXPECT_EQ(std::count(bought.begin(), bought.end(), GEMS1), boughtBefore + 1);
 }
 
-// The grant reaches the file whole with the transaction's id, in one write; when that write fails the
-// store is not told, and the transaction waits for the next start.
+// The grant reaches the file whole, with the transaction's id, in one write: while the listeners grant,
+// the file still holds the record as it was before the purchase.
+TEST(Purchase, TheGrantIsOneWrite) {
+    StoreWorld w({}, Mode::AlwaysBuy);
+    w.OpenShop();
+    ASSERT_TRUE(w.data->SaveData());
+    const int before = w.data->Gem();
+    auto& button = w.Button("Gems1");
+    int seen = -1;
+    size_t bought = 99;
+    button.onPurchaseComplete.AddListener([&](std::string) {
+        seen = w.Saved().gem;
+        bought = w.Saved().packsHaveBuy.size();
+    });
+    button.PurchaseProduct();
+    w.world.Frames(0.3);
+    EXPECT_EQ(seen, before) << "nothing of the grant is on disk before it is whole";
+    EXPECT_EQ(bought, 0u);
+    EXPECT_EQ(w.Saved().gem, before + 80);
+    EXPECT_EQ(w.Saved().grantedTransactions.size(), 1u);
+}
+
+// When the grant's write fails the store is not told, and the transaction waits; delivered again it is
+// found granted in the record, saved and confirmed.
 TEST(Purchase, ConfirmedOnlyOnceGrantedAndSaved) {
     StoreWorld w({}, Mode::AlwaysBuy);
     w.OpenShop();
