@@ -15,6 +15,7 @@
 #include "foundation/save/save_file.h"
 #include "foundation/view/button_effect.h"
 #include "foundation/view/skeleton_graphic.h"
+#include "monetization/store/register.h"
 #include "platform/image_file.h"
 #include "platform/sdl/font_rasterizer.h"
 #include "platform/sdl/game_fonts.h"
@@ -24,6 +25,7 @@
 #include "screens/level/register.h"
 #include "screens/lobby/register.h"
 #include "screens/settings/register.h"
+#include "screens/shop/register.h"
 
 #include <SDL2/SDL.h>
 #include <cstdlib>
@@ -42,6 +44,8 @@ struct BarAssets {
     BarAssets() {
         engine::RegisterEngineComponents(types);
         RegisterCommonScreenComponents(types);
+        RegisterStoreComponents(types);
+        RegisterShopComponents(types);
         RegisterLobbyComponents(types);
         RegisterLevelScreenComponents(types);
         RegisterSettingsComponents(types);

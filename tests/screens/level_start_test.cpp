@@ -15,6 +15,7 @@
 #include "foundation/tables/skin_data.h"
 #include "foundation/view/button_effect.h"
 #include "foundation/view/skeleton_graphic.h"
+#include "monetization/store/register.h"
 #include "screens/common/register.h"
 #include "screens/level/play_panel_state.h"
 #include "screens/level/play_state.h"
@@ -22,6 +23,7 @@
 #include "screens/level/skin_controller.h"
 #include "screens/lobby/register.h"
 #include "screens/settings/register.h"
+#include "screens/shop/register.h"
 #include "simulation/level/floor_services.h"
 #include "simulation/level/game_controller.h"
 
@@ -37,6 +39,8 @@ struct ScreenAssets {
         engine::RegisterEngineComponents(types);
         RegisterSimulationComponents(types);
         RegisterCommonScreenComponents(types);
+        RegisterStoreComponents(types);
+        RegisterShopComponents(types);
         RegisterLevelScreenComponents(types);
         RegisterSettingsComponents(types);
         RegisterLobbyComponents(types);

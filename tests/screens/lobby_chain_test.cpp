@@ -11,6 +11,7 @@
 #include "foundation/audio/button_click_audio.h"
 #include "foundation/view/button_effect.h"
 #include "foundation/view/skeleton_graphic.h"
+#include "monetization/store/register.h"
 #include "screens/common/popup/queue_popup.h"
 #include "screens/common/register.h"
 #include "screens/level/register.h"
@@ -19,6 +20,7 @@
 #include "screens/lobby/select_hotel_state.h"
 #include "screens/lobby/subscribe/subscribe_state.h"
 #include "screens/settings/register.h"
+#include "screens/shop/register.h"
 
 namespace brellow::test {
 namespace {
@@ -29,6 +31,8 @@ struct ScreenAssets {
     ScreenAssets() {
         engine::RegisterEngineComponents(types);
         RegisterCommonScreenComponents(types);
+        RegisterStoreComponents(types);
+        RegisterShopComponents(types);
         RegisterLobbyComponents(types);
         RegisterLevelScreenComponents(types);
         RegisterSettingsComponents(types);

@@ -13,6 +13,7 @@
 #include "foundation/audio/button_click_audio.h"
 #include "foundation/view/button_effect.h"
 #include "foundation/view/skeleton_graphic.h"
+#include "monetization/store/register.h"
 #include "screens/common/register.h"
 #include "screens/level/register.h"
 #include "screens/lobby/feature_panels/feature_panels.h"
@@ -21,6 +22,7 @@
 #include "screens/lobby/upgrades/upgrade_panel_state.h"
 #include "screens/lobby/upgrades/upgrade_rules.h"
 #include "screens/settings/register.h"
+#include "screens/shop/register.h"
 
 #include <map>
 #include <set>
@@ -38,6 +40,8 @@ struct ScreenAssets {
     ScreenAssets() {
         engine::RegisterEngineComponents(types);
         RegisterCommonScreenComponents(types);
+        RegisterStoreComponents(types);
+        RegisterShopComponents(types);
         RegisterLobbyComponents(types);
         RegisterLevelScreenComponents(types);
         RegisterSettingsComponents(types);
