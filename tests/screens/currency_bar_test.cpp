@@ -20,6 +20,7 @@
 #include "platform/sdl/font_rasterizer.h"
 #include "platform/sdl/game_fonts.h"
 #include "platform/sdl/graphics_device.h"
+#include "screen_types.h"
 #include "screens/common/currency/currency_state.h"
 #include "screens/common/register.h"
 #include "screens/level/register.h"
@@ -42,13 +43,7 @@ struct BarAssets {
     engine::TypeRegistry types;
     std::unique_ptr<engine::SceneLibrary> library;
     BarAssets() {
-        engine::RegisterEngineComponents(types);
-        RegisterCommonScreenComponents(types);
-        RegisterStoreComponents(types);
-        RegisterShopComponents(types);
-        RegisterLobbyComponents(types);
-        RegisterLevelScreenComponents(types);
-        RegisterSettingsComponents(types);
+        RegisterScreenTypes(types);
         types.Add<ButtonEffect>();
         types.Add<SkeletonGraphic>();
         types.Add<ButtonClickAudio>();

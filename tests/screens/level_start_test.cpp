@@ -16,6 +16,7 @@
 #include "foundation/view/button_effect.h"
 #include "foundation/view/skeleton_graphic.h"
 #include "monetization/store/register.h"
+#include "screen_types.h"
 #include "screens/common/register.h"
 #include "screens/level/play_panel_state.h"
 #include "screens/level/play_state.h"
@@ -36,14 +37,8 @@ struct ScreenAssets {
     engine::TypeRegistry types;
     std::unique_ptr<engine::SceneLibrary> library;
     ScreenAssets() {
-        engine::RegisterEngineComponents(types);
+        RegisterScreenTypes(types);
         RegisterSimulationComponents(types);
-        RegisterCommonScreenComponents(types);
-        RegisterStoreComponents(types);
-        RegisterShopComponents(types);
-        RegisterLevelScreenComponents(types);
-        RegisterSettingsComponents(types);
-        RegisterLobbyComponents(types);
         types.Add<ButtonEffect>();
         types.Add<ButtonClickAudio>();
         types.Add<SkeletonGraphic>();

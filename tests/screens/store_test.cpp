@@ -21,6 +21,7 @@
 #include "monetization/store/register.h"
 #include "monetization/store/store_services.h"
 #include "monetization/store/store_sheet.h"
+#include "screen_types.h"
 #include "screens/common/popups/no_coin_panel.h"
 #include "screens/common/register.h"
 #include "screens/level/register.h"
@@ -51,12 +52,7 @@ struct StoreAssets {
     engine::TypeRegistry types;
     std::unique_ptr<engine::SceneLibrary> library;
     StoreAssets() {
-        engine::RegisterEngineComponents(types);
-        RegisterStoreComponents(types);
-        RegisterCommonScreenComponents(types);
-        RegisterShopComponents(types);
-        RegisterLobbyComponents(types);
-        RegisterLevelScreenComponents(types);
+        RegisterScreenTypes(types);
         types.Add<ButtonEffect>();
         types.Add<SkeletonGraphic>();
         types.Add<ButtonClickAudio>();

@@ -14,6 +14,7 @@
 #include "foundation/view/button_effect.h"
 #include "foundation/view/skeleton_graphic.h"
 #include "monetization/store/register.h"
+#include "screen_types.h"
 #include "screens/common/register.h"
 #include "screens/level/register.h"
 #include "screens/lobby/feature_panels/feature_panels.h"
@@ -38,13 +39,7 @@ struct ScreenAssets {
     engine::TypeRegistry types;
     std::unique_ptr<engine::SceneLibrary> library;
     ScreenAssets() {
-        engine::RegisterEngineComponents(types);
-        RegisterCommonScreenComponents(types);
-        RegisterStoreComponents(types);
-        RegisterShopComponents(types);
-        RegisterLobbyComponents(types);
-        RegisterLevelScreenComponents(types);
-        RegisterSettingsComponents(types);
+        RegisterScreenTypes(types);
         types.Add<ButtonEffect>();
         types.Add<SkeletonGraphic>();
         types.Add<ButtonClickAudio>();
