@@ -2,6 +2,7 @@
 
 #include "app/game.h"
 #include "engine/core/engine.h"
+#include "engine/text/localization.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout_group.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace playtest {
@@ -59,6 +61,26 @@ bool Within(const engine::Object& object, const engine::Object& ancestor) {
         if (o == &ancestor)
             return true;
     return false;
+}
+
+// The screen rectangle of the nearest scroll view whose content holds `object`, if any.
+std::optional<engine::ui::UiRect> ScrollViewOf(const engine::Object& object) {
+    for (auto* o = object.parent(); o; o = o->parent())
+        if (auto* list = o->GetComponent<engine::ui::ScrollRect>())
+            if (auto* content = list->content.Get(); content && Within(object, content->GetObject())) {
+                auto* view = list->viewport.Get() ? &list->viewport.Get()->GetObject() : o;
+                if (auto* rt = view->GetComponent<engine::ui::RectTransform>())
+                    return rt->ScreenRect();
+                return std::nullopt;
+            }
+    return std::nullopt;
+}
+
+// Whether anything in the tree under `object` is a picture or a text.
+bool Draws(const engine::Object& object) {
+    if (object.GetComponent<engine::ui::Image>() || object.GetComponent<engine::ui::Label>())
+        return true;
+    return std::any_of(object.children().begin(), object.children().end(), [](auto& c) { return Draws(*c); });
 }
 
 struct Box {
@@ -330,9 +352,17 @@ std::vector<ShotProblem> LookOver(engine::Engine& engine, engine::ui::UiSystem& 
                 continue; // scrolled out of its view
             if (!text && !button)
                 continue;
+            // What a scroll view holds past its view is reached by scrolling, not cut off: only the
+            // part in sight counts (masked or not, a view shows what lies inside its rectangle).
+            engine::ui::UiRect seen = node.masked ? Intersection(rect, node.clip) : rect;
+            if (auto view = ScrollViewOf(*node.object)) {
+                seen = Intersection(seen, *view);
+                if (Area(seen) <= 0)
+                    continue; // scrolled out of sight
+            }
             (text ? texts : buttons).push_back({node.object, rect, int(p)});
-            const bool within = rect.min.x >= -kEdgeSlack && rect.min.y >= -kEdgeSlack &&
-                                rect.max.x <= screen.x + kEdgeSlack && rect.max.y <= screen.y + kEdgeSlack;
+            const bool within = seen.min.x >= -kEdgeSlack && seen.min.y >= -kEdgeSlack &&
+                                seen.max.x <= screen.x + kEdgeSlack && seen.max.y <= screen.y + kEdgeSlack;
             if (!within)
                 out.push_back({"cutOff", node.object->Path(), "reaches past the screen's edge"});
         }
@@ -359,7 +389,8 @@ std::vector<ShotProblem> LookOver(engine::Engine& engine, engine::ui::UiSystem& 
             return std::any_of(boxes.begin(), boxes.end(),
                                [&](auto& b) { return Within(*b.object, *opened); });
         };
-        if (!inside(texts) && !inside(buttons))
+        // A part that draws nothing at all (a controller such as the popup queue) is no screen.
+        if (!inside(texts) && !inside(buttons) && Draws(*opened))
             out.push_back({"empty", opened->Path(), "shows no text and no button"});
         for (auto* list : engine.FindObjectsOfType<engine::ui::ScrollRect>())
             if (Within(list->GetObject(), *opened))
@@ -375,9 +406,10 @@ std::vector<ShotProblem> LookOver(engine::Engine& engine, engine::ui::UiSystem& 
 }
 
 engine::Json ShootGallery(const std::string& dir, const CommonOptions& common, bool& ok) {
-    engine::Json report = {{"shots", engine::Json::array()},  {"overflows", engine::Json::array()},
-                           {"cutOff", engine::Json::array()}, {"overlaps", engine::Json::array()},
-                           {"empty", engine::Json::array()},  {"failures", engine::Json::array()}};
+    engine::Json report = {{"shots", engine::Json::array()},       {"overflows", engine::Json::array()},
+                           {"cutOff", engine::Json::array()},      {"overlaps", engine::Json::array()},
+                           {"empty", engine::Json::array()},       {"failures", engine::Json::array()},
+                           {"missingTexts", engine::Json::array()}};
     std::error_code ec;
     fs::create_directories(dir, ec);
     int errors = 0;
@@ -400,6 +432,10 @@ engine::Json ShootGallery(const std::string& dir, const CommonOptions& common, b
                 continue;
             }
             Shooter(run, dir, aspect, report).Run();
+            // Every text the pictures asked for has an English text.
+            if (auto* texts = engine::Localization::Current())
+                for (auto& key : texts->Missing())
+                    report["missingTexts"].push_back(key);
             run.Quit();
         }
         for (auto& text : tally.UnexpectedTexts())
@@ -407,13 +443,16 @@ engine::Json ShootGallery(const std::string& dir, const CommonOptions& common, b
         errors += tally.Unexpected();
     }
     // The same fault at every aspect is listed once for each.
-    for (const char* kind : {"overflows", "cutOff", "overlaps", "empty"}) {
+    for (const char* kind : {"overflows", "cutOff", "overlaps", "empty", "missingTexts"}) {
         std::vector<std::string> list = report[kind];
+        if (std::string(kind) == "missingTexts")
+            std::sort(list.begin(), list.end()); // the same keys at each aspect
         list.erase(std::unique(list.begin(), list.end()), list.end());
         report[kind] = list;
     }
     ok = errors == 0 && report["failures"].empty() && report["overflows"].empty() &&
-         report["cutOff"].empty() && report["overlaps"].empty() && report["empty"].empty();
+         report["cutOff"].empty() && report["overlaps"].empty() && report["empty"].empty() &&
+         report["missingTexts"].empty();
     report["ok"] = ok;
     report["errors"] = errors;
     return report;

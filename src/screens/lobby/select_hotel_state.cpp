@@ -179,8 +179,11 @@ void SelectHotelElement::Build() {
         Show(completedPanel, of > 0 && done == of);
         BonusButtonState();
     }
-    if (auto* image = banner.Get())
-        image->SetGreyed(!open);
+    if (auto* image = banner.Get()) {
+        const std::string& ribbon = open ? bannerSprite : bannerLockedSprite;
+        if (!ribbon.empty())
+            image->SetSprite(ribbon);
+    }
     // No reputation event runs until the events exist.
     Show(reputationNoti, false);
 }
@@ -282,8 +285,10 @@ void NewHotelState::OnEnable() {
             Text("new_hotel_des", "Your hotel has reached unprecedented heights! It is time to expand your "
                                   "business . The {0} is waiting for you. Good luck!"),
             {name}));
-    if (auto* bar = CurrencyState::Instance())
+    if (auto* bar = CurrencyState::Instance()) {
         bar->ChangeState("", true);
+        barHidden_ = true;
+    }
 }
 
 void NewHotelState::OnClickNext() {
@@ -291,8 +296,7 @@ void NewHotelState::OnClickNext() {
         return;
     closing_ = true;
     PlayDisappear(GetObject());
-    if (auto* bar = CurrencyState::Instance())
-        bar->ReturnToPreviousState();
+    GiveBarBack();
     StartAsync(Close(CLOSE_DELAY));
 }
 
@@ -308,8 +312,10 @@ engine::Async<> NewHotelState::Close(double delay) {
 void ComingSoonState::OnEnable() {
     closing_ = false;
     PlayAppear(GetObject());
-    if (auto* bar = CurrencyState::Instance())
+    if (auto* bar = CurrencyState::Instance()) {
         bar->ChangeState("", true);
+        barHidden_ = true;
+    }
 }
 
 void ComingSoonState::OnClickOk() {
@@ -317,8 +323,7 @@ void ComingSoonState::OnClickOk() {
         return;
     closing_ = true;
     PlayDisappear(GetObject());
-    if (auto* bar = CurrencyState::Instance())
-        bar->ReturnToPreviousState();
+    GiveBarBack();
     StartAsync(Close(CLOSE_DELAY));
 }
 
@@ -342,6 +347,30 @@ engine::Async<> AutoChangeWorld::Change() {
         lobby->ChangeWorldWithDelay(levels->currentLevel->chapter);
     co_await engine::RealSeconds(LIFETIME);
     engine::Engine::Get().Destroy(&GetObject());
+}
+
+void NewHotelState::OnDisable() {
+    GiveBarBack();
+}
+
+void NewHotelState::GiveBarBack() {
+    if (!barHidden_)
+        return;
+    barHidden_ = false;
+    if (auto* bar = CurrencyState::Instance())
+        bar->ReturnToPreviousState();
+}
+
+void ComingSoonState::OnDisable() {
+    GiveBarBack();
+}
+
+void ComingSoonState::GiveBarBack() {
+    if (!barHidden_)
+        return;
+    barHidden_ = false;
+    if (auto* bar = CurrencyState::Instance())
+        bar->ReturnToPreviousState();
 }
 
 } // namespace brellow

@@ -35,9 +35,11 @@ public:
     engine::Ref<engine::ui::Image> banner, hotelImg, blackMask;
     std::vector<std::string> hotelSprites; // one per hotel, in hotel order
     std::string bonusClip = "sound/effects/coins";
+    // The banner's ribbon for an open hotel and for a locked one (grey art: an image can't be greyed).
+    std::string bannerSprite = "ui/ribbon", bannerLockedSprite = "ui/ribbon_grey";
     FIELDS(levelText, hotelText, textTime, textCoinBonus, textInfo, lockImg, completedPanel, selection, cano,
            infoPanel, reputationNoti, levelTextPanel, coinBonusBg, coinBonusBtn, banner, hotelImg, blackMask,
-           hotelSprites, bonusClip)
+           hotelSprites, bonusClip, bannerSprite, bannerLockedSprite)
 
     int hotelId() const { return hotelId_; }
 
@@ -105,10 +107,13 @@ public:
     void OnClickNext();
     OPERATIONS(OnClickNext)
     void OnEnable() override;
+    void OnDisable() override; // gives the currency bar back however the screen was left
 
 private:
     engine::Async<> Close(double delay);
     bool closing_ = false;
+    bool barHidden_ = false; // this screen hid the currency bar and owes it back
+    void GiveBarBack();
 };
 
 // Shown instead in the last hotel: more hotels are on their way.
@@ -121,10 +126,13 @@ public:
     void OnClickOk();
     OPERATIONS(OnClickOk)
     void OnEnable() override;
+    void OnDisable() override; // gives the currency bar back however the screen was left
 
 private:
     engine::Async<> Close(double delay);
     bool closing_ = false;
+    bool barHidden_ = false; // this screen hid the currency bar and owes it back
+    void GiveBarBack();
 };
 
 // Moves the player into the current level's hotel when its turn in the popup queue comes, then goes.

@@ -129,6 +129,7 @@ void UpgradePanelState::OnEnable() {
     currentElement = GetElement(0);
     const bool shown = !FirstLevelOfHotel();
     SetShown(upgradeBackground, shown);
+    SetShown(firstLevelHint, !shown);
     if (auto* title = machineTittle.Get())
         title->GetObject().SetActive(shown);
     SetShown(itemImgPanel, shown);
