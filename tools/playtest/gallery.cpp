@@ -34,6 +34,8 @@ constexpr Aspect kAspects[] = {{"4x3", 960, 720}, {"16x9", 1280, 720}, {"21x9", 
 
 // Real seconds a screen gets to open (and its animation to settle) before its picture.
 constexpr double kOpenSeconds = 1.2;
+// Real seconds a screen of the level shows before its picture: it springs in and counts up.
+constexpr double kSettleSeconds = 1.8;
 // Screen pixels a box may reach past the screen's edge before it counts as cut off.
 constexpr float kEdgeSlack = 2;
 // The part of the smaller of two boxes that they may share before they count as over each other.
@@ -275,14 +277,25 @@ private:
     // The first level played from the lobby: each screen of the way as it opens, and the floor halfway.
     void ShootLevel() {
         std::set<std::string> shot;
+        // A screen is shot once it has settled: sprung in, its numbers counted up.
+        std::map<std::string, double> since;
+        auto shootSettled = [&](const engine::Json& look, bool now) {
+            const double at = look.value("time", 0.0);
+            for (auto& s : look.value("screens", engine::Json::array())) {
+                const std::string screen = s.get<std::string>();
+                if (screen == "LobbyState" || shot.count(screen))
+                    continue;
+                const double first = since.emplace(screen, at).first->second;
+                if (now || at - first >= kSettleSeconds) {
+                    shot.insert(screen);
+                    Shoot("level_" + screen, nullptr);
+                }
+            }
+        };
         bool midway = false;
         double startTime = -1;
         auto failure = PlayLevel(seat_, [&](const engine::Json& look) {
-            for (auto& s : look.value("screens", engine::Json::array())) {
-                const std::string screen = s.get<std::string>();
-                if (screen != "LobbyState" && shot.insert(screen).second)
-                    Shoot("level_" + screen, nullptr);
-            }
+            shootSettled(look, false);
             const double remain = look["level"].value("RemainTime", 0.0);
             if (LevelInPlay(look) && startTime < 0)
                 startTime = remain;
@@ -293,6 +306,10 @@ private:
         });
         if (failure)
             report_["failures"].push_back(std::string(aspect_.name) + ": the level: " + *failure);
+        // The result screen the level stopped on, once it has settled.
+        seat_.Pass(kSettleSeconds);
+        const engine::Json last = seat_.Look();
+        shootSettled(last, true);
     }
 
     // The picture, and what it shows wrong; `opened` is what was opened for it (nullptr: the whole screen).

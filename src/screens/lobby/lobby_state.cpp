@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/text/localization.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/scroll_rect.h"
 #include "foundation/audio/audio_controller.h"
@@ -219,6 +220,12 @@ void LobbyState::RefreshGates() {
     const int total = Total();
     const bool map = LobbyGates::Map(total);
     SetShown(textLevelUnlockMap, !map);
+    if (auto* at = textLevelUnlockMap.Get())
+        if (auto* label = at->GetComponent<engine::ui::Label>()) {
+            auto* texts = engine::Localization::Current();
+            label->SetText((texts ? texts->Get("level", "Level") : "Level") + " " +
+                           std::to_string(LobbyGates::MAP_MIN));
+        }
     if (auto* button = switchWorldBtn.Get()) {
         if (auto* name = button->Child("txtName"))
             name->SetActive(map);

@@ -79,9 +79,23 @@ LobbyState* SelectHotelState::Lobby() {
 }
 
 void SelectHotelState::OnEnable() {
-    if (auto* bar = CurrencyState::Instance())
+    if (auto* bar = CurrencyState::Instance()) {
         bar->ChangeState("CoinState", true);
+        barOwed_ = true;
+    }
     CloseInfos();
+}
+
+void SelectHotelState::OnDisable() {
+    GiveBarBack();
+}
+
+void SelectHotelState::GiveBarBack() {
+    if (!barOwed_)
+        return;
+    barOwed_ = false;
+    if (auto* bar = CurrencyState::Instance())
+        bar->ReturnToPreviousState();
 }
 
 void SelectHotelState::CloseInfos() {
@@ -115,8 +129,7 @@ void SelectHotelState::OnClickClose() {
 
 engine::Async<> SelectHotelState::BarBackLater() {
     co_await engine::RealSeconds(BAR_BACK);
-    if (auto* bar = CurrencyState::Instance())
-        bar->ReturnToPreviousState();
+    GiveBarBack();
 }
 
 void SelectHotelState::SwipeMap(bool leftToRight) {

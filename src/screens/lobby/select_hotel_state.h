@@ -83,11 +83,14 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override; // gives the currency bar back however the map was left
 
 private:
     LobbyState* Lobby();
     void CloseInfos();
     engine::Async<> BarBackLater();
+    void GiveBarBack();
+    bool barOwed_ = false; // the map changed the currency bar and owes it back
     double timeStamp_ = -CHOICE_GUARD;
     engine::Ref<LobbyState> lobby_;
 };
