@@ -11,13 +11,20 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/state_machine.h"
 #include "engine/ui/ui_system.h"
+#include "foundation/tables/hotel_data_controller.h"
 #include "playtest/bot.h"
 #include "playtest/error_tally.h"
 #include "playtest/navigator.h"
 #include "playtest/seat.h"
+#include "screens/common/popups/popups.h"
+#include "screens/common/reward/reward_panel.h"
+#include "screens/lobby/feature_panels/feature_panels.h"
+#include "screens/lobby/lobby_state.h"
+#include "screens/lobby/upgrade_complete/upgrade_complete_panel.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -36,6 +43,10 @@ constexpr Aspect kAspects[] = {{"4x3", 960, 720}, {"16x9", 1280, 720}, {"21x9", 
 constexpr double kOpenSeconds = 1.2;
 // Real seconds a screen of the level shows before its picture: it springs in and counts up.
 constexpr double kSettleSeconds = 1.8;
+// Real seconds for the popup queue to show a popup that joined it, and for it to open.
+constexpr double kQueueSeconds = 2.5;
+// The lost level: played this long before the pause, then left alone until it is over.
+constexpr double kPauseAfterSeconds = 5, kLossOvertimeSeconds = 120, kIdleLookSeconds = 0.5;
 // Screen pixels a box may reach past the screen's edge before it counts as cut off.
 constexpr float kEdgeSlack = 2;
 // The part of the smaller of two boxes that they may share before they count as over each other.
@@ -136,7 +147,10 @@ public:
             else
                 ShootCopy(name, *original);
         }
+        ShootAnnouncements();
+        ShootOutfits();
         ShootLevel();
+        ShootPauseAndLoss();
     }
 
 private:
@@ -310,6 +324,131 @@ private:
         seat_.Pass(kSettleSeconds);
         const engine::Json last = seat_.Look();
         shootSettled(last, true);
+    }
+
+    // The lobby's announcements wait hidden under it, and the popup chain shows them through their
+    // Spawn: here three deliveries, one and two new items, and a new booster.
+    void ShootAnnouncements() {
+        auto& engine = run_.game().engine();
+        auto* lobby = engine.FindObjectOfType<brellow::LobbyState>();
+        auto* delivered = engine.FindObjectOfType<brellow::UpgradeCompletePanel>(true);
+        auto* unlocked = engine.FindObjectOfType<brellow::UnlockFeaturePanel>(true);
+        auto* hotels = brellow::HotelDataController::Instance();
+        if (!lobby || !delivered || !unlocked || !hotels) {
+            report_["failures"].push_back(std::string(aspect_.name) +
+                                          ": the lobby's announcements are missing");
+            return;
+        }
+        std::vector<int> items; // Paris's first items that an upgrade row shows
+        for (auto* item : hotels->GetAllItem())
+            if (item->hotelId == 1 && unlocked->Upgradable(item->id) && items.size() < 3)
+                items.push_back(item->id);
+        engine::Object* upgrade = lobby->upgradeBtn.Get();
+        engine::Object* play = lobby->playButton.Get() ? &lobby->playButton.Get()->GetObject() : nullptr;
+        if (items.size() < 3 || !upgrade || !play) {
+            report_["failures"].push_back(std::string(aspect_.name) + ": no items or buttons to announce");
+            return;
+        }
+        auto shoot = [&](const std::string& name, const std::function<engine::Object*()>& spawn) {
+            const engine::Ref<engine::Object> copy(spawn());
+            seat_.Pass(kQueueSeconds); // the queue shows its head a moment later
+            if (!copy) {
+                report_["failures"].push_back(name + ": nothing showed");
+                return;
+            }
+            Shoot(name, copy.Get());
+            engine.Destroy(copy.Get());
+            seat_.Pass(kOpenSeconds);
+            GoToLobby(seat_);
+        };
+        auto object = [](auto* panel) { return panel ? &panel->GetObject() : nullptr; };
+        shoot("upgrade_complete_deliveries", [&] { return object(delivered->Spawn(items)); });
+        shoot("unlock_feature_item", [&] { return object(unlocked->Spawn({items[0]}, *upgrade)); });
+        shoot("unlock_feature_items", [&] {
+            return object(unlocked->Spawn({items[1], items[2]}, *upgrade));
+        });
+        shoot("unlock_feature_booster",
+              [&] { return object(unlocked->Spawn(brellow::BoostType::MoveSpeed, *play)); });
+        // The reward panel's cards, shown only (nothing granted): five kinds in two rows, and boosts
+        // with the doubling video offered.
+        for (int sample : {1, 2})
+            shoot("reward_panel_rewards" + std::to_string(sample), [&]() -> engine::Object* {
+                if (!brellow::RewardPanel::SpawnDefault(brellow::PopupShowcase::SamplePack(sample), false, {},
+                                                        false, sample == 2))
+                    return nullptr;
+                seat_.Pass(kOpenSeconds);
+                for (auto* panel : engine.FindObjectsOfType<brellow::RewardPanel>())
+                    if (panel->GetObject().activeInHierarchy())
+                        return &panel->GetObject();
+                return nullptr;
+            });
+    }
+
+    // The level start panel with each outfit after the first, browsed by its next arrow.
+    void ShootOutfits() {
+        auto& engine = run_.game().engine();
+        auto* menu = engine.FindObjectOfType<brellow::LobbyState>();
+        auto* machine = menu ? menu->subStateMachine.Get() : nullptr;
+        if (!machine) {
+            report_["failures"].push_back(std::string(aspect_.name) +
+                                          ": no lobby sub-screens for the outfits");
+            return;
+        }
+        const engine::Ref<engine::ui::StateMachine> ref = machine;
+        ref->EnterStateByName("PlayPanelState");
+        seat_.Pass(kOpenSeconds);
+        const Wanted next{{}, {}, {"Next"}, "PlayPanelState"};
+        for (int outfit = 2; outfit < 12 && FindButton(seat_.Look(), next); ++outfit) {
+            TapAt(seat_, *FindButton(seat_.Look(), next));
+            seat_.Pass(kOpenSeconds);
+            if (ref && ref->CurrentState())
+                Shoot("lobby_PlayPanelState_outfit" + std::to_string(outfit), ref->CurrentState());
+        }
+        if (ref)
+            ref->EnterState(0);
+        seat_.Pass(kOpenSeconds);
+        GoToLobby(seat_);
+    }
+
+    // The next level: the pause screen and the quit confirmation a few seconds in, then, tapping
+    // nothing more, the level lost and its screen.
+    void ShootPauseAndLoss() {
+        auto fail = [&](const std::string& what) {
+            report_["failures"].push_back(std::string(aspect_.name) + ": the lost level: " + what);
+        };
+        if (auto failure = GoToLobby(seat_))
+            return fail(*failure);
+        if (auto failure = PlayLevel(seat_, {}, kPauseAfterSeconds))
+            return fail(*failure);
+        const Wanted pause{{}, {}, {"Pause"}, "PlayState"}, quit{{}, {}, {"Quit"}, "PauseState"};
+        const Wanted cancel{{}, {}, {"Cancel"}, "QuitState"}, resume{{}, {}, {"Continue"}, "PauseState"};
+        for (auto& [button, screen] : {std::pair{&pause, "PauseState"}, std::pair{&quit, "QuitState"}}) {
+            if (auto failure = TapButton(seat_, *button))
+                return fail(*failure);
+            seat_.Pass(kSettleSeconds);
+            Shoot(std::string("level_") + screen, nullptr);
+        }
+        for (auto* button : {&cancel, &resume}) {
+            if (auto failure = TapButton(seat_, *button))
+                return fail(*failure);
+            seat_.Pass(kSettleSeconds);
+        }
+        const double limit = seat_.Look().value("level", engine::Json::object()).value("RemainTime", 0.0);
+        for (const double until = seat_.Now() + limit + kLossOvertimeSeconds; !ResultShown(seat_.Look());) {
+            if (seat_.Now() > until || seat_.Over())
+                return fail("the level did not end in time");
+            const engine::Json now = seat_.Look();
+            if (SecondChanceShown(now))
+                if (auto* decline = FindButton(now, kDecline))
+                    TapAt(seat_, *decline);
+            seat_.Pass(kIdleLookSeconds);
+        }
+        seat_.Pass(kSettleSeconds);
+        const engine::Json last = seat_.Look();
+        if (!Showing(last, "LoseState"))
+            return fail("the level ended without the lose screen");
+        Shoot("level_LoseState", nullptr);
+        GoToLobby(seat_);
     }
 
     // The picture, and what it shows wrong; `opened` is what was opened for it (nullptr: the whole screen).
