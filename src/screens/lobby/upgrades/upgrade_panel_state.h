@@ -138,6 +138,8 @@ public:
     void Update() override;
 
 private:
+    void GiveBarBack();
+    bool barOwed_ = false; // the screen changed the currency bar and owes it back
     engine::ui::StateMachine* Machine() const;
     void SwapListForHotel(int hotel);
     void CollectElements();
