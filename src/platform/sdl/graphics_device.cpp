@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -38,8 +39,22 @@ void CutToRect(const SDL_Vertex* vertices, const int* indices, uint32_t count, c
         }
     };
     std::vector<SDL_Vertex> poly, next;
+    const auto finite = [](const SDL_Vertex& v) {
+        return std::isfinite(v.position.x) && std::isfinite(v.position.y);
+    };
     for (uint32_t i = 0; i + 2 < count; i += 3) {
         poly.assign({vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]]});
+        if (!std::all_of(poly.begin(), poly.end(), finite))
+            continue; // a broken triangle draws nothing
+        const auto within = [&](const SDL_Vertex& v) {
+            return inside(v, 0) >= 0 && inside(v, 1) >= 0 && inside(v, 2) >= 0 && inside(v, 3) >= 0;
+        };
+        if (std::all_of(poly.begin(), poly.end(), within)) { // the common case: nothing to cut
+            const int base = int(outVertices.size());
+            outVertices.insert(outVertices.end(), poly.begin(), poly.end());
+            outIndices.insert(outIndices.end(), {base, base + 1, base + 2});
+            continue;
+        }
         for (int edge = 0; edge < 4; ++edge) {
             next.clear();
             for (size_t k = 0; k < poly.size(); ++k) {
@@ -62,6 +77,16 @@ void CutToRect(const SDL_Vertex* vertices, const int* indices, uint32_t count, c
         for (int k = 1; k + 1 < int(poly.size()); ++k)
             outIndices.insert(outIndices.end(), {base, base + k, base + k + 1});
     }
+}
+
+// Whether any of these triangles reaches past `r` or is broken (a coordinate that is not a number).
+bool Reaches(const SDL_Vertex* vertices, const int* indices, uint32_t count, const SDL_Rect& r) {
+    for (uint32_t i = 0; i < count; ++i) {
+        const SDL_FPoint& p = vertices[indices[i]].position;
+        if (!(p.x >= float(r.x) && p.x <= float(r.x + r.w) && p.y >= float(r.y) && p.y <= float(r.y + r.h)))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -193,16 +218,32 @@ void SdlGraphicsDevice::Draw(const engine::DrawList& list) {
                        {src[i].uv.x, src[i].uv.y}};
     }
     indices.assign(list.indices().begin(), list.indices().end());
+    const glm::ivec2 screen = Size();
 
     for (const auto& cmd : list.commands()) {
         if (cmd.indexCount == 0)
             continue;
-        const SDL_Rect clip{cmd.clip.x, cmd.clip.y, cmd.clip.w, cmd.clip.h};
+        SDL_Rect clip{cmd.clip.x, cmd.clip.y, cmd.clip.w, cmd.clip.h};
         if (cmd.clip.enabled && (clip.w <= 0 || clip.h <= 0))
             continue;
         // SDL's software renderer draws no textured triangle at all under a clip rectangle, so there the
-        // triangles are cut to it here instead.
-        const bool cutHere = cmd.clip.enabled && software_;
+        // triangles are cut to it here instead. It also works each textured triangle through a picture
+        // the size of the triangle's bounds: a large turned image reaching far past the screen asks for
+        // gigabytes and brings the program down, so what reaches that far is cut to the screen and a
+        // margin around it (SDL still cuts the last of it itself).
+        bool cutHere = false;
+        if (software_) {
+            const int margin = std::max(screen.x, screen.y) / 4;
+            const SDL_Rect around{-margin, -margin, screen.x + 2 * margin, screen.y + 2 * margin};
+            if (cmd.clip.enabled) {
+                cutHere = true;
+                if (!SDL_IntersectRect(&clip, &around, &clip))
+                    continue; // the clip lies off the screen
+            } else if (Reaches(vertices.data(), indices.data() + cmd.firstIndex, cmd.indexCount, around)) {
+                cutHere = true;
+                clip = around;
+            }
+        }
         SDL_RenderSetClipRect(renderer_, cmd.clip.enabled && !cutHere ? &clip : nullptr);
         const SDL_BlendMode mode =
             cmd.blend == engine::BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
