@@ -23,7 +23,15 @@ SDL_Vertex Mix(const SDL_Vertex& a, const SDL_Vertex& b, float t) {
          a.tex_coord.y + (b.tex_coord.y - a.tex_coord.y) * t}};
 }
 
-// Cuts triangles to a rectangle, edge by edge, and fans what is left back into triangles.
+// Twice a triangle's area in square pixels; a triangle smaller than half a pixel is left out.
+float TwiceArea(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+    return std::abs((b.position.x - a.position.x) * (c.position.y - a.position.y) -
+                    (c.position.x - a.position.x) * (b.position.y - a.position.y));
+}
+constexpr float kLeastTwiceArea = 1.0f;
+
+// Cuts triangles to a rectangle, edge by edge, and fans what is left back into triangles; broken and
+// degenerate ones are left out.
 void CutToRect(const SDL_Vertex* vertices, const int* indices, uint32_t count, const SDL_Rect& r,
                std::vector<SDL_Vertex>& outVertices, std::vector<int>& outIndices) {
     outVertices.clear();
@@ -49,6 +57,8 @@ void CutToRect(const SDL_Vertex* vertices, const int* indices, uint32_t count, c
         const auto within = [&](const SDL_Vertex& v) {
             return inside(v, 0) >= 0 && inside(v, 1) >= 0 && inside(v, 2) >= 0 && inside(v, 3) >= 0;
         };
+        if (TwiceArea(poly[0], poly[1], poly[2]) < kLeastTwiceArea)
+            continue; // covers no pixel, and SDL's software triangles divide by the area
         if (std::all_of(poly.begin(), poly.end(), within)) { // the common case: nothing to cut
             const int base = int(outVertices.size());
             outVertices.insert(outVertices.end(), poly.begin(), poly.end());
@@ -75,7 +85,8 @@ void CutToRect(const SDL_Vertex* vertices, const int* indices, uint32_t count, c
         const int base = int(outVertices.size());
         outVertices.insert(outVertices.end(), poly.begin(), poly.end());
         for (int k = 1; k + 1 < int(poly.size()); ++k)
-            outIndices.insert(outIndices.end(), {base, base + k, base + k + 1});
+            if (TwiceArea(poly[0], poly[k], poly[k + 1]) >= kLeastTwiceArea)
+                outIndices.insert(outIndices.end(), {base, base + k, base + k + 1});
     }
 }
 
@@ -227,21 +238,16 @@ void SdlGraphicsDevice::Draw(const engine::DrawList& list) {
         if (cmd.clip.enabled && (clip.w <= 0 || clip.h <= 0))
             continue;
         // SDL's software renderer draws no textured triangle at all under a clip rectangle, so there the
-        // triangles are cut to it here instead. It also works each textured triangle through a picture
-        // the size of the triangle's bounds: a large turned image reaching far past the screen asks for
-        // gigabytes and brings the program down, so what reaches that far is cut to the screen and a
-        // margin around it (SDL still cuts the last of it itself).
-        bool cutHere = false;
-        if (software_) {
-            const int margin = std::max(screen.x, screen.y) / 4;
-            const SDL_Rect around{-margin, -margin, screen.x + 2 * margin, screen.y + 2 * margin};
-            if (cmd.clip.enabled) {
+        // triangles are cut to it here instead. It also works a textured triangle through a picture the
+        // size of the triangle's bounds: a large turned image reaching far past the screen asks for
+        // gigabytes and brings the program down, so what reaches more than a screen past an edge is cut
+        // to the screen. The rest goes as it is: SDL draws its rectangles whole only as they come.
+        bool cutHere = software_ && cmd.clip.enabled;
+        if (software_ && !cmd.clip.enabled) {
+            const SDL_Rect around{-screen.x, -screen.y, 3 * screen.x, 3 * screen.y};
+            if (Reaches(vertices.data(), indices.data() + cmd.firstIndex, cmd.indexCount, around)) {
                 cutHere = true;
-                if (!SDL_IntersectRect(&clip, &around, &clip))
-                    continue; // the clip lies off the screen
-            } else if (Reaches(vertices.data(), indices.data() + cmd.firstIndex, cmd.indexCount, around)) {
-                cutHere = true;
-                clip = around;
+                clip = {0, 0, screen.x, screen.y};
             }
         }
         SDL_RenderSetClipRect(renderer_, cmd.clip.enabled && !cutHere ? &clip : nullptr);
