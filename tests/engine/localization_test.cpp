@@ -24,6 +24,10 @@ TEST(Localization, FallsBackToCallerTextThenEnglishThenKey) {
     EXPECT_EQ(l.Get("only_en"), "Only");
     EXPECT_EQ(l.Get("only_en", "Given"), "Given");
     EXPECT_EQ(l.Get("nothing"), "nothing");
+    // A key with no English text is noted, whether the caller gave its own text or not; one that
+    // only another language lacks is not.
+    EXPECT_EQ(l.Get("no_text_yet", "Given"), "Given");
+    EXPECT_EQ(l.Missing(), (std::set<std::string>{"nothing", "no_text_yet"}));
 }
 
 TEST(Localization, FormatsPositionalArguments) {

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <unistd.h>
 
 using namespace engine;
@@ -151,6 +152,51 @@ TEST(OffscreenDevice, TexturesKeepTheirBytesAndUpdateInPlace) {
 
     device->DestroyTexture(t);
     EXPECT_EQ(device->TextureCount(), 0u);
+}
+
+// A wide screen full of what a scene may hand the device: huge turned pictures reaching far past
+// every edge, under clips and not, a degenerate and a broken (not-a-number) triangle, and a clip
+// that lies off the screen. All of it draws without a fault, and what lies inside shows.
+TEST(OffscreenDevice, HugeTurnedBrokenAndOffScreenGeometryDrawsSafely) {
+    auto device = Offscreen(1680, 720);
+    ASSERT_TRUE(device);
+    std::vector<uint8_t> texels(64 * 64 * 4, 255);
+    TextureHandle t = device->CreateTexture(Image{64, 64, texels}, true);
+    ASSERT_TRUE(t);
+    DrawList list;
+    list.SetTexture(t);
+    const glm::vec2 centre(840, 360);
+    for (float degrees : {0.0f, 7.5f, 33.0f, 45.0f, 89.9f, 123.0f, 270.5f}) {
+        const float a = glm::radians(degrees);
+        const glm::vec2 u(std::cos(a), std::sin(a)), v(-u.y, u.x);
+        for (float half : {900.0f, 4000.0f, 60000.0f}) {
+            const glm::vec2 c[4] = {centre - half * u - half * v, centre + half * u - half * v,
+                                    centre + half * u + half * v, centre - half * u + half * v};
+            list.AddQuad(c, {0, 0, 1, 1}, 0xffffff40);
+            list.PushClip({100, 50, 1500, 600});
+            list.AddQuad(c, {0, 0, 1, 1}, 0xffffff40);
+            list.PopClip();
+        }
+    }
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const glm::vec2 flat[4] = {{10, 10}, {10, 10}, {10, 10}, {10, 10}};
+    const glm::vec2 broken[4] = {{nan, 10}, {200, nan}, {200, 200}, {10, 200}};
+    list.AddQuad(flat, {0, 0, 1, 1}, kWhite);
+    list.AddQuad(broken, {0, 0, 1, 1}, kWhite);
+    list.PushClip({1600, 600, 500, 500}); // runs past the bottom-right corner
+    list.AddQuad(broken, {0, 0, 1, 1}, kWhite);
+    Quad(list, {1500, 500}, {1800, 800}, kWhite);
+    list.PopClip();
+    list.PushClip({-400, -400, 100, 100}); // wholly off the screen
+    Quad(list, {-500, -500}, {50, 50}, kWhite);
+    list.PopClip();
+    device->Clear(Color{0, 0, 0, 1});
+    device->Submit(list);
+    device->Present();
+    Image shot;
+    ASSERT_TRUE(device->ReadPixels(shot));
+    EXPECT_GT(Pixel(shot, 840, 360) >> 24, 0x80u) << "the turned pictures cover the middle";
+    EXPECT_EQ(Pixel(shot, 1650, 650), kWhite) << "the clip's part on the screen";
 }
 
 TEST(WindowDevice, ScreenshotsShowTheLastPresentedFrame) {

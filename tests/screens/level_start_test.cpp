@@ -307,7 +307,7 @@ TEST(LevelStartBoosts, ALockedBoostNamesItsLevelAndIgnoresTaps) {
     w.Open();
     auto& speed = w.On<BoostScript>("Window/Boosters/SuperSpeed");
     EXPECT_FALSE(w.Find("Window/Boosters/SuperSpeed/Content").activeSelf());
-    EXPECT_EQ(w.On<engine::ui::Label>("Window/Boosters/SuperSpeed/Unlock").text, "Level 1-4 Unlock");
+    EXPECT_EQ(w.On<engine::ui::Label>("Window/Boosters/SuperSpeed/Unlock").text, "Level 4 Unlock");
     speed.OnClick();
     EXPECT_TRUE(w.levels.boosts.empty());
 }

@@ -13,6 +13,7 @@
 #include "foundation/view/skeleton_graphic.h"
 #include "monetization/store/register.h"
 #include "screen_types.h"
+#include "screens/common/currency/currency_state.h"
 #include "screens/common/popup/queue_popup.h"
 #include "screens/common/register.h"
 #include "screens/level/register.h"
@@ -112,6 +113,25 @@ TEST(LobbyPopupChain, TheWinThatFinishesTheLastHotelAnnouncesItThenClosesTheMapB
     engine::AllowError("no skeleton \"person\""); // the start panel's outfit figure: no rigs in this world
     w.TapPlay();
     EXPECT_EQ(w.screens->CurrentStateName(), "PlayPanelState");
+}
+
+// A screen that changed the currency bar gives it back however it is left: by its own button or by
+// its machine going back to the empty state (a change of screen, a scene that goes).
+TEST(LobbyScreens, WhatChangesTheCurrencyBarGivesItBackHoweverItIsLeft) {
+    LobbyScreens w(1, 13, 0, 0);
+    ASSERT_NE(w.screens, nullptr);
+    w.Frames(0.6);
+    auto& bar = *CurrencyState::Instance();
+    const auto before = bar.stateQueue();
+    for (const char* screen : {"SelectHotelState", "UpgradePanelState", "NewHotelState", "ComingSoonState"}) {
+        SCOPED_TRACE(screen);
+        w.screens->EnterStateByName(screen);
+        w.Frames(0.3);
+        EXPECT_EQ(bar.stateQueue().size(), before.size() + 1);
+        w.screens->EnterState(0);
+        w.Frames(0.3);
+        EXPECT_EQ(bar.stateQueue(), before);
+    }
 }
 
 TEST(LobbyPopupChain, ALostLevelAnnouncesNothing) {

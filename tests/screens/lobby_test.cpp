@@ -230,6 +230,7 @@ struct MapOf {
             auto* bonus = o->AddChild("Bonus");
             bonus->AddComponent<engine::ui::Image>();
             card->coinBonusBtn = bonus->AddComponent<engine::ui::Button>();
+            card->banner = o->AddChild("Banner")->AddComponent<engine::ui::Image>();
             cards.push_back(card);
             map->elements.push_back(card);
         }
@@ -257,12 +258,14 @@ TEST(HotelMap, CardsCountTowardsTheNextHotelAndLockWhatIsNotOpen) {
         EXPECT_EQ(paris.hotelText->text, "Paris");
         EXPECT_TRUE(paris.selection->activeSelf()) << "the hotel the player is in";
         EXPECT_FALSE(paris.lockImg->activeSelf());
+        EXPECT_EQ(paris.banner->sprite, "ui/ribbon");
         // Gouda waits for the hotel before it, whatever Paris has done.
         auto& gouda = map.Card(3);
         EXPECT_EQ(gouda.hotelText->text, "Gouda");
         EXPECT_TRUE(gouda.lockImg->activeSelf());
         EXPECT_FALSE(gouda.levelTextPanel->activeSelf());
         EXPECT_FALSE(gouda.selection->activeSelf());
+        EXPECT_EQ(gouda.banner->sprite, "ui/ribbon_grey") << "a locked hotel's ribbon is grey";
         // A locked hotel only says how it opens, for three seconds; nothing else happens.
         engine::AllowError("info_hotel_3"); // no text table in this world: the key stands for itself
         gouda.OnClickChangeWorld();

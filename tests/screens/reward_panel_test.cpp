@@ -40,8 +40,8 @@ struct PanelAssets {
         types.Add<ButtonClickAudio>();
         library = std::make_unique<engine::SceneLibrary>(types);
         // Only the shared panels, so that the test stands apart from the screens around them.
-        for (const char* name :
-             {"reward_panel", "message_popup", "confirm_popup", "rate_popup", "simple_popup"}) {
+        for (const char* name : {"reward_panel", "message_popup", "confirm_popup", "rate_popup",
+                                 "simple_popup", "currency_bar", "currency_canvas"}) {
             const std::string file = std::string("assets/templates/screens/") + name + ".xml";
             std::ifstream in(SourceDir() / file);
             std::stringstream text;
@@ -449,4 +449,21 @@ TEST(Popups, MessageSimpleConfirmAndRate) {
     EXPECT_EQ(w.links.opened()[0].rfind("mailto:", 0), 0u);
     EXPECT_NE(w.links.opened()[0].find("test-device"), std::string::npos);
     EXPECT_EQ(w.links.opened()[1], StorePageUrl());
+
+    // One that goes before it is closed (its scene left under it) gives the top bar back all the same.
+    e.Instantiate(*e.templates().FindRoot("CurrencyCanvas"), nullptr,
+                  [](engine::Object& o) { o.SetActive(true); });
+    w.world.Frames(0.1, 0.02);
+    auto* bar = CurrencyState::Instance();
+    ASSERT_NE(bar, nullptr);
+    const auto before = bar->stateQueue();
+    for (const char* root : {"RatePopup", "SimplePopup"}) {
+        SCOPED_TRACE(root);
+        engine::Object* popup = copy(root);
+        w.world.Frames(0.4, 0.02);
+        EXPECT_EQ(bar->stateQueue().size(), before.size() + 1);
+        e.Destroy(popup);
+        w.world.Frames(0.1, 0.02);
+        EXPECT_EQ(bar->stateQueue(), before);
+    }
 }

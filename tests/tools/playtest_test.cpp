@@ -3,6 +3,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
 #include "platform/clock.h"
@@ -235,6 +236,16 @@ TEST(PlaytestGallery, FindsTextOverTextButtonsPastTheEdgeOverflowsAndEmptyPanels
     edge->AddComponent<engine::ui::Button>();
     auto* bare = add(*canvas, "Bare", {0, -300}, {200, 100}); // a panel with nothing on it
     bare->AddComponent<engine::ui::Image>();
+    // A strip as wide as the screen that scrolls sideways: what its content holds past the screen's
+    // edge is reached by scrolling, not cut off.
+    auto* strip = add(*canvas, "Strip", {0, 250}, {1280, 120});
+    auto* content = add(*strip, "Content", {0, 0}, {3000, 120});
+    strip->AddComponent<engine::ui::ScrollRect>()->content =
+        content->GetComponent<engine::ui::RectTransform>();
+    auto* far = add(*content, "Far", {700, 0}, {200, 100});
+    far->AddComponent<engine::ui::Image>();
+    far->AddComponent<engine::ui::Button>();
+    auto* controller = add(*canvas, "Controller", {0, 0}, {10, 10}); // draws nothing: no screen at all
     game.run->Frame();
 
     auto found = [&](const engine::Object* opened) {
@@ -253,6 +264,8 @@ TEST(PlaytestGallery, FindsTextOverTextButtonsPastTheEdgeOverflowsAndEmptyPanels
     EXPECT_FALSE(whole.count("empty Canvas/Panel"));
     EXPECT_TRUE(found(bare).count("empty Canvas/Bare"));
     EXPECT_FALSE(found(panel).count("empty Canvas/Panel"));
+    EXPECT_FALSE(whole.count("cutOff Canvas/Strip/Content/Far"));
+    EXPECT_FALSE(found(controller).count("empty Canvas/Controller"));
     EXPECT_EQ(game.errors.Unexpected(), 0);
 }
 

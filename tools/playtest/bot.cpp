@@ -493,7 +493,9 @@ std::optional<std::string> PlayLevel(Seat& seat, const std::function<void(const 
         seat.Pass(kResultLook);
     if (ResultShown(seat.Look()))
         seat.Pass(kResultOpening);
-    seen(seat.Look());
+    // A copy: the look is the seat's, and a listener that lets time pass (a screenshot) renews it.
+    const engine::Json last = seat.Look();
+    seen(last);
     return std::nullopt;
 }
 

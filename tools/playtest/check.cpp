@@ -3,6 +3,7 @@
 #include "app/components.h"
 #include "engine/core/log.h"
 #include "engine/scene/scene_library.h"
+#include "engine/text/localization.h"
 #include "foundation/tables/boost_data.h"
 #include "foundation/tables/gift_box_data.h"
 #include "foundation/tables/hotel_data_controller.h"
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <regex>
 
 namespace playtest {
 namespace fs = std::filesystem;
@@ -38,6 +40,35 @@ fs::path AssetsFolder(const app::GameOptions& options) {
 void Add(std::vector<std::string>& problems, std::string problem) {
     if (std::find(problems.begin(), problems.end(), problem) == problems.end())
         problems.push_back(std::move(problem));
+}
+
+// Every text key that a scene or template names (LocalizedText) has an English text.
+void CheckTemplateTexts(const fs::path& assets, const engine::Localization& texts,
+                        std::vector<std::string>& problems) {
+    static const std::regex kKey(R"re(<LocalizedText\b[^>]*\bkey="([^"]*)")re");
+    std::vector<fs::path> files;
+    for (const char* folder : {"templates", "scenes"})
+        if (fs::exists(assets / folder))
+            for (auto& entry : fs::recursive_directory_iterator(assets / folder))
+                if (entry.is_regular_file() && entry.path().extension() == ".xml")
+                    files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (auto& file : files) {
+        auto text = platform::ReadFile(file);
+        if (!text)
+            continue; // the scene library names a file it can't read
+        const std::string name = "assets/" + fs::relative(file, assets).generic_string();
+        int line = 1;
+        size_t counted = 0;
+        for (std::sregex_iterator it(text->begin(), text->end(), kKey), end; it != end; ++it) {
+            const size_t at = static_cast<size_t>(it->position(0));
+            line += static_cast<int>(std::count(text->begin() + counted, text->begin() + at, '\n'));
+            counted = at;
+            const std::string key = (*it)[1].str();
+            if (!texts.HasIn("English", key))
+                Add(problems, fmt::format("{}:{}: text key \"{}\" has no English text", name, line, key));
+        }
+    }
 }
 
 // Every file of data/ is JSON.
@@ -133,6 +164,8 @@ std::vector<std::string> CheckContent(const app::GameOptions& options) {
             logged.push_back("the game does not start: " + started.error());
         for (auto& text : logged)
             Add(problems, text);
+        if (auto* texts = engine::Localization::Current())
+            CheckTemplateTexts(AssetsFolder(options), *texts, problems);
 
         // Every scene, built on the side with the languages loaded, so that each of its references
         // (templates, links, calls, sprites, clips, sounds, text keys) is followed.
@@ -142,6 +175,10 @@ std::vector<std::string> CheckContent(const app::GameOptions& options) {
         scenes.AddFolder(AssetsFolder(options));
         for (auto& problem : scenes.CheckAll())
             Add(problems, problem.Text());
+        // The keys the game asked for on its way (the title, the first scene) that no table holds.
+        if (auto* texts = engine::Localization::Current())
+            for (auto& key : texts->Missing())
+                Add(problems, fmt::format("text key \"{}\" has no English text", key));
         if (started)
             game.Quit();
     }

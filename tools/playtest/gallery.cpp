@@ -2,6 +2,7 @@
 
 #include "app/game.h"
 #include "engine/core/engine.h"
+#include "engine/text/localization.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout_group.h"
@@ -10,14 +11,22 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/state_machine.h"
 #include "engine/ui/ui_system.h"
+#include "foundation/tables/hotel_data_controller.h"
 #include "playtest/bot.h"
 #include "playtest/error_tally.h"
 #include "playtest/navigator.h"
 #include "playtest/seat.h"
+#include "screens/common/popups/popups.h"
+#include "screens/common/reward/reward_panel.h"
+#include "screens/lobby/feature_panels/feature_panels.h"
+#include "screens/lobby/lobby_state.h"
+#include "screens/lobby/upgrade_complete/upgrade_complete_panel.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace playtest {
@@ -32,6 +41,12 @@ constexpr Aspect kAspects[] = {{"4x3", 960, 720}, {"16x9", 1280, 720}, {"21x9", 
 
 // Real seconds a screen gets to open (and its animation to settle) before its picture.
 constexpr double kOpenSeconds = 1.2;
+// Real seconds a screen of the level shows before its picture: it springs in and counts up.
+constexpr double kSettleSeconds = 1.8;
+// Real seconds for the popup queue to show a popup that joined it, and for it to open.
+constexpr double kQueueSeconds = 2.5;
+// The lost level: played this long before the pause, then left alone until it is over.
+constexpr double kPauseAfterSeconds = 5, kLossOvertimeSeconds = 120, kIdleLookSeconds = 0.5;
 // Screen pixels a box may reach past the screen's edge before it counts as cut off.
 constexpr float kEdgeSlack = 2;
 // The part of the smaller of two boxes that they may share before they count as over each other.
@@ -59,6 +74,26 @@ bool Within(const engine::Object& object, const engine::Object& ancestor) {
         if (o == &ancestor)
             return true;
     return false;
+}
+
+// The screen rectangle of the nearest scroll view whose content holds `object`, if any.
+std::optional<engine::ui::UiRect> ScrollViewOf(const engine::Object& object) {
+    for (auto* o = object.parent(); o; o = o->parent())
+        if (auto* list = o->GetComponent<engine::ui::ScrollRect>())
+            if (auto* content = list->content.Get(); content && Within(object, content->GetObject())) {
+                auto* view = list->viewport.Get() ? &list->viewport.Get()->GetObject() : o;
+                if (auto* rt = view->GetComponent<engine::ui::RectTransform>())
+                    return rt->ScreenRect();
+                return std::nullopt;
+            }
+    return std::nullopt;
+}
+
+// Whether anything in the tree under `object` is a picture or a text.
+bool Draws(const engine::Object& object) {
+    if (object.GetComponent<engine::ui::Image>() || object.GetComponent<engine::ui::Label>())
+        return true;
+    return std::any_of(object.children().begin(), object.children().end(), [](auto& c) { return Draws(*c); });
 }
 
 struct Box {
@@ -112,7 +147,10 @@ public:
             else
                 ShootCopy(name, *original);
         }
+        ShootAnnouncements();
+        ShootOutfits();
         ShootLevel();
+        ShootPauseAndLoss();
     }
 
 private:
@@ -253,16 +291,27 @@ private:
     // The first level played from the lobby: each screen of the way as it opens, and the floor halfway.
     void ShootLevel() {
         std::set<std::string> shot;
+        // A screen is shot once it has settled: sprung in, its numbers counted up.
+        std::map<std::string, double> since;
+        auto shootSettled = [&](const engine::Json& look, bool now) {
+            const double at = look.value("time", 0.0);
+            for (auto& s : look.value("screens", engine::Json::array())) {
+                const std::string screen = s.get<std::string>();
+                if (screen == "LobbyState" || shot.count(screen))
+                    continue;
+                const double first = since.emplace(screen, at).first->second;
+                if (now || at - first >= kSettleSeconds) {
+                    shot.insert(screen);
+                    Shoot("level_" + screen, nullptr);
+                }
+            }
+        };
         bool midway = false;
         double startTime = -1;
         auto failure = PlayLevel(seat_, [&](const engine::Json& seen) {
             // A shot runs the game on, which replaces the seat's look: keep this one.
             const engine::Json look = seen;
-            for (auto& s : look.value("screens", engine::Json::array())) {
-                const std::string screen = s.get<std::string>();
-                if (screen != "LobbyState" && shot.insert(screen).second)
-                    Shoot("level_" + screen, nullptr);
-            }
+            shootSettled(look, false);
             const double remain = look["level"].value("RemainTime", 0.0);
             if (LevelInPlay(look) && startTime < 0)
                 startTime = remain;
@@ -273,6 +322,135 @@ private:
         });
         if (failure)
             report_["failures"].push_back(std::string(aspect_.name) + ": the level: " + *failure);
+        // The result screen the level stopped on, once it has settled.
+        seat_.Pass(kSettleSeconds);
+        const engine::Json last = seat_.Look();
+        shootSettled(last, true);
+    }
+
+    // The lobby's announcements wait hidden under it, and the popup chain shows them through their
+    // Spawn: here three deliveries, one and two new items, and a new booster.
+    void ShootAnnouncements() {
+        auto& engine = run_.game().engine();
+        auto* lobby = engine.FindObjectOfType<brellow::LobbyState>();
+        auto* delivered = engine.FindObjectOfType<brellow::UpgradeCompletePanel>(true);
+        auto* unlocked = engine.FindObjectOfType<brellow::UnlockFeaturePanel>(true);
+        auto* hotels = brellow::HotelDataController::Instance();
+        if (!lobby || !delivered || !unlocked || !hotels) {
+            report_["failures"].push_back(std::string(aspect_.name) +
+                                          ": the lobby's announcements are missing");
+            return;
+        }
+        std::vector<int> items; // Paris's first items that an upgrade row shows
+        for (auto* item : hotels->GetAllItem())
+            if (item->hotelId == 1 && unlocked->Upgradable(item->id) && items.size() < 3)
+                items.push_back(item->id);
+        engine::Object* upgrade = lobby->upgradeBtn.Get();
+        engine::Object* play = lobby->playButton.Get() ? &lobby->playButton.Get()->GetObject() : nullptr;
+        if (items.size() < 3 || !upgrade || !play) {
+            report_["failures"].push_back(std::string(aspect_.name) + ": no items or buttons to announce");
+            return;
+        }
+        auto shoot = [&](const std::string& name, const std::function<engine::Object*()>& spawn) {
+            const engine::Ref<engine::Object> copy(spawn());
+            seat_.Pass(kQueueSeconds); // the queue shows its head a moment later
+            if (!copy) {
+                report_["failures"].push_back(name + ": nothing showed");
+                return;
+            }
+            Shoot(name, copy.Get());
+            engine.Destroy(copy.Get());
+            seat_.Pass(kOpenSeconds);
+            GoToLobby(seat_);
+        };
+        auto object = [](auto* panel) { return panel ? &panel->GetObject() : nullptr; };
+        shoot("upgrade_complete_deliveries", [&] { return object(delivered->Spawn(items)); });
+        shoot("unlock_feature_item", [&] { return object(unlocked->Spawn({items[0]}, *upgrade)); });
+        shoot("unlock_feature_items", [&] {
+            return object(unlocked->Spawn({items[1], items[2]}, *upgrade));
+        });
+        shoot("unlock_feature_booster",
+              [&] { return object(unlocked->Spawn(brellow::BoostType::MoveSpeed, *play)); });
+        // The reward panel's cards, shown only (nothing granted): five kinds in two rows, and boosts
+        // with the doubling video offered.
+        for (int sample : {1, 2})
+            shoot("reward_panel_rewards" + std::to_string(sample), [&]() -> engine::Object* {
+                if (!brellow::RewardPanel::SpawnDefault(brellow::PopupShowcase::SamplePack(sample), false, {},
+                                                        false, sample == 2))
+                    return nullptr;
+                seat_.Pass(kOpenSeconds);
+                for (auto* panel : engine.FindObjectsOfType<brellow::RewardPanel>())
+                    if (panel->GetObject().activeInHierarchy())
+                        return &panel->GetObject();
+                return nullptr;
+            });
+    }
+
+    // The level start panel with each outfit after the first, browsed by its next arrow.
+    void ShootOutfits() {
+        auto& engine = run_.game().engine();
+        auto* menu = engine.FindObjectOfType<brellow::LobbyState>();
+        auto* machine = menu ? menu->subStateMachine.Get() : nullptr;
+        if (!machine) {
+            report_["failures"].push_back(std::string(aspect_.name) +
+                                          ": no lobby sub-screens for the outfits");
+            return;
+        }
+        const engine::Ref<engine::ui::StateMachine> ref = machine;
+        ref->EnterStateByName("PlayPanelState");
+        seat_.Pass(kOpenSeconds);
+        const Wanted next{{}, {}, {"Next"}, "PlayPanelState"};
+        for (int outfit = 2; outfit < 12 && FindButton(seat_.Look(), next); ++outfit) {
+            TapAt(seat_, *FindButton(seat_.Look(), next));
+            seat_.Pass(kOpenSeconds);
+            if (ref && ref->CurrentState())
+                Shoot("lobby_PlayPanelState_outfit" + std::to_string(outfit), ref->CurrentState());
+        }
+        if (ref)
+            ref->EnterState(0);
+        seat_.Pass(kOpenSeconds);
+        GoToLobby(seat_);
+    }
+
+    // The next level: the pause screen and the quit confirmation a few seconds in, then, tapping
+    // nothing more, the level lost and its screen.
+    void ShootPauseAndLoss() {
+        auto fail = [&](const std::string& what) {
+            report_["failures"].push_back(std::string(aspect_.name) + ": the lost level: " + what);
+        };
+        if (auto failure = GoToLobby(seat_))
+            return fail(*failure);
+        if (auto failure = PlayLevel(seat_, {}, kPauseAfterSeconds))
+            return fail(*failure);
+        const Wanted pause{{}, {}, {"Pause"}, "PlayState"}, quit{{}, {}, {"Quit"}, "PauseState"};
+        const Wanted cancel{{}, {}, {"Cancel"}, "QuitState"}, resume{{}, {}, {"Continue"}, "PauseState"};
+        for (auto& [button, screen] : {std::pair{&pause, "PauseState"}, std::pair{&quit, "QuitState"}}) {
+            if (auto failure = TapButton(seat_, *button))
+                return fail(*failure);
+            seat_.Pass(kSettleSeconds);
+            Shoot(std::string("level_") + screen, nullptr);
+        }
+        for (auto* button : {&cancel, &resume}) {
+            if (auto failure = TapButton(seat_, *button))
+                return fail(*failure);
+            seat_.Pass(kSettleSeconds);
+        }
+        const double limit = seat_.Look().value("level", engine::Json::object()).value("RemainTime", 0.0);
+        for (const double until = seat_.Now() + limit + kLossOvertimeSeconds; !ResultShown(seat_.Look());) {
+            if (seat_.Now() > until || seat_.Over())
+                return fail("the level did not end in time");
+            const engine::Json now = seat_.Look();
+            if (SecondChanceShown(now))
+                if (auto* decline = FindButton(now, kDecline))
+                    TapAt(seat_, *decline);
+            seat_.Pass(kIdleLookSeconds);
+        }
+        seat_.Pass(kSettleSeconds);
+        const engine::Json last = seat_.Look();
+        if (!Showing(last, "LoseState"))
+            return fail("the level ended without the lose screen");
+        Shoot("level_LoseState", nullptr);
+        GoToLobby(seat_);
     }
 
     // The picture, and what it shows wrong; `opened` is what was opened for it (nullptr: the whole screen).
@@ -332,9 +510,17 @@ std::vector<ShotProblem> LookOver(engine::Engine& engine, engine::ui::UiSystem& 
                 continue; // scrolled out of its view
             if (!text && !button)
                 continue;
+            // What a scroll view holds past its view is reached by scrolling, not cut off: only the
+            // part in sight counts (masked or not, a view shows what lies inside its rectangle).
+            engine::ui::UiRect seen = node.masked ? Intersection(rect, node.clip) : rect;
+            if (auto view = ScrollViewOf(*node.object)) {
+                seen = Intersection(seen, *view);
+                if (Area(seen) <= 0)
+                    continue; // scrolled out of sight
+            }
             (text ? texts : buttons).push_back({node.object, rect, int(p)});
-            const bool within = rect.min.x >= -kEdgeSlack && rect.min.y >= -kEdgeSlack &&
-                                rect.max.x <= screen.x + kEdgeSlack && rect.max.y <= screen.y + kEdgeSlack;
+            const bool within = seen.min.x >= -kEdgeSlack && seen.min.y >= -kEdgeSlack &&
+                                seen.max.x <= screen.x + kEdgeSlack && seen.max.y <= screen.y + kEdgeSlack;
             if (!within)
                 out.push_back({"cutOff", node.object->Path(), "reaches past the screen's edge"});
         }
@@ -361,7 +547,8 @@ std::vector<ShotProblem> LookOver(engine::Engine& engine, engine::ui::UiSystem& 
             return std::any_of(boxes.begin(), boxes.end(),
                                [&](auto& b) { return Within(*b.object, *opened); });
         };
-        if (!inside(texts) && !inside(buttons))
+        // A part that draws nothing at all (a controller such as the popup queue) is no screen.
+        if (!inside(texts) && !inside(buttons) && Draws(*opened))
             out.push_back({"empty", opened->Path(), "shows no text and no button"});
         for (auto* list : engine.FindObjectsOfType<engine::ui::ScrollRect>())
             if (Within(list->GetObject(), *opened))
@@ -377,9 +564,10 @@ std::vector<ShotProblem> LookOver(engine::Engine& engine, engine::ui::UiSystem& 
 }
 
 engine::Json ShootGallery(const std::string& dir, const CommonOptions& common, bool& ok) {
-    engine::Json report = {{"shots", engine::Json::array()},  {"overflows", engine::Json::array()},
-                           {"cutOff", engine::Json::array()}, {"overlaps", engine::Json::array()},
-                           {"empty", engine::Json::array()},  {"failures", engine::Json::array()}};
+    engine::Json report = {{"shots", engine::Json::array()},       {"overflows", engine::Json::array()},
+                           {"cutOff", engine::Json::array()},      {"overlaps", engine::Json::array()},
+                           {"empty", engine::Json::array()},       {"failures", engine::Json::array()},
+                           {"missingTexts", engine::Json::array()}};
     std::error_code ec;
     fs::create_directories(dir, ec);
     int errors = 0;
@@ -402,6 +590,10 @@ engine::Json ShootGallery(const std::string& dir, const CommonOptions& common, b
                 continue;
             }
             Shooter(run, dir, aspect, report).Run();
+            // Every text the pictures asked for has an English text.
+            if (auto* texts = engine::Localization::Current())
+                for (auto& key : texts->Missing())
+                    report["missingTexts"].push_back(key);
             run.Quit();
         }
         for (auto& text : tally.UnexpectedTexts())
@@ -409,13 +601,16 @@ engine::Json ShootGallery(const std::string& dir, const CommonOptions& common, b
         errors += tally.Unexpected();
     }
     // The same fault at every aspect is listed once for each.
-    for (const char* kind : {"overflows", "cutOff", "overlaps", "empty"}) {
+    for (const char* kind : {"overflows", "cutOff", "overlaps", "empty", "missingTexts"}) {
         std::vector<std::string> list = report[kind];
+        if (std::string(kind) == "missingTexts")
+            std::sort(list.begin(), list.end()); // the same keys at each aspect
         list.erase(std::unique(list.begin(), list.end()), list.end());
         report[kind] = list;
     }
     ok = errors == 0 && report["failures"].empty() && report["overflows"].empty() &&
-         report["cutOff"].empty() && report["overlaps"].empty() && report["empty"].empty();
+         report["cutOff"].empty() && report["overlaps"].empty() && report["empty"].empty() &&
+         report["missingTexts"].empty();
     report["ok"] = ok;
     report["errors"] = errors;
     return report;

@@ -1,6 +1,7 @@
 #include "engine/text/localization.h"
 
 #include "engine/core/json.h"
+#include "engine/core/log.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -102,7 +103,15 @@ bool Localization::Has(const std::string& key) const {
     return HasIn(language_, key);
 }
 
+void Localization::NoteIfMissing(const std::string& key) const {
+    auto english = tables_.find("English");
+    if (english == tables_.end() || english->second.count(key) || !missing_.insert(key).second)
+        return;
+    LogWarningF("text key \"{}\" has no English text", key);
+}
+
 std::string Localization::Get(const std::string& key) const {
+    NoteIfMissing(key);
     for (const std::string& lang : {language_, std::string("English")}) {
         auto t = tables_.find(lang);
         if (t == tables_.end())
@@ -115,6 +124,7 @@ std::string Localization::Get(const std::string& key) const {
 }
 
 std::string Localization::Get(const std::string& key, const std::string& fallback) const {
+    NoteIfMissing(key);
     auto t = tables_.find(language_);
     if (t != tables_.end()) {
         auto it = t->second.find(key);

@@ -6,6 +6,7 @@
 #include "engine/core/signal.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ public:
     bool HasIn(const std::string& language, const std::string& key) const;
     std::string Get(const std::string& key) const;
     std::string Get(const std::string& key, const std::string& fallback) const;
+    // The keys asked for that have no English text, while an English table is loaded: a text the
+    // game shows and no table holds (each is also logged once, as a warning).
+    const std::set<std::string>& Missing() const { return missing_; }
 
     Event onLanguageChanged;
 
@@ -37,6 +41,8 @@ public:
 private:
     std::map<std::string, std::map<std::string, std::string>> tables_;
     std::string language_ = "English";
+    void NoteIfMissing(const std::string& key) const;
+    mutable std::set<std::string> missing_;
 };
 
 // "Hello {0}, {1}" with arguments by position; a placeholder without an argument stays as it is.

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -22,7 +23,15 @@ SDL_Vertex Mix(const SDL_Vertex& a, const SDL_Vertex& b, float t) {
          a.tex_coord.y + (b.tex_coord.y - a.tex_coord.y) * t}};
 }
 
-// Cuts triangles to a rectangle, edge by edge, and fans what is left back into triangles.
+// Twice a triangle's area in square pixels; a triangle smaller than half a pixel is left out.
+float TwiceArea(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+    return std::abs((b.position.x - a.position.x) * (c.position.y - a.position.y) -
+                    (c.position.x - a.position.x) * (b.position.y - a.position.y));
+}
+constexpr float kLeastTwiceArea = 1.0f;
+
+// Cuts triangles to a rectangle, edge by edge, and fans what is left back into triangles; broken and
+// degenerate ones are left out.
 void CutToRect(const SDL_Vertex* vertices, const int* indices, uint32_t count, const SDL_Rect& r,
                std::vector<SDL_Vertex>& outVertices, std::vector<int>& outIndices) {
     outVertices.clear();
@@ -38,8 +47,24 @@ void CutToRect(const SDL_Vertex* vertices, const int* indices, uint32_t count, c
         }
     };
     std::vector<SDL_Vertex> poly, next;
+    const auto finite = [](const SDL_Vertex& v) {
+        return std::isfinite(v.position.x) && std::isfinite(v.position.y);
+    };
     for (uint32_t i = 0; i + 2 < count; i += 3) {
         poly.assign({vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]]});
+        if (!std::all_of(poly.begin(), poly.end(), finite))
+            continue; // a broken triangle draws nothing
+        const auto within = [&](const SDL_Vertex& v) {
+            return inside(v, 0) >= 0 && inside(v, 1) >= 0 && inside(v, 2) >= 0 && inside(v, 3) >= 0;
+        };
+        if (TwiceArea(poly[0], poly[1], poly[2]) < kLeastTwiceArea)
+            continue; // covers no pixel, and SDL's software triangles divide by the area
+        if (std::all_of(poly.begin(), poly.end(), within)) { // the common case: nothing to cut
+            const int base = int(outVertices.size());
+            outVertices.insert(outVertices.end(), poly.begin(), poly.end());
+            outIndices.insert(outIndices.end(), {base, base + 1, base + 2});
+            continue;
+        }
         for (int edge = 0; edge < 4; ++edge) {
             next.clear();
             for (size_t k = 0; k < poly.size(); ++k) {
@@ -60,8 +85,19 @@ void CutToRect(const SDL_Vertex* vertices, const int* indices, uint32_t count, c
         const int base = int(outVertices.size());
         outVertices.insert(outVertices.end(), poly.begin(), poly.end());
         for (int k = 1; k + 1 < int(poly.size()); ++k)
-            outIndices.insert(outIndices.end(), {base, base + k, base + k + 1});
+            if (TwiceArea(poly[0], poly[k], poly[k + 1]) >= kLeastTwiceArea)
+                outIndices.insert(outIndices.end(), {base, base + k, base + k + 1});
     }
+}
+
+// Whether any of these triangles reaches past `r` or is broken (a coordinate that is not a number).
+bool Reaches(const SDL_Vertex* vertices, const int* indices, uint32_t count, const SDL_Rect& r) {
+    for (uint32_t i = 0; i < count; ++i) {
+        const SDL_FPoint& p = vertices[indices[i]].position;
+        if (!(p.x >= float(r.x) && p.x <= float(r.x + r.w) && p.y >= float(r.y) && p.y <= float(r.y + r.h)))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -193,16 +229,27 @@ void SdlGraphicsDevice::Draw(const engine::DrawList& list) {
                        {src[i].uv.x, src[i].uv.y}};
     }
     indices.assign(list.indices().begin(), list.indices().end());
+    const glm::ivec2 screen = Size();
 
     for (const auto& cmd : list.commands()) {
         if (cmd.indexCount == 0)
             continue;
-        const SDL_Rect clip{cmd.clip.x, cmd.clip.y, cmd.clip.w, cmd.clip.h};
+        SDL_Rect clip{cmd.clip.x, cmd.clip.y, cmd.clip.w, cmd.clip.h};
         if (cmd.clip.enabled && (clip.w <= 0 || clip.h <= 0))
             continue;
         // SDL's software renderer draws no textured triangle at all under a clip rectangle, so there the
-        // triangles are cut to it here instead.
-        const bool cutHere = cmd.clip.enabled && software_;
+        // triangles are cut to it here instead. It also works a textured triangle through a picture the
+        // size of the triangle's bounds: a large turned image reaching far past the screen asks for
+        // gigabytes and brings the program down, so what reaches more than a screen past an edge is cut
+        // to the screen. The rest goes as it is: SDL draws its rectangles whole only as they come.
+        bool cutHere = software_ && cmd.clip.enabled;
+        if (software_ && !cmd.clip.enabled) {
+            const SDL_Rect around{-screen.x, -screen.y, 3 * screen.x, 3 * screen.y};
+            if (Reaches(vertices.data(), indices.data() + cmd.firstIndex, cmd.indexCount, around)) {
+                cutHere = true;
+                clip = {0, 0, screen.x, screen.y};
+            }
+        }
         SDL_RenderSetClipRect(renderer_, cmd.clip.enabled && !cutHere ? &clip : nullptr);
         const SDL_BlendMode mode =
             cmd.blend == engine::BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;

@@ -335,6 +335,12 @@ void BoostInGameScript::OnClick() {
 
 // --- the boost toggle
 
+std::string BoostUnlockLevelText(const std::string& unlock) {
+    // "hotel_level": the player reads levels by their number in the hotel, as the level ribbon does.
+    const auto cut = unlock.find('_');
+    return cut == std::string::npos ? unlock : unlock.substr(cut + 1);
+}
+
 bool BoostScript::Unlocked() const {
     return BoostUnlocked(type);
 }
@@ -377,9 +383,8 @@ void BoostScript::SetDisplayState() {
             auto* loc = engine::Localization::Current();
             auto* boosts = BoostDataController::Instance();
             const BoostData* record = boosts ? boosts->GetBoostData(static_cast<int>(type)) : nullptr;
-            std::string at = record ? record->unlock : "";
-            std::replace(at.begin(), at.end(), '_', '-');
-            label->SetText((loc ? loc->Get("level", "Level") : "Level") + " " + at + " " +
+            label->SetText((loc ? loc->Get("level", "Level") : "Level") + " " +
+                           BoostUnlockLevelText(record ? record->unlock : "") + " " +
                            (loc ? loc->Get("unlock", "Unlock") : "Unlock"));
         }
         SetShown(tickItem, false);

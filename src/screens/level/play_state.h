@@ -125,6 +125,9 @@ public:
     void OnDisable() override;
 };
 
+// The level part of a boost's unlock ("1_4": "4"), as a locked boost names the level that opens it.
+std::string BoostUnlockLevelText(const std::string& unlock);
+
 // A toggle that picks a boost for the coming level (start panel) or while paused (pause screen).
 class BoostScript : public engine::Component, public IMessageHandle {
     COMPONENT(BoostScript, engine::Component)

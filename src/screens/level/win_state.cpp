@@ -416,6 +416,7 @@ engine::Routine LoseState::Opening() {
         if (auto* icon = objectiveIcon.Get(); icon && EntryAt(objectiveSprites, level->objectiveId))
             icon->SetSprite(objectiveSprites[level->objectiveId]);
     const bool broken = game && game->IsConditionViolate();
+    Show(conditionIcon, broken); // a broken rule shows its picture, even after a loss that hid it
     if (broken) {
         if (auto* icon = conditionIcon.Get())
             if (auto* image = icon->GetComponent<engine::ui::Image>();
@@ -425,7 +426,6 @@ engine::Routine LoseState::Opening() {
         if (auto* reason = reasonText.Get())
             reason->SetText(ScreenText(key, key));
     } else {
-        Show(conditionIcon, false);
         if (auto* reason = reasonText.Get())
             reason->SetText(ScreenText("lose_objective", "The goal was not reached"));
     }

@@ -243,6 +243,12 @@ void LobbyState::RefreshGates() {
     const int total = Total();
     const bool map = LobbyGates::Map(total);
     SetShown(textLevelUnlockMap, !map);
+    if (auto* at = textLevelUnlockMap.Get())
+        if (auto* label = at->GetComponent<engine::ui::Label>()) {
+            auto* texts = engine::Localization::Current();
+            label->SetText((texts ? texts->Get("level", "Level") : "Level") + " " +
+                           std::to_string(LobbyGates::MAP_MIN));
+        }
     if (auto* button = switchWorldBtn.Get()) {
         if (auto* name = button->Child("txtName"))
             name->SetActive(map);

@@ -16,6 +16,7 @@
 #include "screens/lobby/lobby_state.h"
 
 #include <fmt/format.h>
+#include <utility>
 
 namespace brellow {
 
@@ -79,9 +80,23 @@ LobbyState* SelectHotelState::Lobby() {
 }
 
 void SelectHotelState::OnEnable() {
-    if (auto* bar = CurrencyState::Instance())
+    if (auto* bar = CurrencyState::Instance()) {
         bar->ChangeState("CoinState", true);
+        barOwed_ = true;
+    }
     CloseInfos();
+}
+
+void SelectHotelState::OnDisable() {
+    GiveBarBack();
+}
+
+void SelectHotelState::GiveBarBack() {
+    if (!barOwed_)
+        return;
+    barOwed_ = false;
+    if (auto* bar = CurrencyState::Instance())
+        bar->ReturnToPreviousState();
 }
 
 void SelectHotelState::CloseInfos() {
@@ -115,8 +130,7 @@ void SelectHotelState::OnClickClose() {
 
 engine::Async<> SelectHotelState::BarBackLater() {
     co_await engine::RealSeconds(BAR_BACK);
-    if (auto* bar = CurrencyState::Instance())
-        bar->ReturnToPreviousState();
+    GiveBarBack();
 }
 
 void SelectHotelState::SwipeMap(bool leftToRight) {
@@ -179,8 +193,11 @@ void SelectHotelElement::Build() {
         Show(completedPanel, of > 0 && done == of);
         BonusButtonState();
     }
-    if (auto* image = banner.Get())
-        image->SetGreyed(!open);
+    if (auto* image = banner.Get()) {
+        const std::string& ribbon = open ? bannerSprite : bannerLockedSprite;
+        if (!ribbon.empty())
+            image->SetSprite(ribbon);
+    }
     // No reputation event runs until the events exist.
     Show(reputationNoti, false);
 }
@@ -269,8 +286,10 @@ engine::Async<> SelectHotelElement::InfoFor(double seconds) {
 void QueuedNoticeState::OnEnable() {
     closing_ = false;
     PlayAppear(GetObject());
-    if (auto* bar = CurrencyState::Instance())
+    if (auto* bar = CurrencyState::Instance(); bar && !barHidden_) {
         bar->ChangeState("", true);
+        barHidden_ = true;
+    }
 }
 
 void QueuedNoticeState::CloseNotice(double delay) {
@@ -278,8 +297,7 @@ void QueuedNoticeState::CloseNotice(double delay) {
         return;
     closing_ = true;
     PlayDisappear(GetObject());
-    if (auto* bar = CurrencyState::Instance())
-        bar->ReturnToPreviousState();
+    GiveBarBack();
     StartAsync(Close(delay));
 }
 
@@ -320,6 +338,17 @@ engine::Async<> AutoChangeWorld::Change() {
         lobby->ChangeWorldWithDelay(levels->currentLevel->chapter);
     co_await engine::RealSeconds(LIFETIME);
     engine::Engine::Get().Destroy(&GetObject());
+}
+
+void QueuedNoticeState::OnDisable() {
+    GiveBarBack();
+}
+
+void QueuedNoticeState::GiveBarBack() {
+    if (!std::exchange(barHidden_, false))
+        return;
+    if (auto* bar = CurrencyState::Instance())
+        bar->ReturnToPreviousState();
 }
 
 } // namespace brellow

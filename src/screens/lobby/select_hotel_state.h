@@ -35,9 +35,11 @@ public:
     engine::Ref<engine::ui::Image> banner, hotelImg, blackMask;
     std::vector<std::string> hotelSprites; // one per hotel, in hotel order
     std::string bonusClip = "sound/effects/coins";
+    // The banner's ribbon for an open hotel and for a locked one (grey art: an image can't be greyed).
+    std::string bannerSprite = "ui/ribbon", bannerLockedSprite = "ui/ribbon_grey";
     FIELDS(levelText, hotelText, textTime, textCoinBonus, textInfo, lockImg, completedPanel, selection, cano,
            infoPanel, reputationNoti, levelTextPanel, coinBonusBg, coinBonusBtn, banner, hotelImg, blackMask,
-           hotelSprites, bonusClip)
+           hotelSprites, bonusClip, bannerSprite, bannerLockedSprite)
 
     int hotelId() const { return hotelId_; }
 
@@ -81,11 +83,14 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override; // gives the currency bar back however the map was left
 
 private:
     LobbyState* Lobby();
     void CloseInfos();
     engine::Async<> BarBackLater();
+    void GiveBarBack();
+    bool barOwed_ = false; // the map changed the currency bar and owes it back
     double timeStamp_ = -CHOICE_GUARD;
     engine::Ref<LobbyState> lobby_;
 };
@@ -100,6 +105,7 @@ public:
     engine::Ref<engine::Object> popupHolder; // the queue's holder that opened it, or none
 
     void OnEnable() override;
+    void OnDisable() override; // gives the currency bar back however the notice was left
 
 protected:
     // Plays "Disappear", gives the bar back and, `delay` real seconds later, closes; once per opening.
@@ -107,7 +113,9 @@ protected:
 
 private:
     engine::Async<> Close(double delay);
+    void GiveBarBack();
     bool closing_ = false;
+    bool barHidden_ = false; // this notice hid the currency bar and owes it back
 };
 
 // The notice that the next hotel has opened.

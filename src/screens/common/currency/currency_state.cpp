@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/text/localization.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "foundation/audio/audio_controller.h"
@@ -251,8 +252,10 @@ void CurrencyState::ReplenishStep() {
                 refillOpen = refill->activeInHierarchy();
         Show(buyEnergyBtn, !refillOpen);
     } else {
-        if (auto* l = heartCountDown.Get())
-            l->SetText("MAX");
+        if (auto* l = heartCountDown.Get()) {
+            auto* texts = engine::Localization::Current();
+            l->SetText(texts ? texts->Get("MAX", "MAX") : "MAX");
+        }
         Show(buyEnergyBtn, false);
     }
 }

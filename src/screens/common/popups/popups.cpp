@@ -12,6 +12,7 @@
 #include "services/backend/firebase_service_controller.h"
 
 #include <fmt/format.h>
+#include <utility>
 
 namespace brellow {
 namespace {
@@ -166,7 +167,15 @@ void ConfirmPanelController::OnClickCancel() {
 void RatePanel::OnEnable() {
     PanelMotion::Appear(GetObject());
     PanelMotion::Play(openClip);
-    HideTopBar();
+    if (!barHidden_) {
+        barHidden_ = true;
+        HideTopBar();
+    }
+}
+
+void RatePanel::OnDestroy() {
+    if (std::exchange(barHidden_, false))
+        ReturnTopBar();
 }
 
 void RatePanel::OnClickRate() {
@@ -192,7 +201,8 @@ void RatePanel::OnClickClose() {
         return;
     closing_ = true;
     PanelMotion::Disappear(GetObject());
-    ReturnTopBar();
+    if (std::exchange(barHidden_, false))
+        ReturnTopBar();
     PanelMotion::DestroyAfter(GetObject(), PanelMotion::CLOSE_WAIT);
 }
 
@@ -225,8 +235,14 @@ void SimplePanel::OnClickClose() {
     if (auto* a = animator.Get())
         a->Play("Disappear", true);
     PanelMotion::Disappear(GetObject());
-    ReturnTopBar();
+    if (hidTopBar_ && !std::exchange(barReturned_, true))
+        ReturnTopBar();
     PanelMotion::DestroyAfter(GetObject(), PanelMotion::CLOSE_WAIT);
+}
+
+void SimplePanel::OnDestroy() {
+    if (hidTopBar_ && !std::exchange(barReturned_, true))
+        ReturnTopBar();
 }
 
 // --- the gallery

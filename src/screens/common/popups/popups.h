@@ -86,6 +86,7 @@ public:
     FIELDS(openClip)
 
     void OnEnable() override;
+    void OnDestroy() override; // gives the top bar back when it goes before it closed
     void OnClickRate();
     void OnClickContact();
     void OnClickClose();
@@ -93,6 +94,7 @@ public:
 
 private:
     bool closing_ = false;
+    bool barHidden_ = false; // hid the top bar and owes it back
 };
 
 class SimplePanel : public engine::Component {
@@ -110,12 +112,14 @@ public:
     float timeStamp = 0;
 
     void OnEnable() override;
+    void OnDestroy() override; // gives the top bar back when it goes before it closed
     void OnClickClose();
     OPERATIONS(OnClickClose)
 
 private:
     engine::Async<> WriteText();
     bool hidTopBar_ = false;
+    bool barReturned_ = false;
     bool closing_ = false;
 };
 

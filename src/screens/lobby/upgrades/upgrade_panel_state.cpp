@@ -129,11 +129,14 @@ void UpgradePanelState::OnEnable() {
     currentElement = GetElement(0);
     const bool shown = !FirstLevelOfHotel();
     SetShown(upgradeBackground, shown);
+    SetShown(firstLevelHint, !shown);
     if (auto* title = machineTittle.Get())
         title->GetObject().SetActive(shown);
     SetShown(itemImgPanel, shown);
-    if (auto* bar = CurrencyState::Instance())
+    if (auto* bar = CurrencyState::Instance()) {
         bar->ChangeState("CoinGemState", true);
+        barOwed_ = true;
+    }
     StartAsync(ClickElementOnEnable());
     RefreshVipIcon();
 }
@@ -142,6 +145,15 @@ void UpgradePanelState::OnDisable() {
     if (auto* bus = MessageManager::Instance())
         bus->RemoveSubcriber(KivMessageType::OnBuyIAP, this);
     StopAllRoutines();
+    GiveBarBack(); // however the screen was left
+}
+
+void UpgradePanelState::GiveBarBack() {
+    if (!barOwed_)
+        return;
+    barOwed_ = false;
+    if (auto* bar = CurrencyState::Instance())
+        bar->ReturnToPreviousState();
 }
 
 void UpgradePanelState::SwapListForHotel(int hotel) {
@@ -202,8 +214,7 @@ engine::Async<> UpgradePanelState::Close() {
     if (auto* m = motion.Get())
         m->Disappear();
     co_await engine::RealSeconds(CLOSE_DELAY);
-    if (auto* bar = CurrencyState::Instance())
-        bar->ReturnToPreviousState();
+    GiveBarBack();
     // Back on the lobby's floor, the stations set themselves up again with the levels that came.
     if (arrived_)
         if (auto* bus = MessageManager::Instance())

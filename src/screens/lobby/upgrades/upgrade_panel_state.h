@@ -85,6 +85,8 @@ public:
     engine::Ref<engine::ui::Button> upgradeBtn;
     engine::Ref<engine::Object> watchAdButton, gemUpgradePanel, coinIcon, arrowUpgrade, upgradeBackground,
         itemImgPanel, vipIcon;
+    // Shown in place of the details before the hotel's first level, when no row is selected.
+    engine::Ref<engine::Object> firstLevelHint;
     engine::Ref<engine::ui::Image> currentItemImage, nextItemImage;
     engine::Ref<engine::ui::Image> waitBar, waitBarSkeleton; // span the share of the wait left
     engine::Ref<engine::Object> noCoinPanelPrefab, upgradeTutorialPrefab;
@@ -97,7 +99,7 @@ public:
            upgradeBtnPanel, upgradeBtnFinishPanel, upgradeBtnDonePanel, upgradeBtn, watchAdButton,
            gemUpgradePanel, coinIcon, arrowUpgrade, upgradeBackground, itemImgPanel, vipIcon,
            currentItemImage, nextItemImage, waitBar, waitBarSkeleton, noCoinPanelPrefab,
-           upgradeTutorialPrefab, openClip, adsName, motion)
+           upgradeTutorialPrefab, openClip, adsName, motion, firstLevelHint)
 
     // Nonzero: closing opens the level start panel.
     int shouldCloseToPlayPanel = 0;
@@ -136,6 +138,8 @@ public:
     void Update() override;
 
 private:
+    void GiveBarBack();
+    bool barOwed_ = false; // the screen changed the currency bar and owes it back
     engine::ui::StateMachine* Machine() const;
     void SwapListForHotel(int hotel);
     void CollectElements();
