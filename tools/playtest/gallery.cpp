@@ -91,6 +91,8 @@ std::optional<engine::ui::UiRect> ScrollViewOf(const engine::Object& object) {
 
 // Whether anything in the tree under `object` is a picture or a text.
 bool Draws(const engine::Object& object) {
+    if (!object.activeSelf())
+        return false;
     if (object.GetComponent<engine::ui::Image>() || object.GetComponent<engine::ui::Label>())
         return true;
     return std::any_of(object.children().begin(), object.children().end(), [](auto& c) { return Draws(*c); });
