@@ -4,6 +4,7 @@
 #   B (a new player) signs in with the same account, takes A's record and wins the next level; its
 #     upload makes the server's copy the further one.
 #   A starts again (a silent sign-in), loses a level and quits one: its uploads must not overwrite B's.
+#     It signs out: the lobby offers its login button again and the settings offer the sign-in.
 # Then the level events the server stored are checked key for key; a third device, a tester, sees a
 # remote level and a remote hotel table; and no token the server gave out is in a log or a player's file.
 # The game talks to the server through a pass-through that keeps the replies, to learn those tokens.
@@ -90,13 +91,16 @@ tap 640 360
 tap 640 360
 until CollectButton 6
 expect /texts has "x20"
+wait 1.5
 shot reward.png
 tap CollectButton
 wait 1
 expect /record/gem == 20
 expect /errors == 0
 wait 7
+state
 SCRIPT
+grep -q 'TopBar/LoginButton' "$work/answers-a-first" && fail "the lobby still offers its login button once signed in"
 [[ $(node) == "5 20 0" ]] || fail "after A's first sign-in the server holds $(node), not A's record with the 20 gems"
 
 play b "$work/B" dev-b <<'SCRIPT'
@@ -152,8 +156,21 @@ until QuitState/Panel/ConfirmButton 2
 tap QuitState/Panel/ConfirmButton
 lobby
 expect /record/lostCount == 2
-expect /errors == 0
 wait 7
+tap SettingButton
+until SettingState 5
+wait 0.6
+expect /texts has "Sign Out"
+tap AccountButton
+until SignOutButton 2
+tap SignOutButton
+wait 1
+expect /taps has {"name":"Screens/LobbyState/TopBar/LoginButton"}
+tap SettingButton
+until SettingState 5
+wait 0.6
+expect /texts has "Save Progress"
+expect /errors == 0
 SCRIPT
 [[ $(node) == "$b_node" ]] || fail "A, behind, overwrote the cloud copy: $(node), not B's $b_node"
 
