@@ -23,11 +23,13 @@
 #include "foundation/view/skeleton_graphic.h"
 #include "foundation/view/view_effects.h"
 #include "monetization/ads/register.h"
+#include "monetization/store/register.h"
 #include "platform/desktop_sign_in.h"
 #include "screens/common/register.h"
 #include "screens/level/register.h"
 #include "screens/lobby/register.h"
 #include "screens/settings/register.h"
+#include "screens/shop/register.h"
 #include "services/account/account_transaction_controller.h"
 #include "services/account/apple_sign_in_controller.h"
 #include "services/account/facebook_controller.h"
@@ -82,7 +84,9 @@ void RegisterComponents(engine::TypeRegistry& types) {
     types.Add<platform::AccountSheet>();
     brellow::RegisterSimulationComponents(types);
     brellow::RegisterAdsComponents(types);
+    brellow::RegisterStoreComponents(types);
     brellow::RegisterCommonScreenComponents(types);
+    brellow::RegisterShopComponents(types);
     brellow::RegisterLobbyComponents(types);
     brellow::RegisterLevelScreenComponents(types);
     brellow::RegisterSettingsComponents(types);

@@ -18,10 +18,14 @@
 #include "engine/text/localization.h"
 #include "engine/ui/ui_system.h"
 #include "foundation/audio/audio_controller.h"
+#include "foundation/tables/iap_pack_controller.h"
 #include "foundation/util/services.h"
 #include "foundation/util/text_assets.h"
 #include "monetization/ads/ads_controller.h"
 #include "monetization/classify/player_classify_controller.h"
+#include "monetization/store/iap_silent_processer.h"
+#include "monetization/store/store_services.h"
+#include "monetization/store/store_sheet.h"
 #include "platform/analytics.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
@@ -35,8 +39,10 @@
 #include "platform/sdl/game_fonts.h"
 #include "platform/sdl/graphics_device.h"
 #include "platform/secrets.h"
+#include "platform/store.h"
 #include "platform/window.h"
 #include "screens/common/currency/currency_state.h"
+#include "screens/common/popups/no_coin_panel.h"
 #include "screens/common/popups/popups.h"
 #include "screens/common/reward/reward_panel.h"
 #include "screens/level/level_screen.h"
@@ -60,6 +66,8 @@
 #include "simulation/level/game_controller.h"
 
 #include <cstdlib>
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
@@ -91,6 +99,7 @@ struct Game::Parts {
     std::unique_ptr<platform::SocialLogin> socialLogin;
     std::unique_ptr<platform::AppleSignIn> appleSignIn;
     std::unique_ptr<platform::Analytics> analytics;
+    std::unique_ptr<platform::DesktopStore> store; // outlives the engine: buttons unregister as they go
     std::unique_ptr<brellow::FolderTextAssets> tables;
     brellow::BackendRemoteValues remote;
     app::StateBoard::Publication events;
@@ -144,6 +153,8 @@ void ConnectGameServices(Game::Parts& p, const GameOptions& options);
 // Sign-in, the cloud copy, tracking and local notifications, over `http` to the game's server at `serverUrl`.
 void ConnectAccountServices(Game::Parts& p, const GameOptions& options, platform::HttpClient& http,
                             const std::string& serverUrl);
+// The desktop store, selling the catalogue's packs; it starts at once and delivers what is pending.
+void ConnectStore(Game::Parts& p, platform::DesktopStore::Mode mode);
 } // namespace
 
 Game::Game(GameOptions options) : options_(std::move(options)), parts_(std::make_unique<Parts>()) {}
@@ -154,6 +165,7 @@ Game::~Game() {
     // The engine's objects go before the services they may still call, and the drawing before the window.
     auto& p = *parts_;
     p.engine.reset();
+    brellow::ResetStoreServices();
     brellow::AudioController::Connect({});
     brellow::FirebaseServiceController::Connect({});
     brellow::APIController::Connect({});
@@ -252,10 +264,15 @@ platform::Status Game::Start() {
                             p.localization.Language());
     engine::Localization::SetCurrent(&p.localization);
 
+    platform::DesktopStore::Mode storeMode;
+    if (!platform::DesktopStore::ParseMode(options_.store, storeMode))
+        return platform::Status::Failure("--store takes sheet, buy, cancel, decline, fail or stall, not \"" +
+                                         options_.store + "\"");
     ConnectGameServices(p, options_);
     // The language the player chose last time, unless the command line names one.
     if (options_.language.empty())
         brellow::RestoreLanguage();
+    ConnectStore(p, storeMode);
 
     RegisterComponents(p.types);
     p.scenes = std::make_unique<engine::SceneLibrary>(p.types);
@@ -476,11 +493,8 @@ void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
 }
 
 // The build's version text ("1.0.0"): the built-in "build_version" up to its build number.
-std::string AppVersion(const brellow::TextAssets& tables) {
-    std::string text = tables.Load("build_version").value_or("");
-    const auto json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_string())
-        text = json.get<std::string>();
+std::string AppVersion() {
+    std::string text = brellow::FirebaseServiceController::BuiltInBuildVersion();
     text = text.substr(0, text.find('b'));
     return text.empty() ? "0.0.0" : text;
 }
@@ -492,7 +506,7 @@ void ConnectAccountServices(Game::Parts& p, const GameOptions& options, platform
     struct utsname machine {};
     device.model = std::string("Desktop (") + (::uname(&machine) == 0 ? machine.machine : "unknown") + ")";
     device.osName = "linux";
-    device.appVersion = AppVersion(*p.tables);
+    device.appVersion = AppVersion();
     brellow::Popups().deviceModel = device.model;
     auto& settings = brellow::Settings();
     settings.deviceId = device.uniqueId;
@@ -565,6 +579,79 @@ void ConnectAccountServices(Game::Parts& p, const GameOptions& options, platform
     brellow::Upgrades().scheduleNotice = notice;
     brellow::Lobby().scheduleNotice = notice;
 }
+
+std::string PackContents(const brellow::Pack& pack) {
+    std::vector<std::string> parts;
+    if (pack.gem > 0)
+        parts.push_back(fmt::format("{} gems", pack.gem));
+    if (pack.unlimitedHeartTime > 0)
+        parts.push_back(fmt::format("{} min of unlimited hearts", pack.unlimitedHeartTime / 60));
+    int boosts = 0;
+    for (int a : pack.amounts)
+        boosts += a;
+    if (boosts > 0)
+        parts.push_back(fmt::format("{} boosts", boosts));
+    return fmt::format("{}", fmt::join(parts, ", "));
+}
+
+void ConnectStore(Game::Parts& p, platform::DesktopStore::Mode mode) {
+    const brellow::Packs catalogue = brellow::IAPPackController::ReadCatalogue();
+    std::vector<platform::DesktopStore::Offer> offers;
+    std::vector<std::string> ids;
+    for (const auto& pack : catalogue.packs) {
+        if (pack.price <= 0)
+            continue;
+        offers.push_back({pack.id, pack.name, PackContents(pack), fmt::format("${:.2f}", pack.price)});
+        ids.push_back(pack.id);
+    }
+    fs::path pending = p.folder->root() / "store_pending.txt";
+    p.store = std::make_unique<platform::DesktopStore>(
+        std::move(offers), pending,
+        [e = p.engine.get()](std::function<void()> work) { e->Post(std::move(work)); }, mode);
+    auto* store = p.store.get();
+    store->showSheet = [store](const platform::StoreProduct& product) {
+        if (auto* sheet = brellow::StoreSheet::Instance()) {
+            sheet->Show(product);
+            return;
+        }
+        engine::LogWarning("store: no purchase sheet in this scene; the purchase fails");
+        store->AnswerSheet(platform::DesktopStore::Answer::Fail);
+    };
+    brellow::ResetStoreServices();
+    auto& links = brellow::StoreLinks();
+    links.store = store;
+    links.answerSheet = [store](int answer) {
+        store->AnswerSheet(static_cast<platform::DesktopStore::Answer>(answer));
+    };
+    // Purchases go to the tracking server as its purchase records.
+    links.trackIAP = [](const std::string& name, const std::string& value, int num,
+                        const std::string& numstr) {
+        if (auto* api = brellow::APIController::Instance())
+            api->TrackIAP(brellow::APIController::MakeIAPTracking(name, value, num, numstr));
+    };
+    brellow::Services().releaseEarlyPurchases = [] {
+        if (auto* collector = brellow::IAPSilentProcesser::Instance())
+            collector->canProcessIAP = true;
+    };
+    // The upgrade screen's no-coin offer, under the screen's parent.
+    brellow::Upgrades().openNoCoinPanel = [&p](int missingCoins, int gemCost, const std::string& source,
+                                               std::function<void()> buy) {
+        auto* templ = p.scenes ? p.scenes->FindTemplate("no_coin_panel") : nullptr;
+        auto* screen = engine::Engine::Get().FindObjectOfType<brellow::UpgradePanelState>();
+        if (!templ || !screen) {
+            engine::LogWarning("upgrades: the no-coin offer can't open here");
+            return;
+        }
+        auto* popup = engine::Engine::Get().Instantiate(*templ, screen->GetObject().parent());
+        if (auto* panel = popup ? popup->GetComponent<brellow::NoCoinPanel>() : nullptr) {
+            auto* words = engine::Localization::Current();
+            panel->SetPopup(std::move(buy), missingCoins, source, {},
+                            words ? words->Get("upgrade", "Upgrade") : "Upgrade", gemCost);
+        }
+    };
+    store->Initialize(ids);
+}
+
 } // namespace
 
 int Game::RunWindowed() {

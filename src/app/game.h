@@ -55,6 +55,9 @@ struct GameOptions {
     // Development: a window run keeps this file up to date with what the screen shows and the
     // published state (app/screen_report.h), a few times a second, for a driver outside the window.
     std::filesystem::path stateFile;
+    // How the desktop store answers purchases: "sheet" (the purchase sheet asks the player), or "buy",
+    // "cancel", "decline", "fail", "stall" for every purchase alike. No real money is ever involved.
+    std::string store = "sheet";
 };
 
 class Game {

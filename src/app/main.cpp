@@ -34,6 +34,9 @@ int main(int argc, char** argv) {
     cli.add_option("--level", options.level,
                    "Play this level of the --scene hotel (Hotel_1 by default) at once, without the lobby "
                    "and the level screens (development)");
+    cli.add_option("--store", options.store,
+                   "How the store answers purchases: sheet (ask), buy, cancel, decline, fail or stall; no "
+                   "real money is involved");
     std::string stateFile;
     cli.add_option("--state-file", stateFile,
                    "Keep this file up to date with what the screen shows, for a driver (development)");

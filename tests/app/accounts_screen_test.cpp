@@ -136,7 +136,7 @@ TEST(AccountScreens, ASignInWithoutANetworkFailsOnTheOverlayAndLosesNothing) {
     run.Seconds(0.5);
     auto* overlay = AccountTransactionController::Instance();
     EXPECT_EQ(overlay->title, brellow::FacebookController::LOGIN_FAILED);
-    EXPECT_TRUE(overlay->autoClose) << "a status makes it closable at once";
+    EXPECT_TRUE(overlay->closer.autoClose) << "a status makes it closable at once";
     run.Shot("account_failed");
     run.Tap({640, 360});
     run.Tap({640, 360});

@@ -121,7 +121,8 @@ TEST(SaveFile, AWrittenFileDecodesByTheByteTable) {
                           "progressSales",
                           "skins",
                           "haveUnlockInstantUpgrade",
-                          "levelsDoneByHotel"};
+                          "levelsDoneByHotel",
+                          "grantedTransactions"};
     auto parsed = engine::Json::parse(json);
     ASSERT_EQ(parsed.size(), std::size(keys));
     size_t i = 0;

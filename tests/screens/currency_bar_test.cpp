@@ -15,15 +15,18 @@
 #include "foundation/save/save_file.h"
 #include "foundation/view/button_effect.h"
 #include "foundation/view/skeleton_graphic.h"
+#include "monetization/store/register.h"
 #include "platform/image_file.h"
 #include "platform/sdl/font_rasterizer.h"
 #include "platform/sdl/game_fonts.h"
 #include "platform/sdl/graphics_device.h"
+#include "screen_types.h"
 #include "screens/common/currency/currency_state.h"
 #include "screens/common/register.h"
 #include "screens/level/register.h"
 #include "screens/lobby/register.h"
 #include "screens/settings/register.h"
+#include "screens/shop/register.h"
 
 #include <SDL2/SDL.h>
 #include <cstdlib>
@@ -40,11 +43,7 @@ struct BarAssets {
     engine::TypeRegistry types;
     std::unique_ptr<engine::SceneLibrary> library;
     BarAssets() {
-        engine::RegisterEngineComponents(types);
-        RegisterCommonScreenComponents(types);
-        RegisterLobbyComponents(types);
-        RegisterLevelScreenComponents(types);
-        RegisterSettingsComponents(types);
+        RegisterScreenTypes(types);
         types.Add<ButtonEffect>();
         types.Add<SkeletonGraphic>();
         types.Add<ButtonClickAudio>();

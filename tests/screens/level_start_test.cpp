@@ -15,6 +15,8 @@
 #include "foundation/tables/skin_data.h"
 #include "foundation/view/button_effect.h"
 #include "foundation/view/skeleton_graphic.h"
+#include "monetization/store/register.h"
+#include "screen_types.h"
 #include "screens/common/register.h"
 #include "screens/level/play_panel_state.h"
 #include "screens/level/play_state.h"
@@ -22,6 +24,7 @@
 #include "screens/level/skin_controller.h"
 #include "screens/lobby/register.h"
 #include "screens/settings/register.h"
+#include "screens/shop/register.h"
 #include "simulation/level/floor_services.h"
 #include "simulation/level/game_controller.h"
 
@@ -34,12 +37,8 @@ struct ScreenAssets {
     engine::TypeRegistry types;
     std::unique_ptr<engine::SceneLibrary> library;
     ScreenAssets() {
-        engine::RegisterEngineComponents(types);
+        RegisterScreenTypes(types);
         RegisterSimulationComponents(types);
-        RegisterCommonScreenComponents(types);
-        RegisterLevelScreenComponents(types);
-        RegisterSettingsComponents(types);
-        RegisterLobbyComponents(types);
         types.Add<ButtonEffect>();
         types.Add<ButtonClickAudio>();
         types.Add<SkeletonGraphic>();

@@ -11,6 +11,8 @@
 #include "foundation/audio/button_click_audio.h"
 #include "foundation/view/button_effect.h"
 #include "foundation/view/skeleton_graphic.h"
+#include "monetization/store/register.h"
+#include "screen_types.h"
 #include "screens/common/popup/queue_popup.h"
 #include "screens/common/register.h"
 #include "screens/level/register.h"
@@ -19,6 +21,7 @@
 #include "screens/lobby/select_hotel_state.h"
 #include "screens/lobby/subscribe/subscribe_state.h"
 #include "screens/settings/register.h"
+#include "screens/shop/register.h"
 
 namespace brellow::test {
 namespace {
@@ -27,11 +30,7 @@ struct ScreenAssets {
     engine::TypeRegistry types;
     std::unique_ptr<engine::SceneLibrary> library;
     ScreenAssets() {
-        engine::RegisterEngineComponents(types);
-        RegisterCommonScreenComponents(types);
-        RegisterLobbyComponents(types);
-        RegisterLevelScreenComponents(types);
-        RegisterSettingsComponents(types);
+        RegisterScreenTypes(types);
         types.Add<ButtonEffect>();
         types.Add<SkeletonGraphic>();
         types.Add<ButtonClickAudio>();

@@ -13,6 +13,7 @@
 #include "foundation/audio/button_click_audio.h"
 #include "foundation/bus/message_manager.h"
 #include "foundation/view/button_effect.h"
+#include "monetization/store/register.h"
 #include "platform/links.h"
 #include "screens/common/currency/currency_state.h"
 #include "screens/common/popups/popups.h"
@@ -20,6 +21,7 @@
 #include "screens/common/reward/pending_rewards.h"
 #include "screens/common/reward/reward_box_element.h"
 #include "screens/common/reward/reward_panel.h"
+#include "screens/shop/register.h"
 
 using namespace brellow;
 using namespace brellow::test;
@@ -32,6 +34,8 @@ struct PanelAssets {
     PanelAssets() {
         engine::RegisterEngineComponents(types);
         RegisterCommonScreenComponents(types);
+        RegisterStoreComponents(types);
+        RegisterShopComponents(types);
         types.Add<ButtonEffect>();
         types.Add<ButtonClickAudio>();
         library = std::make_unique<engine::SceneLibrary>(types);

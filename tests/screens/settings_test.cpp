@@ -13,6 +13,7 @@
 #include "foundation/audio/button_click_audio.h"
 #include "foundation/view/button_effect.h"
 #include "foundation/view/skeleton_graphic.h"
+#include "screen_types.h"
 #include "screens/common/popup/queue_popup.h"
 #include "screens/common/popups/popups.h"
 #include "screens/common/register.h"
@@ -66,11 +67,7 @@ struct ScreenAssets {
     engine::TypeRegistry types;
     std::unique_ptr<engine::SceneLibrary> library;
     ScreenAssets() {
-        engine::RegisterEngineComponents(types);
-        RegisterCommonScreenComponents(types);
-        RegisterLobbyComponents(types);
-        RegisterLevelScreenComponents(types);
-        RegisterSettingsComponents(types);
+        RegisterScreenTypes(types);
         types.Add<ButtonEffect>();
         types.Add<SkeletonGraphic>();
         types.Add<ButtonClickAudio>();

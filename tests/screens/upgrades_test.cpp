@@ -13,6 +13,8 @@
 #include "foundation/audio/button_click_audio.h"
 #include "foundation/view/button_effect.h"
 #include "foundation/view/skeleton_graphic.h"
+#include "monetization/store/register.h"
+#include "screen_types.h"
 #include "screens/common/register.h"
 #include "screens/level/register.h"
 #include "screens/lobby/feature_panels/feature_panels.h"
@@ -21,6 +23,7 @@
 #include "screens/lobby/upgrades/upgrade_panel_state.h"
 #include "screens/lobby/upgrades/upgrade_rules.h"
 #include "screens/settings/register.h"
+#include "screens/shop/register.h"
 
 #include <map>
 #include <set>
@@ -36,11 +39,7 @@ struct ScreenAssets {
     engine::TypeRegistry types;
     std::unique_ptr<engine::SceneLibrary> library;
     ScreenAssets() {
-        engine::RegisterEngineComponents(types);
-        RegisterCommonScreenComponents(types);
-        RegisterLobbyComponents(types);
-        RegisterLevelScreenComponents(types);
-        RegisterSettingsComponents(types);
+        RegisterScreenTypes(types);
         types.Add<ButtonEffect>();
         types.Add<SkeletonGraphic>();
         types.Add<ButtonClickAudio>();

@@ -148,7 +148,7 @@ TEST_F(Accounts, ACloudTextThatIsNotARecordFailsTheComparisonWithItsStatus) {
     EXPECT_EQ(data->gameData().gem, 12);
     EXPECT_EQ(Overlay().title, FacebookController::LOGIN_FAILED);
     EXPECT_NE(Overlay().detail.find(FirebaseServiceController::CLOUD_NOT_A_RECORD), std::string::npos);
-    EXPECT_TRUE(Overlay().autoClose);
+    EXPECT_TRUE(Overlay().closer.autoClose);
     EXPECT_FALSE(Overlay().isFirstTimeLoggedIn);
 }
 
@@ -188,7 +188,7 @@ TEST_F(Accounts, TheOverlayClosesOnADoubleTapOnlyOnceClosableAndEachOpeningWaits
     Tap();
     EXPECT_TRUE(o.isOverlayActive) << "a double tap before the overlay may close does nothing";
     w.Frames(14.2);
-    EXPECT_TRUE(o.autoClose);
+    EXPECT_TRUE(o.closer.autoClose);
     Tap();
     w.Frames(0.4);
     Tap();
@@ -202,9 +202,9 @@ TEST_F(Accounts, TheOverlayClosesOnADoubleTapOnlyOnceClosableAndEachOpeningWaits
     o.CloseOverlay();
     o.OpenTransactionOverlay();
     w.Frames(10);
-    EXPECT_FALSE(o.autoClose) << "10 s into the third opening";
+    EXPECT_FALSE(o.closer.autoClose) << "10 s into the third opening";
     w.Frames(5.2);
-    EXPECT_TRUE(o.autoClose);
+    EXPECT_TRUE(o.closer.autoClose);
 }
 
 TEST_F(Accounts, WithoutATapTheOverlayClosesSixtySecondsAfterItsLastStatus) {

@@ -21,6 +21,11 @@ void AddCommonOptions(CLI::App& command, CommonOptions& o) {
     command.add_flag("--offline", o.offline, "no network");
     command.add_option("--device-id", o.deviceId, "the device's id");
     command.add_option("--language", o.language, "the game's language");
+    command
+        .add_option("--store", o.store,
+                    "how the store answers purchases: sheet, buy, cancel, decline, "
+                    "fail or stall")
+        ->capture_default_str();
     command.add_option("--scene", o.scene, "start in this scene instead of the boot scene (development)");
     command.add_option("--level", o.level,
                        "play this level of the --scene hotel (Hotel_1 by default) at once, without the "
@@ -70,6 +75,7 @@ platform::Result<app::GameOptions> GameOptionsFrom(const CommonOptions& o,
     game.offline = o.offline;
     game.deviceId = o.deviceId;
     game.language = o.language;
+    game.store = o.store;
     if (!o.scene.empty())
         game.firstScene = o.scene;
     game.level = o.level;

@@ -19,6 +19,7 @@ struct CommonOptions {
     std::string server;
     bool offline = false;
     std::string deviceId;
+    std::string store = "sheet";
     std::string language;
     std::string scene; // empty: the boot scene
     int level = 0;     // development: a level started at once (0: none)

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <fmt/format.h>
+#include <utility>
 
 namespace brellow {
 namespace {
@@ -169,7 +170,17 @@ void DataController::ResetData() {
                             gifts ? gifts->giftBoxDatas : GiftBoxDatas{}, Utils::Now()));
 }
 
+bool DataController::SaveGroup::Close() {
+    if (!data_)
+        return true;
+    DataController& data = *std::exchange(data_, nullptr);
+    --data.saveHold_;
+    return data.saveHold_ > 0 || data.SaveData();
+}
+
 bool DataController::SaveData() {
+    if (saveHold_ > 0)
+        return true;
     if (!gameData_) {
         engine::LogError("a save was asked for before the player's record loaded");
         return false;

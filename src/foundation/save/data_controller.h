@@ -47,8 +47,24 @@ public:
     engine::Async<> LoadData();
     // The load itself, without the wait.
     void LoadNow();
-    // Writes the record; false (logged) when the file could not be replaced.
+    // Writes the record; false (logged) when the file could not be replaced. Inside a SaveGroup it only
+    // notes the save, and the group makes it.
     bool SaveData();
+
+    // Folds every save asked for while it is open into one write when it closes, so a change made of
+    // several steps (a purchase's grant) reaches the file whole or not at all.
+    class SaveGroup {
+    public:
+        explicit SaveGroup(DataController& data) : data_(&data) { ++data.saveHold_; }
+        ~SaveGroup() { (void)Close(); }
+        SaveGroup(const SaveGroup&) = delete;
+        SaveGroup& operator=(const SaveGroup&) = delete;
+        // Writes the record (whether or not a save was asked for); false when it could not.
+        bool Close();
+
+    private:
+        DataController* data_;
+    };
     // A new player's record, not saved.
     void ResetData();
 
@@ -102,6 +118,7 @@ private:
     void HandOverProgressLists();
 
     std::unique_ptr<GameData> gameData_;
+    int saveHold_ = 0;                       // open save groups
     std::optional<std::string> bytesOnDisk_; // what the save file holds, as far as this run knows
 };
 

@@ -49,10 +49,13 @@ struct GameData {
     std::vector<int> skins;
     bool haveUnlockInstantUpgrade = false;
     std::vector<int> levelsDoneByHotel;
+    // The store transactions already granted, newest last, so that one delivered again after a restart
+    // (its confirmation lost) is not granted twice. Written in the same save as the grant.
+    std::vector<std::string> grantedTransactions;
     RECORD(GameData, heart, unlimitedHeartDuration, coin, gem, lostCount, heartTimeStamp,
            unlimitedHeartTimeStamp, firstDayTimeStamp, boosts, items, tutorialsData, dayPlayed, hasSubscribe,
            eventProgresses, missionProgresses, giftBoxData, packsHaveBuy, progressSales, skins,
-           haveUnlockInstantUpgrade, levelsDoneByHotel)
+           haveUnlockInstantUpgrade, levelsDoneByHotel, grantedTransactions)
 
     // A new player's record for these tables, stamped `now`.
     static GameData NewRecord(const std::vector<HotelData>& hotels, const std::vector<BoostData>& boostsData,

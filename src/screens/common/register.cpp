@@ -3,6 +3,7 @@
 #include "screens/common/currency/currency_state.h"
 #include "screens/common/popup/popup_animation.h"
 #include "screens/common/popup/queue_popup.h"
+#include "screens/common/popups/no_coin_panel.h"
 #include "screens/common/popups/popups.h"
 #include "screens/common/reward/reward_box_element.h"
 #include "screens/common/reward/reward_panel.h"
@@ -23,6 +24,7 @@ void RegisterCommonScreenComponents(engine::TypeRegistry& types) {
     types.Add<QueuePopup>();
     types.Add<PopupHolder>();
     types.Add<PopupAnimation>();
+    types.Add<NoCoinPanel>();
 }
 
 } // namespace brellow

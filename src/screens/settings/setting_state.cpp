@@ -73,13 +73,7 @@ engine::Object* SpawnAtRoot(engine::Object* panelTemplate) {
 // --- the version
 
 std::string SettingState::BuiltInVersion() {
-    const std::string text = Assets().Load("build_version").value_or("");
-    const auto json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_string())
-        return json.get<std::string>();
-    const auto first = text.find_first_not_of(" \t\r\n");
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    return FirebaseServiceController::BuiltInBuildVersion();
 }
 
 bool SettingState::HasNewerVersion() {

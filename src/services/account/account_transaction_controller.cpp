@@ -36,7 +36,7 @@ void AccountTransactionController::OpenTransactionOverlay() {
     if (auto* a = animator.Get())
         a->Play("Appear", true);
     isOverlayActive = true;
-    autoClose = false;
+    closer.Hold();
     StartAsync(BecomeClosable(++opening_));
 }
 
@@ -44,14 +44,12 @@ engine::Async<> AccountTransactionController::BecomeClosable(int opening) {
     co_await engine::RealSeconds(CLOSABLE_AFTER);
     if (opening != opening_ || !isOverlayActive)
         co_return; // closed, or opened again since: that opening has its own wait
-    timeStamp = engine::GameTime().time;
-    autoClose = true;
+    closer.MakeClosable(static_cast<float>(engine::GameTime().time));
 }
 
 void AccountTransactionController::ShowStatus(const std::string& tittle, const std::string& message) {
     SetTexts(tittle, message + DOUBLE_TAP_HINT);
-    timeStamp = engine::GameTime().time;
-    autoClose = true;
+    closer.MakeClosable(static_cast<float>(engine::GameTime().time));
 }
 
 void AccountTransactionController::Update() {
@@ -60,23 +58,13 @@ void AccountTransactionController::Update() {
         if (auto* bus = MessageManager::Instance())
             bus->SendMessage(Message(KivMessageType::OnDataChange));
     }
-    if (!isOverlayActive || !autoClose)
-        return;
-    const double now = engine::GameTime().time;
-    if (now - timeStamp > AUTO_CLOSE_AFTER) {
+    if (isOverlayActive && closer.ShouldClose(static_cast<float>(engine::GameTime().time),
+                                              engine::Engine::Get().input().PointerDownThisFrame()))
         CloseOverlay();
-        return;
-    }
-    if (engine::Engine::Get().input().PointerDownThisFrame()) {
-        const bool second = now - clickTimeStamp < DOUBLE_TAP;
-        clickTimeStamp = now;
-        if (second)
-            CloseOverlay();
-    }
 }
 
 void AccountTransactionController::CloseOverlay() {
-    autoClose = false;
+    closer.Hold();
     isOverlayActive = false;
     ++opening_;
     if (isFirstTimeLoggedIn) {

@@ -11,6 +11,7 @@
 #include "engine/core/routine.h"
 #include "engine/ui/graphic.h"
 #include "foundation/tables/pack.h"
+#include "foundation/util/double_tap_close.h"
 #include "foundation/util/registered_controller.h"
 
 #include <string>
@@ -20,9 +21,8 @@ namespace brellow {
 class AccountTransactionController : public RegisteredController<AccountTransactionController> {
     COMPONENT(AccountTransactionController, RegisteredController<AccountTransactionController>)
 public:
-    static constexpr double CLOSABLE_AFTER = 15;   // real seconds from opening
-    static constexpr double AUTO_CLOSE_AFTER = 60; // game seconds from the last restart of the clock
-    static constexpr double DOUBLE_TAP = 0.25;     // game seconds between the two taps
+    static constexpr double CLOSABLE_AFTER = 15;  // real seconds from opening
+    static constexpr float AUTO_CLOSE_AFTER = 60; // game seconds from the last restart of the clock
     static constexpr int LOGIN_REWARD_GEMS = 20;
     static constexpr const char* LOGIN_REWARD_ID = "login_reward";
     static constexpr const char* DOUBLE_TAP_HINT = "\n\n<color=#005ed2>Double tap to close.</color>";
@@ -33,10 +33,9 @@ public:
     engine::Ref<engine::Animator> animator;
     FIELDS(transactionStatus, detailStatus, panel, animator)
 
-    bool autoClose = false;
     bool isOverlayActive = false;
-    double timeStamp = 0;
-    double clickTimeStamp = 0;
+    // Closable once its wait is over or a status shows; then 60 s or a double tap close it.
+    DoubleTapClose closer{AUTO_CLOSE_AFTER};
     // Whether the last completed interactive sign-in found no cloud copy; cleared once rewarded.
     bool isFirstTimeLoggedIn = false;
     // What the overlay shows now.

@@ -15,8 +15,10 @@ namespace {
 BackendConnections gConnections;
 constexpr size_t kShortestIdList = 4; // "{}" and the like hold no ids
 
+} // namespace
+
 // The built-in "build_version" text: a JSON string in the table folder ("1.0.0b1"), or plain text.
-std::string BuiltInBuildVersion() {
+std::string FirebaseServiceController::BuiltInBuildVersion() {
     const std::string text = Assets().Load("build_version").value_or("");
     const auto json = nlohmann::json::parse(text, nullptr, false);
     if (json.is_string())
@@ -25,8 +27,6 @@ std::string BuiltInBuildVersion() {
     const auto last = text.find_last_not_of(" \t\r\n");
     return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
 }
-} // namespace
-
 void FirebaseServiceController::Connect(BackendConnections connections) {
     gConnections = std::move(connections);
 }

@@ -106,6 +106,8 @@ public:
     std::string GetLevelData(const std::string& key) const;
     std::string GetPlayerClassifyData() const;
     std::optional<std::string> GetPassHelperData(const std::string& key) const;
+    // The built-in "build_version" text as it stands ("1.0.0b1"): a JSON string in the tables, or plain text.
+    static std::string BuiltInBuildVersion();
     // The remote "build_version", else the built-in one up to its first "b" (1.2.3b45 gives 1.2.3).
     std::string GetVersion() const;
     std::string GetAdsInhouseUnlockData() const;
