@@ -105,6 +105,7 @@ void LobbyState::OnEnable() {
     if (bus) {
         bus->AddSubcriber(KivMessageType::OnBuyIAP, this);
         bus->AddSubcriber(KivMessageType::OnGoToHomeScreen, this);
+        bus->AddSubcriber(KivMessageType::OnDataChange, this);
     }
     auto* levels = Levels();
     latestPassLevel_ = levels ? levels->latestPassLevel : nullptr;
@@ -118,6 +119,7 @@ void LobbyState::OnEnable() {
     SetShown(fog, false);
 
     RefreshVip();
+    sideUiShown_ = true;
     SetShown(facebookBtn, !SignedIn());
     if (levels)
         levels->boosts.clear();
@@ -145,6 +147,7 @@ void LobbyState::OnDisable() {
     if (auto* bus = MessageManager::Instance()) {
         bus->RemoveSubcriber(KivMessageType::OnBuyIAP, this);
         bus->RemoveSubcriber(KivMessageType::OnGoToHomeScreen, this);
+        bus->RemoveSubcriber(KivMessageType::OnDataChange, this);
         bus->SendMessage(Message(KivMessageType::OnChangeScene));
     }
     StopAllRoutines();
@@ -155,6 +158,8 @@ void LobbyState::Handle(const Message& message) {
         SetBlocker(false);
     else if (message.type == KivMessageType::OnBuyIAP)
         RefreshVip();
+    else if (message.type == KivMessageType::OnDataChange)
+        SetShown(facebookBtn, sideUiShown_ && !SignedIn()); // signed in or out meanwhile
 }
 
 void LobbyState::Start() {
@@ -304,6 +309,7 @@ void LobbyState::OnClickLogBtn() {
 
 void LobbyState::SetUIActive(bool isActive) {
     const int total = Total();
+    sideUiShown_ = isActive;
     SetShown(facebookBtn, isActive && !SignedIn());
     SetShown(freeGemBtn, isActive && LobbyGates::SideOffers(total));
     if (isActive)

@@ -217,6 +217,7 @@ private:
     LevelData* latestPassLevel_ = nullptr;
     engine::Ref<engine::Object> handTut_;
     double inactiveTime_ = 0;
+    bool sideUiShown_ = true; // the side interface, which the login button belongs to
 };
 
 // The play number's bump after a win, and the like prop's flight.

@@ -1,6 +1,7 @@
 #include "services/account/account_transaction_controller.h"
 
 #include "engine/core/log.h"
+#include "foundation/bus/message_manager.h"
 #include "foundation/scene/scene_controller.h"
 #include "foundation/tables/level_data_controller.h"
 #include "services/account/account_links.h"
@@ -15,6 +16,7 @@ namespace brellow {
 void AccountTransactionController::Register() {
     if (auto* p = panel.Get())
         p->SetActive(false);
+    signedIn_ = IsLoggedIn();
 }
 
 void AccountTransactionController::SetTexts(const std::string& newTitle, const std::string& newDetail) {
@@ -51,6 +53,11 @@ void AccountTransactionController::ShowStatus(const std::string& tittle, const s
 }
 
 void AccountTransactionController::Update() {
+    if (const bool in = IsLoggedIn(); in != signedIn_) {
+        signedIn_ = in;
+        if (auto* bus = MessageManager::Instance())
+            bus->SendMessage(Message(KivMessageType::OnDataChange));
+    }
     if (isOverlayActive && closer.ShouldClose(static_cast<float>(engine::GameTime().time),
                                               engine::Engine::Get().input().PointerDownThisFrame()))
         CloseOverlay();

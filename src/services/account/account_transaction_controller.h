@@ -3,7 +3,9 @@
 // double-tap hint. It may be closed 15 s after it opens, or as soon as a status shows; then a double tap
 // (two taps within 0.25 s of game time) closes it, and so do 60 s of game time without one. Closing it
 // after a first sign-in hands out the first-login reward, else reloads the latest hotel. It also answers
-// whether the player is signed in, and signs the player out.
+// whether the player is signed in, and signs the player out. Whenever the signed-in state changes,
+// however it came about (an interactive or silent sign-in, a sign-out), it sends OnDataChange, so that
+// the screens showing it (the settings' account button, the lobby's login button) show it anew.
 #include "engine/anim/animator.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
@@ -59,7 +61,8 @@ private:
     engine::Async<> BecomeClosable(int opening);
     engine::Routine HideAfterDisappear();
     void SetTexts(const std::string& newTitle, const std::string& newDetail);
-    int opening_ = 0; // counts the openings, so a wait of an earlier one does nothing
+    int opening_ = 0;       // counts the openings, so a wait of an earlier one does nothing
+    bool signedIn_ = false; // the signed-in state last told on the bus
 };
 
 } // namespace brellow
