@@ -7,7 +7,9 @@
 #include <chrono>
 #include <fstream>
 #include <httplib.h>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -97,6 +99,21 @@ std::optional<std::string> TextField(const Json& body, const char* name, httplib
     }
     return it->get<std::string>();
 }
+
+// The levels done in all hotels of a player's record, when it is one.
+std::optional<long long> LevelsDone(const Json& record) {
+    if (!record.is_object())
+        return std::nullopt;
+    auto levels = record.find("levelsDoneByHotel");
+    if (levels == record.end() || !levels->is_array())
+        return std::nullopt;
+    long long total = 0;
+    for (auto& n : *levels)
+        if (n.is_number_integer())
+            total += n.get<long long>();
+    return total;
+}
+
 } // namespace
 
 struct LocalServer::Impl {
@@ -106,6 +123,7 @@ struct LocalServer::Impl {
     std::thread thread;
     std::atomic<bool> running{false};
     int port = 0;
+    std::mutex nodeWrites; // a node's check and its write go together
 
     void Log(const std::string& line) const {
         if (options.log)
@@ -337,8 +355,17 @@ void LocalServer::Impl::Node(const httplib::Request& req, httplib::Response& res
         res.set_content(*json, "application/json");
         return;
     }
-    if (Json::parse(req.body, nullptr, false).is_discarded())
+    const Json record = Json::parse(req.body, nullptr, false);
+    if (record.is_discarded())
         return Refuse(res, 400, "the body is not JSON");
+    // Whatever order two devices' uploads arrive in, a copy further on is never replaced by one behind.
+    std::lock_guard lock(nodeWrites);
+    if (auto stored = store.ReadNode(userId)) {
+        const auto ahead = LevelsDone(Json::parse(*stored, nullptr, false));
+        const auto mine = LevelsDone(record);
+        if (ahead && mine && *mine < *ahead)
+            return Refuse(res, 409, "the cloud copy has more levels done");
+    }
     store.WriteNode(userId, req.body);
     res.status = 204;
 }

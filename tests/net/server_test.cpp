@@ -120,6 +120,20 @@ TEST_F(Server, ACloudNodeBelongsToItsUserAlone) {
     EXPECT_EQ(read->body, R"({"gem":7})") << "no refused write got through";
 }
 
+TEST_F(Server, ACloudCopyFurtherOnIsNeverReplacedByOneBehind) {
+    auto [user, token] = SignIn("tester-c");
+    auto put = [&](const char* record) {
+        auto r = client.Put(("/v1/db/" + user).c_str(), Bearer(token), record, "application/json");
+        return r ? r->status : 0;
+    };
+    EXPECT_EQ(put(R"({"levelsDoneByHotel":[30,6],"gem":1})"), 204);
+    EXPECT_EQ(put(R"({"levelsDoneByHotel":[35,0],"gem":2})"), 409) << "35 levels done is behind 36";
+    EXPECT_EQ(client.Get(("/v1/db/" + user).c_str(), Bearer(token))->body,
+              R"({"levelsDoneByHotel":[30,6],"gem":1})");
+    EXPECT_EQ(put(R"({"levelsDoneByHotel":[30,6],"gem":3})"), 204) << "as far on";
+    EXPECT_EQ(put(R"({"levelsDoneByHotel":[31,6],"gem":4})"), 204);
+}
+
 TEST_F(Server, RequestsThatCantBeReadGet400) {
     auto [user, token] = SignIn("tester-c");
     const std::pair<const char*, const char*> bad[] = {
