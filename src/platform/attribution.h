@@ -1,0 +1,31 @@
+#pragma once
+// The attribution service: it records which promoted app the player saw and tapped, and makes the
+// store link to open for a tap. The desktop's service logs each record and hands back the promoted
+// app's store page.
+#include <functional>
+#include <map>
+#include <string>
+
+namespace platform {
+
+class Attribution {
+public:
+    using Parameters = std::map<std::string, std::string>;
+    // Receives the generated links; `link` is what the game should open.
+    struct LinkReceiver {
+        std::function<void(const std::string& link)> onOpenStoreLinkGenerated;
+        std::function<void(const std::string& link)> onInviteLinkGenerated;
+        std::function<void(const std::string& error)> onInviteLinkGeneratedFailure;
+    };
+
+    virtual ~Attribution() = default;
+
+    // A cross-promotion impression of the app `promotedAppId`.
+    virtual void LogCrossPromoteImpression(const std::string& promotedAppId, const std::string& campaign,
+                                           const Parameters& parameters) = 0;
+    // Attributes a tap on a creative and generates the promoted app's store link for `receiver`.
+    virtual void OpenStore(const std::string& promotedAppId, const std::string& campaign,
+                           const Parameters& parameters, LinkReceiver receiver) = 0;
+};
+
+} // namespace platform
