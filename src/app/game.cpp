@@ -3,6 +3,7 @@
 #include "simulation/level/floor_services.h"
 
 #include "app/components.h"
+#include "app/connect_ads.h"
 #include "app/level_start.h"
 #include "app/published_state.h"
 #include "app/screen_report.h"
@@ -99,7 +100,8 @@ struct Game::Parts {
     std::unique_ptr<platform::SocialLogin> socialLogin;
     std::unique_ptr<platform::AppleSignIn> appleSignIn;
     std::unique_ptr<platform::Analytics> analytics;
-    std::unique_ptr<platform::DesktopStore> store; // outlives the engine: buttons unregister as they go
+    std::unique_ptr<platform::DesktopStore> store;     // outlives the engine: buttons unregister as they go
+    std::unique_ptr<platform::DesktopAdMediation> ads; // outlives the engine: the adapter unsubscribes
     std::unique_ptr<brellow::FolderTextAssets> tables;
     brellow::BackendRemoteValues remote;
     app::StateBoard::Publication events;
@@ -166,6 +168,7 @@ Game::~Game() {
     auto& p = *parts_;
     p.engine.reset();
     brellow::ResetStoreServices();
+    DisconnectAds();
     brellow::AudioController::Connect({});
     brellow::FirebaseServiceController::Connect({});
     brellow::APIController::Connect({});
@@ -269,6 +272,10 @@ platform::Status Game::Start() {
         return platform::Status::Failure("--store takes sheet, buy, cancel, decline, fail or stall, not \"" +
                                          options_.store + "\"");
     ConnectGameServices(p, options_);
+    p.ads = ConnectAds(e, p.settings);
+    if (!p.ads)
+        return platform::Status::Failure("--ads (or BRELLOW_ADS) takes fill, nofill, fail or stall, not \"" +
+                                         p.settings.adsMode + "\"");
     // The language the player chose last time, unless the command line names one.
     if (options_.language.empty())
         brellow::RestoreLanguage();
@@ -324,8 +331,8 @@ std::string ConnectBackendAddress(Game::Parts& p, const GameOptions& options) {
 
 void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
     std::string problems;
-    p.settings = ResolveSettings({options.server, options.trackingServer, options.appId, options.appleSignIn},
-                                 &problems);
+    p.settings = ResolveSettings(
+        {options.server, options.trackingServer, options.appId, options.appleSignIn, options.ads}, &problems);
     if (!problems.empty())
         engine::LogWarning(problems);
     // The backend speaks HTTP to its address; offline, its start-up finds no backend and the game runs

@@ -2,6 +2,7 @@
 // Every component that the shared screens' templates name, for tests that load the screens' folder.
 #include "engine/scene/type_registry.h"
 #include "engine/ui/register_ui.h"
+#include "monetization/ads/register.h"
 #include "monetization/store/register.h"
 #include "screens/common/register.h"
 #include "screens/level/register.h"
@@ -14,6 +15,7 @@ namespace brellow {
 inline void RegisterScreenTypes(engine::TypeRegistry& types) {
     engine::RegisterEngineComponents(types);
     RegisterCommonScreenComponents(types);
+    RegisterAdsComponents(types);
     RegisterStoreComponents(types);
     RegisterShopComponents(types);
     RegisterLobbyComponents(types);
