@@ -270,10 +270,12 @@ TEST(FreeGemLadder, StepLooksAndBar) {
     EXPECT_FALSE(LadderMarkerShown(19));
     EXPECT_NEAR(LadderMarkerPosition(LadderFill(1)).x, (0.0037f + 0.05229474f - 0.005f) * 4825.177f, 0.01f);
 
-    // Only the day of the month counts: the 5th of March seen on the 5th of April is today.
+    // The whole date counts: a ladder last climbed on the 5th of March starts again on the 5th of
+    // April, as it does the next morning; one climbed earlier today doesn't.
     const auto april5 = Utils::ConvertFromUnixTime(Utils::ConvertToUnixTime({2026, 4, 5, 10, 0, 0}));
-    EXPECT_FALSE(LadderDayOver(static_cast<float>(Utils::ConvertToUnixTime({2026, 3, 5, 23, 0, 0})), april5));
+    EXPECT_TRUE(LadderDayOver(static_cast<float>(Utils::ConvertToUnixTime({2026, 3, 5, 9, 0, 0})), april5));
     EXPECT_TRUE(LadderDayOver(static_cast<float>(Utils::ConvertToUnixTime({2026, 4, 4, 23, 59, 0})), april5));
+    EXPECT_FALSE(LadderDayOver(static_cast<float>(Utils::ConvertToUnixTime({2026, 4, 5, 0, 1, 0})), april5));
     EXPECT_TRUE(LadderDayOver(STEP_NOT_TAKEN, april5));
     EXPECT_EQ(LadderCountdown({2026, 4, 5, 22, 58, 30}), "01:01:30");
 

@@ -59,7 +59,9 @@ bool IsCheckpointStep(int index) {
 }
 
 bool LadderDayOver(float firstStepStamp, const engine::LocalDate& today) {
-    return Utils::ConvertFromUnixTime(firstStepStamp).day != today.day;
+    const auto taken = Utils::ConvertFromUnixTime(firstStepStamp);
+    // The whole date: a step taken on the 5th of one month is not today on the 5th of the next.
+    return taken.day != today.day || taken.month != today.month || taken.year != today.year;
 }
 
 float LadderFill(int count) {

@@ -34,8 +34,8 @@ StepLook AdRewardStepLook(const Pack& pack);
 // Every fifth step wears the richer background.
 bool IsCheckpointStep(int index);
 
-// Whether the ladder starts again: the first step's stamp falls on another day of the month than
-// today (a stamp of -1 reads as 1999-12-31 23:59:59).
+// Whether the ladder starts again: the first step's stamp falls on another day than today (a stamp
+// of -1 reads as 1999-12-31 23:59:59).
 bool LadderDayOver(float firstStepStamp, const engine::LocalDate& today);
 
 // The progress bar after `count` steps, and where its marker stands on a bar this wide.
