@@ -5,6 +5,8 @@
 #include "engine/anim/animation_library.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/state_machine.h"
 #include "foundation/audio/button_click_audio.h"
 #include "foundation/view/button_effect.h"
@@ -235,6 +237,33 @@ TEST(BuyBoost, TimeScaleAndGems) {
         EXPECT_NE(w.world.engine.FindObject(BuyBoostPanel::TEMPLATE_ROOT), nullptr) << "the popup stays";
         EXPECT_EQ(w.world.engine.FindObject(RewardPanel::TEMPLATE_ROOT), nullptr);
     }
+}
+
+// A video's boost in a level held still: it comes 0.1 s of real time after the reward, while the
+// popup is open; the gem offers move to the middle, the video offer goes, and collecting closes it.
+TEST(BuyBoost, VideoInAStillLevel) {
+    HeartsWorld w(false);
+    auto& time = w.world.engine.time();
+    time.timeScale = 0;
+    const int owned = w.data->GetBoostQuantity(BoostType::Candy);
+    auto* panel = BuyBoostPanel::Spawn(BoostType::Candy, [&time] { time.timeScale = 1; });
+    w.world.Frames(0.4);
+    panel->ClickAd();
+    auto* ad = panel->adsBtn.Get()->Find("AdButton")->GetComponent<engine::ui::Button>();
+    EXPECT_FALSE(ad->interactable);
+    ASSERT_EQ(w.provider->videosShown, 1);
+    w.WatchVideo();
+    w.world.Frames(0.05);
+    EXPECT_TRUE(panel->adsBtn.Get()->activeSelf()) << "not before its real-time wait";
+    w.world.Frames(0.2);
+    EXPECT_FALSE(panel->adsBtn.Get()->activeSelf());
+    EXPECT_EQ(panel->gemBtn.Get()->GetComponent<engine::ui::RectTransform>()->anchoredPosition.x, 0);
+    EXPECT_EQ(w.Events("ads_reward"), 1);
+    EXPECT_EQ(time.timeScale, 0);
+    w.Collect();
+    EXPECT_EQ(w.data->GetBoostQuantity(BoostType::Candy), owned + 1);
+    EXPECT_EQ(time.timeScale, 1);
+    EXPECT_EQ(w.world.engine.FindObject(BuyBoostPanel::TEMPLATE_ROOT), nullptr);
 }
 
 // --- the free-gem ladder
