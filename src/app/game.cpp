@@ -4,6 +4,7 @@
 
 #include "app/components.h"
 #include "app/connect_ads.h"
+#include "app/connect_hearts.h"
 #include "app/level_start.h"
 #include "app/published_state.h"
 #include "app/screen_report.h"
@@ -280,6 +281,7 @@ platform::Status Game::Start() {
     if (options_.language.empty())
         brellow::RestoreLanguage();
     ConnectStore(p, storeMode);
+    ConnectHearts();
 
     RegisterComponents(p.types);
     p.scenes = std::make_unique<engine::SceneLibrary>(p.types);
