@@ -3,6 +3,7 @@
 #include "simulation/level/floor_services.h"
 
 #include "app/components.h"
+#include "app/connect_vip_market.h"
 #include "app/level_start.h"
 #include "app/published_state.h"
 #include "app/screen_report.h"
@@ -273,6 +274,7 @@ platform::Status Game::Start() {
     if (options_.language.empty())
         brellow::RestoreLanguage();
     ConnectStore(p, storeMode);
+    ConnectVipMarket();
 
     RegisterComponents(p.types);
     p.scenes = std::make_unique<engine::SceneLibrary>(p.types);
