@@ -22,6 +22,7 @@
 #include "screens/common/reward/reward_panel.h"
 #include "services/backend/firebase_service_controller.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 
 namespace brellow {
@@ -200,10 +201,17 @@ bool MarketPackItem::Bought() const {
     return Preferences().GetInt(Key(market::PACK_BOUGHT_KEY, idItem, key), 0) == 1;
 }
 
-void MarketPackItem::Draw(int playerClass, engine::Random& random) {
-    const int kind = market::DailyKind(playerClass, random.Range(0, 1000));
-    const int number = random.Range(1, (kind == 0 ? market::SUPER_NUMBERS : market::OTHER_NUMBERS) + 1);
-    const std::string id = MarketDataController::DailyPackId(kind, number);
+void MarketPackItem::Draw(int playerClass, engine::Random& random, const std::vector<std::string>& others) {
+    static constexpr int TRIES = 32;
+    int kind = 0, number = 1;
+    std::string id;
+    for (int attempt = 0; attempt < TRIES; ++attempt) {
+        kind = market::DailyKind(playerClass, random.Range(0, 1000));
+        number = random.Range(1, (kind == 0 ? market::SUPER_NUMBERS : market::OTHER_NUMBERS) + 1);
+        id = MarketDataController::DailyPackId(kind, number);
+        if (std::find(others.begin(), others.end(), id) == others.end())
+            break;
+    }
     auto* table = MarketDataController::Instance();
     const Pack* found = table ? table->getPackDaily(kind, number) : nullptr;
     Pack drawn;
@@ -223,8 +231,19 @@ void MarketPackItem::Reset(const Pack& drawn) {
     pack = drawn;
     Preferences().SetString(Key(market::PACK_SAVE_KEY, idItem, key), engine::ToJson(pack).dump());
     GiveButtonProduct();
+    Redraw();
+}
+
+void MarketPackItem::OnEnable() {
+    if (!pack.id.empty())
+        Redraw();
+}
+
+// The screen draws its slots as it opens, before they are shown: a hidden slot draws when it shows.
+void MarketPackItem::Redraw() {
     StopAllRoutines();
-    StartRoutine(SetUpItem());
+    if (GetObject().activeInHierarchy())
+        StartRoutine(SetUpItem());
 }
 
 bool MarketPackItem::Restore() {
@@ -239,8 +258,7 @@ bool MarketPackItem::Restore() {
         engine::LogInfoF("Set Up: {}", pack.id);
         GiveButtonProduct();
     }
-    StopAllRoutines();
-    StartRoutine(SetUpItem());
+    Redraw();
     return true;
 }
 
@@ -306,9 +324,7 @@ engine::Routine MarketPackItem::SetUpItem() {
 void MarketPackItem::BuyComplete() {
     std::string key;
     Preferences().SetInt(Key(market::PACK_BOUGHT_KEY, idItem, key), 1);
-    StopAllRoutines();
-    if (GetObject().activeInHierarchy())
-        StartRoutine(SetUpItem());
+    Redraw();
     LogMarket({{"market_accept", "offer_" + pack.id}});
 }
 
@@ -544,9 +560,9 @@ void Market::SetPanel() {
         DrawDay(playerClass);
         return;
     }
-    for (auto& ref : arrayItemPackDaily)
-        if (auto* slot = ref.Get(); slot && !slot->Restore())
-            slot->Draw(playerClass, Chance());
+    for (size_t n = 0; n < arrayItemPackDaily.size(); ++n)
+        if (auto* slot = arrayItemPackDaily[n].Get(); slot && !slot->Restore())
+            DrawPack(n, playerClass);
     for (size_t n = 0; n < arrayItemChange.size(); ++n)
         if (auto* slot = arrayItemChange[n].Get(); slot && !slot->SetItem())
             DrawChange(n, playerClass);
@@ -554,9 +570,9 @@ void Market::SetPanel() {
 
 void Market::DrawDay(int playerClass) {
     std::vector<platform::AnalyticsParameter> labels;
-    for (auto& ref : arrayItemPackDaily)
-        if (auto* slot = ref.Get()) {
-            slot->Draw(playerClass, Chance());
+    for (size_t n = 0; n < arrayItemPackDaily.size(); ++n)
+        if (auto* slot = arrayItemPackDaily[n].Get()) {
+            DrawPack(n, playerClass);
             labels.push_back({"market_init", "ofer_" + slot->pack.id});
         }
     for (size_t n = 0; n < arrayItemChange.size(); ++n) {
@@ -565,6 +581,15 @@ void Market::DrawDay(int playerClass) {
             labels.push_back({"market_init", market::OfferLabel(slot->model)});
     }
     LogMarket(std::move(labels));
+}
+
+void Market::DrawPack(size_t slotIndex, int playerClass) {
+    std::vector<std::string> others;
+    for (size_t n = 0; n < arrayItemPackDaily.size(); ++n)
+        if (auto* other = arrayItemPackDaily[n].Get(); other && n != slotIndex && !other->pack.id.empty())
+            others.push_back(other->pack.id);
+    if (auto* slot = arrayItemPackDaily[slotIndex].Get())
+        slot->Draw(playerClass, Chance(), others);
 }
 
 void Market::DrawChange(size_t slotIndex, int playerClass) {

@@ -86,8 +86,9 @@ public:
     // The reward cell of a boost id; any other id shows in cell 1.
     static int getIndexItem(int id);
 
-    // A fresh pack for the player's class.
-    void Draw(int playerClass, engine::Random& random);
+    // A fresh pack for the player's class, other than the products of `others` (two slots selling one
+    // product would share the store's answer, and the wrong slot would be marked bought).
+    void Draw(int playerClass, engine::Random& random, const std::vector<std::string>& others = {});
     // Today's saved pack; false when it is missing or unreadable.
     bool Restore();
     bool Bought() const;
@@ -97,8 +98,11 @@ public:
     void GrantPack(std::string productId);
     OPERATIONS(BuyComplete, GrantPack)
 
+    void OnEnable() override;
+
 private:
     void Reset(const Pack& drawn);
+    void Redraw();
     void GiveButtonProduct();
     engine::Routine SetUpItem();
 };
@@ -158,6 +162,7 @@ public:
 
 private:
     void DrawDay(int playerClass);
+    void DrawPack(size_t slot, int playerClass);
     void DrawChange(size_t slot, int playerClass);
     engine::Async<> Close();
     bool barChanged_ = false;
