@@ -5,6 +5,7 @@
 #include "monetization/market/market.h"
 #include "monetization/vip/vip_member.h"
 #include "platform/preferences.h"
+#include "support.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,38 @@ TEST(MarketOffers, ASavedOfferThatDoesNotReadIsDrawnAgain) {
         EXPECT_FALSE(market::ReadPack(text, "daily pack 0")) << text;
     EXPECT_TRUE(
         market::ReadPack(R"({"id":"com.lumetra.brellow.restaurant.dailylow1","gem":219})", "daily pack 0"));
+}
+
+// The last exchange slot of a player of class 2 or below: a video for a day without interstitials. A
+// video that closes without its reward leaves the offer open; the reward marks it taken, and no
+// interstitial trigger counts for the rest of the day.
+TEST(MarketOffers, AVideoForADayWithoutInterstitials) {
+    test::AdsWorld w;
+    auto& data = w.Boot();
+    w.provider->videoReady = true;
+    auto* slot = w.world.engine.persistentScene().CreateRoot("Offer3")->AddComponent<MarketChangeItem>();
+    slot->idItem = 3;
+    slot->Reset(market::NoAdsOffer(MarketModelChange{8, 1000000, {1}, 0, {150, 251}}));
+
+    slot->btnAds_Onclick();
+    ASSERT_EQ(w.provider->videosShown, 1);
+    w.provider->closed();
+    EXPECT_FALSE(slot->Taken());
+    EXPECT_FALSE(data.RemoveAdsInDay());
+
+    slot->btnAds_Onclick();
+    ASSERT_EQ(w.provider->videosShown, 2);
+    w.provider->reward();
+    w.provider->closed();
+    EXPECT_TRUE(slot->Taken());
+    EXPECT_TRUE(data.RemoveAdsInDay());
+    slot->btnAds_Onclick();
+    EXPECT_EQ(w.provider->videosShown, 2) << "taken for the day";
+
+    w.provider->interstitialReady = true;
+    for (int i = 0; i < 10; ++i)
+        w.ads().ShowInterstitial(InterstitialTrigger::Win);
+    EXPECT_EQ(w.provider->interstitialsShown, 0);
 }
 
 TEST(VipSale, TheClockIsStrictAtBothEnds) {
