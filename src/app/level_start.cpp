@@ -16,6 +16,7 @@
 #include "monetization/ads/ads_controller.h"
 #include "monetization/ads/iron_source_ads_controller.h"
 #include "monetization/classify/player_classify_controller.h"
+#include "monetization/vip/vip_member.h"
 #include "simulation/level/game_controller.h"
 
 #include <algorithm>
@@ -47,6 +48,7 @@ DevelopmentLevelStart& DevelopmentLevelStart::Install(engine::Engine& engine, co
     tables->AddComponent<brellow::LevelDataController>();
     tables->AddComponent<brellow::SpinDataController>();
     tables->AddComponent<brellow::MarketDataController>();
+    tables->AddComponent<brellow::VipMemberData>();
     tables->AddComponent<brellow::PlayerClassifyController>();
     tables->AddComponent<brellow::DataController>();
     // The ad controller with its provider on a child object, as the title scene has them.
