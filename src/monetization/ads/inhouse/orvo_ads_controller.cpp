@@ -64,6 +64,8 @@ void OrvoAdsController::Register() {
         engine::LogError("Android package name is null. Assign to Inspector!!!");
     auto path = DataFolder().Resolve(DATA_FILE);
     dataPath = path ? path->string() : std::string();
+    // Until the fetch has answered, the list of the last one serves.
+    LoadData();
     StartAsync(StartUp());
 }
 
@@ -80,7 +82,6 @@ bool OrvoAdsController::IsReachable() {
 
 engine::Async<> OrvoAdsController::StartUp() {
     co_await engine::RealSeconds(START_DELAY);
-    LoadData();
     co_await FetchCampaigns();
 }
 

@@ -30,7 +30,8 @@ public:
 
     std::string qvmAppKey;
     std::string androidPackageName;
-    // The templates of the video ad (kinds 7 and 6) and of the interstitial (kinds 5 and 4).
+    // The templates (by their root object's name) of the video ad (kinds 7 and 6) and of the
+    // interstitial (kinds 5 and 4).
     std::string landscapeVideoAdsPrefab, verticalVideoAdsPrefab;
     std::string landscapeInterstitialAdsPrefab, verticalInterstitialAdsPrefab;
     FIELDS(qvmAppKey, androidPackageName, landscapeVideoAdsPrefab, verticalVideoAdsPrefab,
