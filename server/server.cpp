@@ -366,17 +366,18 @@ void LocalServer::Impl::Routes() {
             return Reply(res, 200, {{"code", 1}});
         Reply(res, 200, {{"code", 0}, {"result", Campaigns(appId, std::stoi(os))}});
     });
-    http.Get(R"(/api/camp/file/([^/]+)/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
-        const std::string campaign = req.matches[1], name = req.matches[2];
-        if (!IsFileName(campaign) || !IsFileName(name))
-            return Refuse(res, 404, "no such creative");
-        const fs::path file = options.folder / "campaigns" / campaign / name;
-        auto bytes = ReadText(file);
-        if (!bytes)
-            return Refuse(res, 404, "no such creative");
-        res.status = 200;
-        res.set_content(*bytes, ContentTypeOf(file));
-    });
+    http.Get(R"(/api/camp/file/([^/]+)/([^/]+))",
+             [this](const httplib::Request& req, httplib::Response& res) {
+                 const std::string campaign = req.matches[1], name = req.matches[2];
+                 if (!IsFileName(campaign) || !IsFileName(name))
+                     return Refuse(res, 404, "no such creative");
+                 const fs::path file = options.folder / "campaigns" / campaign / name;
+                 auto bytes = ReadText(file);
+                 if (!bytes)
+                     return Refuse(res, 404, "no such creative");
+                 res.status = 200;
+                 res.set_content(*bytes, ContentTypeOf(file));
+             });
     http.Post("/api/camp/update", [this](const httplib::Request& req, httplib::Response& res) {
         auto body = BodyObject(req, res);
         if (!body)
@@ -389,8 +390,8 @@ void LocalServer::Impl::Routes() {
                 return;
             *into = *text;
         }
-        for (auto [field, into] : {std::pair{"os", &report.os}, std::pair{"act", &report.act},
-                                   std::pair{"type", &report.type}}) {
+        for (auto [field, into] :
+             {std::pair{"os", &report.os}, std::pair{"act", &report.act}, std::pair{"type", &report.type}}) {
             auto it = body->find(field);
             if (it == body->end() || !it->is_number_integer())
                 return Refuse(res, 400, std::string("\"") + field + "\" is missing or not a whole number");
@@ -607,9 +608,14 @@ std::vector<std::string> LocalServer::UserEvents() const {
 std::vector<std::string> LocalServer::CampaignReports() const {
     std::vector<std::string> out;
     for (const auto& r : impl_->store.CampaignReports())
-        out.push_back(Json{{"appId", r.appId}, {"deviceId", r.deviceId}, {"campId", r.campaignId},
-                           {"os", r.os}, {"act", r.act}, {"type", r.type}}
-                          .dump());
+        out.push_back(Json{
+            {"appId", r.appId},
+            {"deviceId", r.deviceId},
+            {"campId", r.campaignId},
+            {"os", r.os},
+            {"act", r.act},
+            {"type",
+             r.type}}.dump());
     return out;
 }
 std::vector<std::string> LocalServer::AnalyticsEvents() const {

@@ -229,7 +229,8 @@ void Store::AddCampaignReport(const CampaignReport& r) {
 std::vector<Store::CampaignReport> Store::CampaignReports() {
     std::lock_guard lock(mutex_);
     std::vector<CampaignReport> out;
-    Statement s(db_, "SELECT app_id, device_id, campaign_id, os, act, type FROM campaign_reports ORDER BY id");
+    Statement s(db_,
+                "SELECT app_id, device_id, campaign_id, os, act, type FROM campaign_reports ORDER BY id");
     while (s.Step())
         out.push_back({s.Text(0), s.Text(1), s.Text(2), int(s.Int(3)), int(s.Int(4)), int(s.Int(5))});
     return out;

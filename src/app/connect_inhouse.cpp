@@ -66,20 +66,20 @@ std::unique_ptr<InhouseConnection> ConnectInhouse(const GameSettings& settings, 
     // The desktop counts as online while the game has a network client and a server to ask.
     s.isReachable = [http, online = !s.serverUrl.empty()] { return http != nullptr && online; };
     s.openUrl = [&links](const std::string& url) { return links.OpenUrl(url); };
-    connection->published = StateBoard::Publish(
-        board::inhouse, [attribution = connection->attribution.get(), serverReports = std::move(serverReports)] {
-            engine::Json records = engine::Json::array();
-            for (const auto& r : attribution->records())
-                records.push_back({{"kind", r.kind},
-                                   {"app", r.promotedAppId},
-                                   {"campaign", r.campaign},
-                                   {"parameters", r.parameters}});
-            engine::Json reports = engine::Json::array();
-            if (serverReports)
-                for (const auto& line : serverReports())
-                    reports.push_back(engine::Json::parse(line, nullptr, false));
-            return engine::Json{{"attribution", records}, {"reports", reports}, {"shown", OnScreen()}};
-        });
+    connection->published = StateBoard::Publish(board::inhouse, [attribution = connection->attribution.get(),
+                                                                 serverReports = std::move(serverReports)] {
+        engine::Json records = engine::Json::array();
+        for (const auto& r : attribution->records())
+            records.push_back({{"kind", r.kind},
+                               {"app", r.promotedAppId},
+                               {"campaign", r.campaign},
+                               {"parameters", r.parameters}});
+        engine::Json reports = engine::Json::array();
+        if (serverReports)
+            for (const auto& line : serverReports())
+                reports.push_back(engine::Json::parse(line, nullptr, false));
+        return engine::Json{{"attribution", records}, {"reports", reports}, {"shown", OnScreen()}};
+    });
     return connection;
 }
 

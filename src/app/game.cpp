@@ -100,7 +100,7 @@ struct Game::Parts {
     std::unique_ptr<platform::SocialLogin> socialLogin;
     std::unique_ptr<platform::AppleSignIn> appleSignIn;
     std::unique_ptr<platform::Analytics> analytics;
-    std::unique_ptr<InhouseConnection> inhouse; // the cross-promotion's attribution and connections
+    std::unique_ptr<InhouseConnection> inhouse;    // the cross-promotion's attribution and connections
     std::unique_ptr<platform::DesktopStore> store; // outlives the engine: buttons unregister as they go
     std::unique_ptr<brellow::FolderTextAssets> tables;
     brellow::BackendRemoteValues remote;

@@ -17,7 +17,8 @@ std::string Describe(const Attribution::Parameters& parameters) {
 
 } // namespace
 
-void DesktopAttribution::LogCrossPromoteImpression(const std::string& promotedAppId, const std::string& campaign,
+void DesktopAttribution::LogCrossPromoteImpression(const std::string& promotedAppId,
+                                                   const std::string& campaign,
                                                    const Parameters& parameters) {
     engine::LogInfoF("attribution: impression of {} for campaign {} ({})", promotedAppId, campaign,
                      Describe(parameters));
@@ -26,7 +27,8 @@ void DesktopAttribution::LogCrossPromoteImpression(const std::string& promotedAp
 
 void DesktopAttribution::OpenStore(const std::string& promotedAppId, const std::string& campaign,
                                    const Parameters& parameters, LinkReceiver receiver) {
-    engine::LogInfoF("attribution: tap for {} in campaign {} ({})", promotedAppId, campaign, Describe(parameters));
+    engine::LogInfoF("attribution: tap for {} in campaign {} ({})", promotedAppId, campaign,
+                     Describe(parameters));
     records_.push_back({"store", promotedAppId, campaign, parameters});
     if (promotedAppId.empty()) {
         if (receiver.onInviteLinkGeneratedFailure)

@@ -44,8 +44,8 @@ public:
 
     void LogCrossPromoteImpression(const std::string& promotedAppId, const std::string& campaign,
                                    const Parameters& parameters) override;
-    void OpenStore(const std::string& promotedAppId, const std::string& campaign, const Parameters& parameters,
-                   LinkReceiver receiver) override;
+    void OpenStore(const std::string& promotedAppId, const std::string& campaign,
+                   const Parameters& parameters, LinkReceiver receiver) override;
     // The store page link of `promotedAppId`.
     std::string StorePageOf(const std::string& promotedAppId) const;
     const std::vector<Record>& records() const { return records_; }

@@ -1,13 +1,13 @@
 // The in-house cross-promotion: what it accepts from the campaign server, how it caches creatives,
 // and the rules of its icon and its video ad.
 #include "../foundation/support.h"
+#include "foundation/save/save_file.h"
 #include "monetization/ads/inhouse/ads_campaign.h"
 #include "monetization/ads/inhouse/inhouse_services.h"
 #include "monetization/ads/inhouse/orvo_ads_controller.h"
 #include "monetization/ads/inhouse/orvo_ads_views.h"
-#include "foundation/save/save_file.h"
-#include "platform/files.h"
 #include "platform/attribution.h"
+#include "platform/files.h"
 #include "platform/http.h"
 
 #include <gtest/gtest.h>
@@ -98,14 +98,27 @@ TEST(InhouseNames, OnlyPlainCreativeFileNamesAreKept) {
         const char* name;
         bool kept;
     };
-    for (auto [name, kept] : {Case{"icon.png", true}, Case{"Wide-Shot_2.JPG", true}, Case{"clip.mp4", true},
-                              Case{"clip.webm", true}, Case{"../x", false}, Case{"../x.png", false},
-                              Case{"a/b.png", false}, Case{"a\\b.png", false}, Case{"/tmp/evil.png", false},
-                              Case{"data.dat", false}, Case{"ads_inhouse_data.dat", false},
-                              Case{"prefs.json", false}, Case{"store_pending.txt", false},
-                              Case{"sharedImg.png", false}, Case{".png", false}, Case{".hidden.png", false},
-                              Case{"x..png", false}, Case{"icon.png.part", false}, Case{"", false},
-                              Case{"icon .png", false}, Case{"ic\xc3\xa9.png", false}})
+    for (auto [name, kept] : {Case{"icon.png", true},
+                              Case{"Wide-Shot_2.JPG", true},
+                              Case{"clip.mp4", true},
+                              Case{"clip.webm", true},
+                              Case{"../x", false},
+                              Case{"../x.png", false},
+                              Case{"a/b.png", false},
+                              Case{"a\\b.png", false},
+                              Case{"/tmp/evil.png", false},
+                              Case{"data.dat", false},
+                              Case{"ads_inhouse_data.dat", false},
+                              Case{"prefs.json", false},
+                              Case{"store_pending.txt", false},
+                              Case{"sharedImg.png", false},
+                              Case{".png", false},
+                              Case{".hidden.png", false},
+                              Case{"x..png", false},
+                              Case{"icon.png.part", false},
+                              Case{"", false},
+                              Case{"icon .png", false},
+                              Case{"ic\xc3\xa9.png", false}})
         EXPECT_EQ(IsCreativeName(name), kept) << name;
     EXPECT_FALSE(IsCreativeName(std::string(200, 'a') + ".png"));
     EXPECT_FALSE(NameFitsKind("clip.mp4", 5));
@@ -211,8 +224,9 @@ TEST(InhouseCache, NeverKeepsAHalfOrUndecodableFileAndKeepsTheListOnAFailedReply
     w.http.replies["https://cdn.example/clip.mp4"] = Ok("this is plain text, not a video");
     w.http.replies["https://cdn.example/icon.png"] = {200, "", "the reply is longer than 8388608 bytes"};
     // An older, longer list file: the new one replaces it whole.
-    ASSERT_TRUE(platform::WriteFileAtomic(w.File(OrvoAdsController::DATA_FILE),
-                                          WriteStringStream(std::string(5000, ' ') + "{}") + "trailing bytes"));
+    ASSERT_TRUE(
+        platform::WriteFileAtomic(w.File(OrvoAdsController::DATA_FILE),
+                                  WriteStringStream(std::string(5000, ' ') + "{}") + "trailing bytes"));
     w.Start();
     w.Fetch();
     for (auto name : {"icon.png", "clip.mp4", "icon.png.part", "clip.mp4.part"})
@@ -283,7 +297,8 @@ TEST(InhouseVideo, RewardsOnlyWhenClosedAfterTheCountdown) {
         int rewards = 0, closes = 0;
         AdsElement element;
         element.type = "7";
-        ad->Init(element, nullptr, [&] { ++rewards; }, [&] { ++closes; });
+        ad->Init(
+            element, nullptr, [&] { ++rewards; }, [&] { ++closes; });
         world.Frames(watched);
         EXPECT_EQ(shown.close->activeSelf(), watched >= 10) << watched;
         ad->OnClickClose();
@@ -331,7 +346,8 @@ TEST(InhouseInterstitial, ClosesAfterThreeSecondsAndReportsOneReturnAfterATap) {
     for (auto& r : w.http.sent)
         if (r.url == "https://camp.example/api/camp/update") {
             EXPECT_EQ(r.method, "POST");
-            EXPECT_EQ(r.body, R"({"appId":"test-key","deviceId":"device-1","campId":"c1","os":2,"act":2,"type":5})");
+            EXPECT_EQ(r.body,
+                      R"({"appId":"test-key","deviceId":"device-1","campId":"c1","os":2,"act":2,"type":5})");
             ++returns;
         }
     EXPECT_EQ(returns, 1);

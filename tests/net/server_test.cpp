@@ -308,15 +308,20 @@ TEST_F(Server, CampaignsAreTheFilesOfItsCampaignFolder) {
 }
 
 TEST_F(Server, CampaignReportsAreStoredAsSent) {
-    const Json report = {{"appId", "brellow-hotels"}, {"deviceId", "d'1"}, {"campId", "x'); DROP TABLE users;--"},
-                         {"os", 2},                   {"act", 2},          {"type", 5}};
+    const Json report = {{"appId", "brellow-hotels"},
+                         {"deviceId", "d'1"},
+                         {"campId", "x'); DROP TABLE users;--"},
+                         {"os", 2},
+                         {"act", 2},
+                         {"type", 5}};
     EXPECT_EQ(PostJson("/api/camp/update", report)["code"], 0);
     EXPECT_EQ(Rows("SELECT app_id, device_id, campaign_id, os, act, type FROM campaign_reports"),
               std::vector<std::string>{"brellow-hotels|d'1|x'); DROP TABLE users;--|2|2|5"});
     EXPECT_EQ(fixture.server->CampaignReports().size(), 1u);
-    for (auto bad : {Json{{"appId", "a"}}, Json{{"appId", "a"}, {"deviceId", "d"}, {"campId", "c"}, {"os", "2"},
-                                             {"act", 1}, {"type", 1}},
-                     Json{{"appId", "a"}, {"deviceId", "d"}, {"campId", "c"}, {"os", 2}, {"act", 3}, {"type", 1}}})
+    for (auto bad :
+         {Json{{"appId", "a"}},
+          Json{{"appId", "a"}, {"deviceId", "d"}, {"campId", "c"}, {"os", "2"}, {"act", 1}, {"type", 1}},
+          Json{{"appId", "a"}, {"deviceId", "d"}, {"campId", "c"}, {"os", 2}, {"act", 3}, {"type", 1}}})
         PostJson("/api/camp/update", bad, 400);
     EXPECT_EQ(Post("/api/camp/update", "[1,2]")->status, 400);
     EXPECT_EQ(fixture.server->CampaignReports().size(), 1u);

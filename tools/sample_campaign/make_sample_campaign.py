@@ -86,7 +86,7 @@ def title(x, y, size, anchor="middle"):
 
 
 def caption(x, y, size, text, anchor="middle", fill=PLUM):
-    return (f'<text x="{x:.1f}" y="{y:.1f}" font-family="M PLUS 2" font-weight="800" font-size="{size:.1f}" '
+    return (f'<text x="{x:.1f}" y="{y:.1f}" font-family="M PLUS 2" font-weight="bold" font-size="{size:.1f}" '
             f'text-anchor="{anchor}" fill="{fill}">{text}</text>')
 
 

@@ -50,8 +50,8 @@ Result<engine::Image> DecodeImageFile(const std::filesystem::path& file) {
     image.rgba.resize(size_t(image.width) * image.height * 4);
     SDL_LockSurface(rgba);
     for (int y = 0; y < image.height; ++y)
-        std::copy_n(static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch, size_t(image.width) * 4,
-                    image.rgba.data() + size_t(y) * image.width * 4);
+        std::copy_n(static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch,
+                    size_t(image.width) * 4, image.rgba.data() + size_t(y) * image.width * 4);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     return image;
@@ -74,7 +74,8 @@ public:
         av_log_set_level(AV_LOG_QUIET);
         int rc = avformat_open_input(&format_, file.string().c_str(), nullptr, nullptr);
         if (rc < 0)
-            return Status::Failure("not a video that can be opened: " + file.string() + " (" + AvError(rc) + ")");
+            return Status::Failure("not a video that can be opened: " + file.string() + " (" + AvError(rc) +
+                                   ")");
         // A still picture opens as a one-frame "video"; it is not one.
         const std::string_view demuxer = format_->iformat ? format_->iformat->name : "";
         if (demuxer.starts_with("image2") || demuxer.ends_with("_pipe"))

@@ -83,7 +83,8 @@ std::optional<AdsElement> ReadElement(const Json& json, std::vector<std::string>
     e.pknId = Text(json, "pknId");
     e.id = Text(json, "id");
     if (!IsCreativeName(e.name) || !NameFitsKind(e.name, e.Kind()))
-        return drop("the creative name \"" + e.name.substr(0, kLongestName) + "\" is not a file name we keep");
+        return drop("the creative name \"" + e.name.substr(0, kLongestName) +
+                    "\" is not a file name we keep");
     std::string why;
     if (!platform::IsAllowedUrl(e.url, &why))
         return drop("the creative \"" + e.name + "\" can't be downloaded from its address: " + why);
@@ -118,15 +119,15 @@ bool AdsElement::IsVideo() const {
 }
 
 bool AdsCampaign::IsCampaignCached() const {
-    return std::all_of(arrImages.begin(), arrImages.end(), [](const AdsElement& e) { return e.IsAdsAvaiable(); });
+    return std::all_of(arrImages.begin(), arrImages.end(),
+                       [](const AdsElement& e) { return e.IsAdsAvaiable(); });
 }
 
 bool AdsCampaignCollection::IsCampaignNew(const AdsCampaign& campaign) const {
     if (!result)
         return true;
-    return std::none_of(result->begin(), result->end(), [&](const AdsCampaign& c) {
-        return c.id == campaign.id && c.time == campaign.time;
-    });
+    return std::none_of(result->begin(), result->end(),
+                        [&](const AdsCampaign& c) { return c.id == campaign.id && c.time == campaign.time; });
 }
 
 bool IsCreativeName(std::string_view name) {

@@ -12,9 +12,9 @@ class Attribution;
 namespace brellow {
 
 struct InhouseServices {
-    platform::HttpClient* http = nullptr;     // none: offline
-    std::string serverUrl;                    // the campaign server's base address
-    std::string appKey;                       // the game's key there; empty: the scene's own
+    platform::HttpClient* http = nullptr; // none: offline
+    std::string serverUrl;                // the campaign server's base address
+    std::string appKey;                   // the game's key there; empty: the scene's own
     platform::Attribution* attribution = nullptr;
     std::string deviceId;
     bool android = false;

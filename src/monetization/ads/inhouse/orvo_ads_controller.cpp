@@ -201,7 +201,8 @@ bool OrvoAdsController::SaveData() {
         engine::LogError("the campaigns were saved before the in-house ads registered");
         return false;
     }
-    if (auto written = platform::WriteFileAtomic(dataPath, WriteStringStream(WriteCampaignCollection(campaigns)));
+    if (auto written =
+            platform::WriteFileAtomic(dataPath, WriteStringStream(WriteCampaignCollection(campaigns)));
         !written) {
         engine::LogErrorF("the campaigns could not be written: {}", written.error());
         return false;
@@ -246,7 +247,8 @@ void OrvoAdsController::ShowInterstitial() {
             continue;
         }
         const bool landscape = picked.type == creative::INTERSTITIAL_LANDSCAPE;
-        engine::Object* prefab = FindTemplate(landscape ? landscapeInterstitialAdsPrefab : verticalInterstitialAdsPrefab);
+        engine::Object* prefab =
+            FindTemplate(landscape ? landscapeInterstitialAdsPrefab : verticalInterstitialAdsPrefab);
         if (!prefab)
             return;
         adsData = picked;
@@ -257,9 +259,10 @@ void OrvoAdsController::ShowInterstitial() {
     }
 }
 
-void OrvoAdsController::ShowVideoAds(Callback onUserEarnedReward, Callback onAdClosed, Callback onShowFailed) {
-    auto candidates =
-        Joined(GetAdsElementWithType(creative::VIDEO_LANDSCAPE), GetAdsElementWithType(creative::VIDEO_PORTRAIT));
+void OrvoAdsController::ShowVideoAds(Callback onUserEarnedReward, Callback onAdClosed,
+                                     Callback onShowFailed) {
+    auto candidates = Joined(GetAdsElementWithType(creative::VIDEO_LANDSCAPE),
+                             GetAdsElementWithType(creative::VIDEO_PORTRAIT));
     const bool any = !candidates.empty();
     while (!candidates.empty()) {
         AdsElement picked = TakeAtRandom(candidates);
@@ -273,7 +276,8 @@ void OrvoAdsController::ShowVideoAds(Callback onUserEarnedReward, Callback onAdC
         if (!prefab)
             break;
         adsData = picked;
-        OrvoVideoAds::Spawn(*prefab, picked, std::move(*video), std::move(onUserEarnedReward), std::move(onAdClosed));
+        OrvoVideoAds::Spawn(*prefab, picked, std::move(*video), std::move(onUserEarnedReward),
+                            std::move(onAdClosed));
         UpdateAdsCampaign(picked.id, 1, picked.Kind());
         LogCrossPromoteImpression("reward", picked.pknId);
         return;
@@ -314,7 +318,8 @@ void OrvoAdsController::OnClickAd(const std::string& adType) {
 }
 
 namespace {
-platform::Attribution::Parameters AttributionParameters(const std::string& adType, const std::string& siteId) {
+platform::Attribution::Parameters AttributionParameters(const std::string& adType,
+                                                        const std::string& siteId) {
     return {{"af_ad_type", adType}, {"af_siteid", siteId}};
 }
 } // namespace

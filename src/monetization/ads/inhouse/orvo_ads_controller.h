@@ -23,10 +23,10 @@ public:
     static constexpr const char* GET_ADS_LIST_URL = "/api/camp/get";
     static constexpr const char* UPDATE_CAMP_URL = "/api/camp/update";
     static constexpr const char* DATA_FILE = "ads_inhouse_data.dat";
-    static constexpr double START_DELAY = 4;                // real seconds before the fetch
-    static constexpr size_t MAX_CREATIVE_BYTES = 8u << 20;  // a longer download is refused
-    static constexpr double DOWNLOAD_TIMEOUT = 60;          // seconds for one creative
-    static constexpr const char* PART_SUFFIX = ".part";     // a download not yet checked
+    static constexpr double START_DELAY = 4;               // real seconds before the fetch
+    static constexpr size_t MAX_CREATIVE_BYTES = 8u << 20; // a longer download is refused
+    static constexpr double DOWNLOAD_TIMEOUT = 60;         // seconds for one creative
+    static constexpr const char* PART_SUFFIX = ".part";    // a download not yet checked
 
     std::string qvmAppKey;
     std::string androidPackageName;

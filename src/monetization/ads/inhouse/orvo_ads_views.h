@@ -67,7 +67,8 @@ public:
     float waitTime = WAIT_TIME;
 
     // A copy of `prefab` at the scene's root showing `element`, whose picture is already decoded.
-    static OrvoInterstitialAds* Spawn(const engine::Object& prefab, const AdsElement& element, engine::Image picture);
+    static OrvoInterstitialAds* Spawn(const engine::Object& prefab, const AdsElement& element,
+                                      engine::Image picture);
     void Init(const AdsElement& element, engine::Image picture);
 
     void OnClickAds();
@@ -98,8 +99,8 @@ public:
     float waitTime = WAIT_TIME;
 
     static OrvoVideoAds* Spawn(const engine::Object& prefab, const AdsElement& element,
-                               std::unique_ptr<platform::VideoPlayer> video, IAdsInterface::Callback onCloseAndReward,
-                               IAdsInterface::Callback onClose);
+                               std::unique_ptr<platform::VideoPlayer> video,
+                               IAdsInterface::Callback onCloseAndReward, IAdsInterface::Callback onClose);
     void Init(const AdsElement& element, std::unique_ptr<platform::VideoPlayer> video,
               IAdsInterface::Callback onCloseAndReward, IAdsInterface::Callback onClose);
 
