@@ -10,6 +10,10 @@ namespace brellow {
 void RegisterAdsComponents(engine::TypeRegistry& types) {
     types.Add<PlayerClassifyController>();
     types.Add<AdsController>();
+    RegisterInhouseAdComponents(types);
+}
+
+void RegisterInhouseAdComponents(engine::TypeRegistry& types) {
     types.Add<OrvoAdsController>();
     types.Add<CreativeImage>();
     types.Add<CreativeVideo>();
