@@ -3,6 +3,7 @@
 #include "simulation/level/floor_services.h"
 
 #include "app/components.h"
+#include "app/connect_hearts.h"
 #include "app/connect_inhouse.h"
 #include "app/level_start.h"
 #include "app/published_state.h"
@@ -276,6 +277,7 @@ platform::Status Game::Start() {
     if (options_.language.empty())
         brellow::RestoreLanguage();
     ConnectStore(p, storeMode);
+    ConnectHearts();
 
     RegisterComponents(p.types);
     p.scenes = std::make_unique<engine::SceneLibrary>(p.types);
