@@ -5,6 +5,7 @@
 #include "app/components.h"
 #include "app/connect_hearts.h"
 #include "app/connect_inhouse.h"
+#include "app/connect_vip_market.h"
 #include "app/level_start.h"
 #include "app/published_state.h"
 #include "app/screen_report.h"
@@ -278,6 +279,7 @@ platform::Status Game::Start() {
         brellow::RestoreLanguage();
     ConnectStore(p, storeMode);
     ConnectHearts();
+    ConnectVipMarket();
 
     RegisterComponents(p.types);
     p.scenes = std::make_unique<engine::SceneLibrary>(p.types);

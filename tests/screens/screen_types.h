@@ -3,7 +3,9 @@
 #include "engine/scene/type_registry.h"
 #include "engine/ui/register_ui.h"
 #include "monetization/ads/register.h"
+#include "monetization/market/register.h"
 #include "monetization/store/register.h"
+#include "monetization/vip/register.h"
 #include "screens/common/register.h"
 #include "screens/level/register.h"
 #include "screens/lobby/register.h"
@@ -18,6 +20,8 @@ inline void RegisterScreenTypes(engine::TypeRegistry& types) {
     RegisterStoreComponents(types);
     RegisterInhouseAdComponents(types);
     RegisterShopComponents(types);
+    RegisterVipComponents(types);
+    RegisterMarketComponents(types);
     RegisterLobbyComponents(types);
     RegisterLevelScreenComponents(types);
     RegisterSettingsComponents(types);
