@@ -2,6 +2,7 @@
 // Every component that the shared screens' templates name, for tests that load the screens' folder.
 #include "engine/scene/type_registry.h"
 #include "engine/ui/register_ui.h"
+#include "monetization/ads/register.h"
 #include "monetization/market/register.h"
 #include "monetization/store/register.h"
 #include "monetization/vip/register.h"
@@ -17,6 +18,7 @@ inline void RegisterScreenTypes(engine::TypeRegistry& types) {
     engine::RegisterEngineComponents(types);
     RegisterCommonScreenComponents(types);
     RegisterStoreComponents(types);
+    RegisterInhouseAdComponents(types);
     RegisterShopComponents(types);
     RegisterVipComponents(types);
     RegisterMarketComponents(types);
