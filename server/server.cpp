@@ -2,6 +2,7 @@
 
 #include "server/store.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -64,6 +65,29 @@ bool IsCodeName(const std::string& code) {
         if (!std::isalnum(c) && c != '-' && c != '_')
             return false;
     return true;
+}
+
+// A campaign's id or a creative's file names a file: letters, digits, '-', '_' and inner dots only.
+bool IsFileName(const std::string& name) {
+    if (name.empty() || name.size() > 96 || name.front() == '.' || name.find("..") != std::string::npos)
+        return false;
+    for (unsigned char c : name)
+        if (!std::isalnum(c) && c != '-' && c != '_' && c != '.')
+            return false;
+    return true;
+}
+
+std::string ContentTypeOf(const fs::path& file) {
+    const std::string ext = Lower(file.extension().string());
+    if (ext == ".png")
+        return "image/png";
+    if (ext == ".jpg" || ext == ".jpeg")
+        return "image/jpeg";
+    if (ext == ".mp4")
+        return "video/mp4";
+    if (ext == ".webm")
+        return "video/webm";
+    return "application/octet-stream";
 }
 
 // The Apple user id of an account: stable, and not the account's name.
@@ -189,6 +213,52 @@ struct LocalServer::Impl {
         return values;
     }
 
+    // The running campaigns for `appId` on `os`, as the game reads them: each creative's address is
+    // this server's, under /api/camp/file/<campaign>/<file>.
+    Json Campaigns(const std::string& appId, int os) const {
+        Json list = Json::array();
+        std::error_code ec;
+        std::vector<fs::path> files;
+        for (auto it = fs::directory_iterator(options.folder / "campaigns", ec);
+             !ec && it != fs::directory_iterator(); it.increment(ec))
+            if (it->is_regular_file() && Lower(it->path().extension().string()) == ".json")
+                files.push_back(it->path());
+        std::sort(files.begin(), files.end());
+        for (const auto& file : files) {
+            const std::string id = file.stem().string();
+            auto text = ReadText(file);
+            Json c = text ? Json::parse(*text, nullptr, false) : Json();
+            if (!IsFileName(id) || c.is_discarded() || !c.is_object()) {
+                Log("the campaign " + file.filename().string() + " is not a JSON object; left out");
+                continue;
+            }
+            if (c.contains("apps") && c["apps"].is_array() &&
+                std::find(c["apps"].begin(), c["apps"].end(), Json(appId)) == c["apps"].end())
+                continue;
+            if (c.contains("os") && c["os"].is_array() &&
+                std::find(c["os"].begin(), c["os"].end(), Json(os)) == c["os"].end())
+                continue;
+            Json images = Json::array();
+            if (c.contains("creatives") && c["creatives"].is_array())
+                for (const auto& creative : c["creatives"]) {
+                    if (!creative.is_object() || !creative.contains("file") || !creative["file"].is_string())
+                        continue;
+                    const std::string name = creative["file"].get<std::string>();
+                    Json type = creative.value("type", Json(""));
+                    images.push_back({{"type", type.is_string() ? type : Json(type.dump())},
+                                      {"url", address + "/api/camp/file/" + id + "/" + name},
+                                      {"name", name}});
+                }
+            list.push_back({{"id", id},
+                            {"pknId", c.value("pknId", "")},
+                            {"targetUrl", c.value("targetUrl", "")},
+                            {"arrImages", images},
+                            {"time", c.value("time", int64_t(0))}});
+        }
+        return list;
+    }
+    std::string address; // this server's, once it listens
+
     void Routes();
     void SignIn(const Json& body, httplib::Response& res);
     void Node(const httplib::Request& req, httplib::Response& res, bool write);
@@ -287,6 +357,49 @@ void LocalServer::Impl::Routes() {
         if (!BodyObject(req, res))
             return;
         store.AddUserEvent(req.body);
+        Reply(res, 200, {{"code", 0}});
+    });
+    http.Get("/api/camp/get", [this](const httplib::Request& req, httplib::Response& res) {
+        const std::string appId = req.get_param_value("appId");
+        const std::string os = req.get_param_value("os");
+        if (appId.empty() || (os != "1" && os != "2"))
+            return Reply(res, 200, {{"code", 1}});
+        Reply(res, 200, {{"code", 0}, {"result", Campaigns(appId, std::stoi(os))}});
+    });
+    http.Get(R"(/api/camp/file/([^/]+)/([^/]+))",
+             [this](const httplib::Request& req, httplib::Response& res) {
+                 const std::string campaign = req.matches[1], name = req.matches[2];
+                 if (!IsFileName(campaign) || !IsFileName(name))
+                     return Refuse(res, 404, "no such creative");
+                 const fs::path file = options.folder / "campaigns" / campaign / name;
+                 auto bytes = ReadText(file);
+                 if (!bytes)
+                     return Refuse(res, 404, "no such creative");
+                 res.status = 200;
+                 res.set_content(*bytes, ContentTypeOf(file));
+             });
+    http.Post("/api/camp/update", [this](const httplib::Request& req, httplib::Response& res) {
+        auto body = BodyObject(req, res);
+        if (!body)
+            return;
+        Store::CampaignReport report;
+        for (auto [field, into] : {std::pair{"appId", &report.appId}, std::pair{"deviceId", &report.deviceId},
+                                   std::pair{"campId", &report.campaignId}}) {
+            auto text = TextField(*body, field, res);
+            if (!text)
+                return;
+            *into = *text;
+        }
+        for (auto [field, into] :
+             {std::pair{"os", &report.os}, std::pair{"act", &report.act}, std::pair{"type", &report.type}}) {
+            auto it = body->find(field);
+            if (it == body->end() || !it->is_number_integer())
+                return Refuse(res, 400, std::string("\"") + field + "\" is missing or not a whole number");
+            *into = it->get<int>();
+        }
+        if (report.act != 1 && report.act != 2)
+            return Refuse(res, 400, "\"act\" is neither 1 nor 2");
+        store.AddCampaignReport(report);
         Reply(res, 200, {{"code", 0}});
     });
     http.Post("/api/giftcodev2/check", [this](const httplib::Request& req, httplib::Response& res) {
@@ -420,6 +533,7 @@ std::string LocalServer::Start() {
     fs::create_directories(s.options.folder, ec);
     fs::create_directories(s.options.folder / "remote", ec);
     fs::create_directories(s.options.folder / "giftcodes", ec);
+    fs::create_directories(s.options.folder / "campaigns", ec);
     if (ec)
         return "can't make the server's folder " + s.options.folder.string() + ": " + ec.message();
     if (auto error = s.store.Open(s.options.folder / kDatabase); !error.empty())
@@ -454,6 +568,7 @@ std::string LocalServer::Start() {
     if (s.port <= 0)
         return "can't listen on " + s.options.host +
                (s.options.port ? ":" + std::to_string(s.options.port) : "");
+    s.address = address();
     s.thread = std::thread([&s] { s.http.listen_after_bind(); });
     // Stop() must find it running, or it would not end the loop.
     while (!s.http.is_running())
@@ -489,6 +604,19 @@ const fs::path& LocalServer::folder() const {
 }
 std::vector<std::string> LocalServer::UserEvents() const {
     return impl_->store.UserEvents();
+}
+std::vector<std::string> LocalServer::CampaignReports() const {
+    std::vector<std::string> out;
+    for (const auto& r : impl_->store.CampaignReports())
+        out.push_back(Json{
+            {"appId", r.appId},
+            {"deviceId", r.deviceId},
+            {"campId", r.campaignId},
+            {"os", r.os},
+            {"act", r.act},
+            {"type",
+             r.type}}.dump());
+    return out;
 }
 std::vector<std::string> LocalServer::AnalyticsEvents() const {
     return impl_->store.AnalyticsEvents();

@@ -1,7 +1,8 @@
 #pragma once
 // The local server: the online services for development and offline play, over HTTP on this machine.
 // Its state is one SQLite file in its folder; remote values (remote/<key>[.json|.txt]) and gift codes
-// (giftcodes/<code>.json) are plain files there, read at each request. docs/server.md lists the API.
+// (giftcodes/<code>.json) and in-house campaigns (campaigns/<id>.json, their creatives in
+// campaigns/<id>/) are plain files there, read at each request. docs/server.md lists the API.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -40,6 +41,8 @@ public:
     // "<deviceId> <name> <params as JSON>".
     std::vector<std::string> UserEvents() const;
     std::vector<std::string> AnalyticsEvents() const;
+    // The campaign reports of "/api/camp/update", oldest first, each as its JSON.
+    std::vector<std::string> CampaignReports() const;
 
 private:
     struct Impl;

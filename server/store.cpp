@@ -80,6 +80,9 @@ CREATE TABLE IF NOT EXISTS nodes (user_id TEXT PRIMARY KEY, json TEXT NOT NULL, 
 CREATE TABLE IF NOT EXISTS analytics (id INTEGER PRIMARY KEY, device_id TEXT NOT NULL, name TEXT NOT NULL,
     params TEXT NOT NULL, received INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS user_events (id INTEGER PRIMARY KEY, body TEXT NOT NULL, received INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS campaign_reports (id INTEGER PRIMARY KEY, app_id TEXT NOT NULL,
+    device_id TEXT NOT NULL, campaign_id TEXT NOT NULL, os INTEGER NOT NULL, act INTEGER NOT NULL,
+    type INTEGER NOT NULL, received INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS gift_uses (code_digest TEXT NOT NULL, device_id TEXT NOT NULL, used INTEGER NOT NULL);
 )";
 } // namespace
@@ -207,6 +210,30 @@ void Store::AddAnalytics(const std::string& deviceId, const std::string& name, c
 void Store::AddUserEvent(const std::string& body) {
     std::lock_guard lock(mutex_);
     Statement(db_, "INSERT INTO user_events (body, received) VALUES (?, ?)").Bind(body).Bind(Now()).Step();
+}
+
+void Store::AddCampaignReport(const CampaignReport& r) {
+    std::lock_guard lock(mutex_);
+    Statement(db_, "INSERT INTO campaign_reports (app_id, device_id, campaign_id, os, act, type, received) "
+                   "VALUES (?, ?, ?, ?, ?, ?, ?)")
+        .Bind(r.appId)
+        .Bind(r.deviceId)
+        .Bind(r.campaignId)
+        .Bind(int64_t(r.os))
+        .Bind(int64_t(r.act))
+        .Bind(int64_t(r.type))
+        .Bind(Now())
+        .Step();
+}
+
+std::vector<Store::CampaignReport> Store::CampaignReports() {
+    std::lock_guard lock(mutex_);
+    std::vector<CampaignReport> out;
+    Statement s(db_,
+                "SELECT app_id, device_id, campaign_id, os, act, type FROM campaign_reports ORDER BY id");
+    while (s.Step())
+        out.push_back({s.Text(0), s.Text(1), s.Text(2), int(s.Int(3)), int(s.Int(4)), int(s.Int(5))});
+    return out;
 }
 
 std::vector<std::string> Store::UserEvents() {

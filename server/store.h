@@ -45,6 +45,13 @@ public:
 
     void AddAnalytics(const std::string& deviceId, const std::string& name, const std::string& params);
     void AddUserEvent(const std::string& body);
+    // What the game reported of a campaign's creative: shown (act 1) or tapped and come back from (2).
+    struct CampaignReport {
+        std::string appId, deviceId, campaignId;
+        int os = 0, act = 0, type = 0;
+    };
+    void AddCampaignReport(const CampaignReport& report);
+    std::vector<CampaignReport> CampaignReports();
     std::vector<std::string> UserEvents();
     std::vector<std::string> AnalyticsEvents(); // "<deviceId> <name> <params>"
     // How often `code` has been redeemed in all, and by `deviceId`. Codes too are kept as digests.

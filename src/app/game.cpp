@@ -5,6 +5,7 @@
 #include "app/components.h"
 #include "app/connect_ads.h"
 #include "app/connect_hearts.h"
+#include "app/connect_inhouse.h"
 #include "app/connect_vip_market.h"
 #include "app/level_start.h"
 #include "app/published_state.h"
@@ -102,6 +103,7 @@ struct Game::Parts {
     std::unique_ptr<platform::SocialLogin> socialLogin;
     std::unique_ptr<platform::AppleSignIn> appleSignIn;
     std::unique_ptr<platform::Analytics> analytics;
+    std::unique_ptr<InhouseConnection> inhouse;        // the cross-promotion's attribution and connections
     std::unique_ptr<platform::DesktopStore> store;     // outlives the engine: buttons unregister as they go
     std::unique_ptr<platform::DesktopAdMediation> ads; // outlives the engine: the adapter unsubscribes
     std::unique_ptr<brellow::FolderTextAssets> tables;
@@ -169,6 +171,7 @@ Game::~Game() {
     // The engine's objects go before the services they may still call, and the drawing before the window.
     auto& p = *parts_;
     p.engine.reset();
+    DisconnectInhouse();
     brellow::ResetStoreServices();
     DisconnectAds();
     brellow::AudioController::Connect({});
@@ -501,6 +504,10 @@ void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
     if (!p.http)
         p.accountsHttp = std::make_unique<NoNetwork>();
     ConnectAccountServices(p, options, p.http ? *p.http : *p.accountsHttp, p.backendUrl);
+    p.inhouse = ConnectInhouse(p.settings, p.http.get(), p.backendUrl, *p.links, DeviceId(options.deviceId),
+                               [server = p.server.get()] {
+                                   return server ? server->CampaignReports() : std::vector<std::string>();
+                               });
 }
 
 // The build's version text ("1.0.0"): the built-in "build_version" up to its build number.

@@ -18,6 +18,8 @@ GameSettings DefaultSettings() {
     s.privacyUrl = "https://brellow-hotels.example/privacy";
     s.appleSignIn = false;
     s.adMediationKey = "b7e31c0a5";
+    s.campaignKey = "brellow-hotels";
+    s.promoStoreUrl = "https://games.brellow-hotels.example/store/";
     return s;
 }
 
@@ -52,6 +54,9 @@ GameSettings ResolveSettings(const SettingsOverrides& overrides, std::string* pr
     take("BRELLOW_SERVER", s.backendUrl);
     take("BRELLOW_TRACKING_SERVER", s.trackingUrl);
     take("BRELLOW_APP_ID", s.appId);
+    take("BRELLOW_CAMPAIGN_SERVER", s.campaignUrl);
+    take("BRELLOW_CAMPAIGN_KEY", s.campaignKey);
+    take("BRELLOW_PROMO_STORE_URL", s.promoStoreUrl);
     take("BRELLOW_SAVE_KEY", s.saveKey);
     take("BRELLOW_MAIL", s.mailAddress);
     take("BRELLOW_SUBSCRIBE_URL", s.subscribeUrl);

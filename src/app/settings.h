@@ -6,6 +6,9 @@
 //   setting                 environment              option
 //   backend address         BRELLOW_SERVER           --server URL ("local": the game's own server)
 //   tracking address        BRELLOW_TRACKING_SERVER  --tracking-server URL
+//   campaign server address BRELLOW_CAMPAIGN_SERVER
+//   campaign key            BRELLOW_CAMPAIGN_KEY
+//   promoted games' store   BRELLOW_PROMO_STORE_URL  (a game's id is added to it)
 //   application id          BRELLOW_APP_ID           --app-id ID
 //   save key                BRELLOW_SAVE_KEY
 //   feedback mail address   BRELLOW_MAIL
@@ -26,6 +29,11 @@ struct GameSettings {
     std::string backendUrl;
     // The tracking server's base address; empty: the backend's.
     std::string trackingUrl;
+    // The in-house campaigns' server; empty: the backend's. The key it knows the game by.
+    std::string campaignUrl;
+    std::string campaignKey;
+    // Where a promoted game's store page is: this, then the game's id.
+    std::string promoStoreUrl;
     std::string appId;   // the id the tracking server knows the game by
     std::string saveKey; // scrambles the save file
     std::string mailAddress;

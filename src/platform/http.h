@@ -44,3 +44,10 @@ bool IsAllowedUrl(std::string_view url, std::string* why = nullptr);
 std::unique_ptr<HttpClient> OpenHttpClient();
 
 } // namespace platform
+
+namespace platform {
+
+// `text` escaped for a URL's query: letters, digits and "-._~" stay, every other byte is %XX.
+std::string EscapeQuery(std::string_view text);
+
+} // namespace platform

@@ -261,3 +261,70 @@ TEST_F(Server, KeepsEventsAndOnlyTheDigestsOfTokens) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Server, CampaignsAreTheFilesOfItsCampaignFolder) {
+    WriteText(fixture.folder / "campaigns/sister.json",
+              R"({"pknId": "com.example.sister", "targetUrl": "https://sister.example", "time": 77,
+                  "apps": ["brellow-hotels"],
+                  "creatives": [{"type": "1", "file": "icon.png"}, {"type": 7, "file": "clip.mp4"}]})");
+    WriteText(fixture.folder / "campaigns/sister/icon.png", "icon bytes");
+    WriteText(fixture.folder / "campaigns/android-only.json", R"({"os": [1], "creatives": []})");
+    WriteText(fixture.folder / "campaigns/broken.json", "not json");
+    WriteText(fixture.folder / "secret.txt", "not for the game");
+
+    auto res = client.Get("/api/camp/get?appId=brellow-hotels&os=2");
+    ASSERT_TRUE(res);
+    const Json reply = Json::parse(res->body);
+    EXPECT_EQ(reply["code"], 0);
+    ASSERT_EQ(reply["result"].size(), 1u) << res->body;
+    const Json& c = reply["result"][0];
+    EXPECT_EQ(c["id"], "sister");
+    EXPECT_EQ(c["pknId"], "com.example.sister");
+    EXPECT_EQ(c["time"], 77);
+    ASSERT_EQ(c["arrImages"].size(), 2u);
+    EXPECT_EQ(c["arrImages"][0]["name"], "icon.png");
+    EXPECT_EQ(c["arrImages"][1]["type"], "7");
+    const std::string url = c["arrImages"][0]["url"];
+    EXPECT_EQ(url, fixture.Address() + "/api/camp/file/sister/icon.png");
+    auto file = client.Get(url.substr(fixture.Address().size()).c_str());
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->status, 200);
+    EXPECT_EQ(file->body, "icon bytes");
+    EXPECT_EQ(file->get_header_value("Content-Type"), "image/png");
+    EXPECT_NE(fixture.AllLog().find("broken.json is not a JSON object"), std::string::npos);
+
+    // Another game's key sees none of it, Android also sees its own campaign, and a request
+    // without the platform gets no list.
+    EXPECT_EQ(Json::parse(client.Get("/api/camp/get?appId=other&os=2")->body)["result"].size(), 0u);
+    EXPECT_EQ(Json::parse(client.Get("/api/camp/get?appId=brellow-hotels&os=1")->body)["result"].size(), 2u);
+    EXPECT_FALSE(Json::parse(client.Get("/api/camp/get?appId=brellow-hotels")->body).contains("result"));
+    // Only the creatives' own files are served.
+    for (auto path : {"/api/camp/file/sister/missing.png", "/api/camp/file/sister/..%2F..%2Fsecret.txt",
+                      "/api/camp/file/..%2Fsecret.txt/x", "/api/camp/file/%2E%2E/secret.txt",
+                      "/api/camp/file/sister/.hidden"})
+        EXPECT_EQ(client.Get(path)->status, 404) << path;
+}
+
+TEST_F(Server, CampaignReportsAreStoredAsSent) {
+    const Json report = {{"appId", "brellow-hotels"},
+                         {"deviceId", "d'1"},
+                         {"campId", "x'); DROP TABLE users;--"},
+                         {"os", 2},
+                         {"act", 2},
+                         {"type", 5}};
+    EXPECT_EQ(PostJson("/api/camp/update", report)["code"], 0);
+    EXPECT_EQ(Rows("SELECT app_id, device_id, campaign_id, os, act, type FROM campaign_reports"),
+              std::vector<std::string>{"brellow-hotels|d'1|x'); DROP TABLE users;--|2|2|5"});
+    EXPECT_EQ(fixture.server->CampaignReports().size(), 1u);
+    for (auto bad :
+         {Json{{"appId", "a"}},
+          Json{{"appId", "a"}, {"deviceId", "d"}, {"campId", "c"}, {"os", "2"}, {"act", 1}, {"type", 1}},
+          Json{{"appId", "a"}, {"deviceId", "d"}, {"campId", "c"}, {"os", 2}, {"act", 3}, {"type", 1}}})
+        PostJson("/api/camp/update", bad, 400);
+    EXPECT_EQ(Post("/api/camp/update", "[1,2]")->status, 400);
+    EXPECT_EQ(fixture.server->CampaignReports().size(), 1u);
+}
+
+} // namespace

@@ -48,7 +48,7 @@ run() { # $1: where the answers go; the rest: options beside the scenario's own
     shift
     if [[ -n $player ]]; then
         mkdir -p "$data"
-        cp -r "$here/$player/." "$data/"
+        cp -rL "$here/$player/." "$data/"
     fi
     if grep -q '^# restart:' "$scenario"; then
         # One script a start of the game, cut at each restart line, all on the same player's folder.

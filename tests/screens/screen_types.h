@@ -19,6 +19,7 @@ inline void RegisterScreenTypes(engine::TypeRegistry& types) {
     RegisterCommonScreenComponents(types);
     RegisterAdsComponents(types);
     RegisterStoreComponents(types);
+    RegisterInhouseAdComponents(types);
     RegisterShopComponents(types);
     RegisterVipComponents(types);
     RegisterMarketComponents(types);
