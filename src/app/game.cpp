@@ -3,6 +3,7 @@
 #include "simulation/level/floor_services.h"
 
 #include "app/components.h"
+#include "app/connect_ads.h"
 #include "app/connect_hearts.h"
 #include "app/connect_inhouse.h"
 #include "app/connect_vip_market.h"
@@ -102,8 +103,9 @@ struct Game::Parts {
     std::unique_ptr<platform::SocialLogin> socialLogin;
     std::unique_ptr<platform::AppleSignIn> appleSignIn;
     std::unique_ptr<platform::Analytics> analytics;
-    std::unique_ptr<InhouseConnection> inhouse;    // the cross-promotion's attribution and connections
-    std::unique_ptr<platform::DesktopStore> store; // outlives the engine: buttons unregister as they go
+    std::unique_ptr<InhouseConnection> inhouse;        // the cross-promotion's attribution and connections
+    std::unique_ptr<platform::DesktopStore> store;     // outlives the engine: buttons unregister as they go
+    std::unique_ptr<platform::DesktopAdMediation> ads; // outlives the engine: the adapter unsubscribes
     std::unique_ptr<brellow::FolderTextAssets> tables;
     brellow::BackendRemoteValues remote;
     app::StateBoard::Publication events;
@@ -171,6 +173,7 @@ Game::~Game() {
     p.engine.reset();
     DisconnectInhouse();
     brellow::ResetStoreServices();
+    DisconnectAds();
     brellow::AudioController::Connect({});
     brellow::FirebaseServiceController::Connect({});
     brellow::APIController::Connect({});
@@ -274,6 +277,10 @@ platform::Status Game::Start() {
         return platform::Status::Failure("--store takes sheet, buy, cancel, decline, fail or stall, not \"" +
                                          options_.store + "\"");
     ConnectGameServices(p, options_);
+    p.ads = ConnectAds(e, p.settings);
+    if (!p.ads)
+        return platform::Status::Failure("--ads (or BRELLOW_ADS) takes fill, nofill, fail or stall, not \"" +
+                                         p.settings.adsMode + "\"");
     // The language the player chose last time, unless the command line names one.
     if (options_.language.empty())
         brellow::RestoreLanguage();
@@ -331,8 +338,8 @@ std::string ConnectBackendAddress(Game::Parts& p, const GameOptions& options) {
 
 void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
     std::string problems;
-    p.settings = ResolveSettings({options.server, options.trackingServer, options.appId, options.appleSignIn},
-                                 &problems);
+    p.settings = ResolveSettings(
+        {options.server, options.trackingServer, options.appId, options.appleSignIn, options.ads}, &problems);
     if (!problems.empty())
         engine::LogWarning(problems);
     // The backend speaks HTTP to its address; offline, its start-up finds no backend and the game runs

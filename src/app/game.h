@@ -58,6 +58,9 @@ struct GameOptions {
     // How the desktop store answers purchases: "sheet" (the purchase sheet asks the player), or "buy",
     // "cancel", "decline", "fail", "stall" for every purchase alike. No real money is ever involved.
     std::string store = "sheet";
+    // How the desktop's test ad network answers: "fill", "nofill", "fail" (every show fails) or "stall"
+    // (a show never answers); empty: BRELLOW_ADS, else "fill". No real advert is ever shown.
+    std::string ads;
 };
 
 class Game {

@@ -14,6 +14,7 @@
 #include "foundation/tables/market_data.h"
 #include "foundation/tables/spin_data.h"
 #include "monetization/ads/ads_controller.h"
+#include "monetization/ads/iron_source_ads_controller.h"
 #include "monetization/classify/player_classify_controller.h"
 #include "monetization/vip/vip_member.h"
 #include "simulation/level/game_controller.h"
@@ -50,7 +51,10 @@ DevelopmentLevelStart& DevelopmentLevelStart::Install(engine::Engine& engine, co
     tables->AddComponent<brellow::VipMemberData>();
     tables->AddComponent<brellow::PlayerClassifyController>();
     tables->AddComponent<brellow::DataController>();
-    engine.persistentScene().CreateRoot("DevelopmentAds")->AddComponent<brellow::AdsController>();
+    // The ad controller with its provider on a child object, as the title scene has them.
+    auto* ads = engine.persistentScene().CreateRoot("DevelopmentAds");
+    ads->AddChild("IronSourceAdsController")->AddComponent<brellow::IronSourceAdsController>();
+    ads->AddComponent<brellow::AdsController>();
     auto* start =
         engine.persistentScene().CreateRoot("DevelopmentLevelStart")->AddComponent<DevelopmentLevelStart>();
     start->sceneName = sceneName;

@@ -37,6 +37,9 @@ int main(int argc, char** argv) {
     cli.add_option("--store", options.store,
                    "How the store answers purchases: sheet (ask), buy, cancel, decline, fail or stall; no "
                    "real money is involved");
+    cli.add_option("--ads", options.ads,
+                   "How the test ad network answers: fill (adverts show), nofill, fail (every show fails) or "
+                   "stall (a show never answers)");
     std::string stateFile;
     cli.add_option("--state-file", stateFile,
                    "Keep this file up to date with what the screen shows, for a driver (development)");

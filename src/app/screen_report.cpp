@@ -139,6 +139,7 @@ engine::Json ScreenReport(Game& game) {
     state["level"] = FieldOr(board::level, engine::Json::object());
     state["events"] = FieldOr(board::events, engine::Json::array());
     state["notifications"] = FieldOr(board::notifications, engine::Json::array());
+    state["ads"] = FieldOr(board::ads, engine::Json::object());
     state["inhouse"] = FieldOr(board::inhouse, engine::Json::object());
     return state;
 }

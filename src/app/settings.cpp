@@ -17,6 +17,7 @@ GameSettings DefaultSettings() {
     s.subscribeUrl = "https://brellow-hotels.example/subscription-terms";
     s.privacyUrl = "https://brellow-hotels.example/privacy";
     s.appleSignIn = false;
+    s.adMediationKey = "b7e31c0a5";
     s.campaignKey = "brellow-hotels";
     s.promoStoreUrl = "https://games.brellow-hotels.example/store/";
     return s;
@@ -29,6 +30,12 @@ std::optional<bool> ParseSwitch(std::string text) {
     if (text == "off" || text == "false" || text == "no" || text == "0")
         return false;
     return std::nullopt;
+}
+
+bool IsAdMediationKey(const std::string& text) {
+    return text.size() == 9 && std::all_of(text.begin(), text.end(), [](char c) {
+               return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'f');
+           });
 }
 
 GameSettings ResolveSettings(const SettingsOverrides& overrides, std::string* problems,
@@ -61,6 +68,16 @@ GameSettings ResolveSettings(const SettingsOverrides& overrides, std::string* pr
             *problems += "BRELLOW_APPLE_SIGN_IN=\"" + *v + "\" is not on or off; Sign in with Apple stays " +
                          (s.appleSignIn ? "on" : "off") + "\n";
     }
+    if (auto v = get("BRELLOW_AD_KEY")) {
+        if (IsAdMediationKey(*v))
+            s.adMediationKey = *v;
+        else if (problems)
+            *problems += "BRELLOW_AD_KEY=\"" + *v +
+                         "\" is not 9 lowercase hexadecimal characters; the build's key stays\n";
+    }
+    take("BRELLOW_ADS", s.adsMode);
+    if (!overrides.adsMode.empty())
+        s.adsMode = overrides.adsMode;
     if (!overrides.server.empty())
         s.backendUrl = overrides.server;
     if (!overrides.trackingServer.empty())

@@ -15,6 +15,8 @@
 //   subscription terms link BRELLOW_SUBSCRIBE_URL
 //   privacy policy link     BRELLOW_PRIVACY_URL
 //   Sign in with Apple      BRELLOW_APPLE_SIGN_IN    --apple-sign-in (on/off, true/false, 1/0)
+//   ad mediation key        BRELLOW_AD_KEY           (9 lowercase hexadecimal characters)
+//   desktop ads' answers    BRELLOW_ADS              --ads (fill, nofill, fail, stall)
 #include <functional>
 #include <optional>
 #include <string>
@@ -38,6 +40,10 @@ struct GameSettings {
     std::string subscribeUrl;
     std::string privacyUrl;
     bool appleSignIn = false;
+    std::string adMediationKey; // the ad-mediation provider's application key
+    // How the desktop's test ad network answers: "fill" (adverts load and show), "nofill", "fail"
+    // (every show fails) or "stall" (a show never answers).
+    std::string adsMode = "fill";
 };
 
 // What the command line said; each one given overrides the environment.
@@ -46,6 +52,7 @@ struct SettingsOverrides {
     std::string trackingServer;
     std::string appId;
     std::optional<bool> appleSignIn;
+    std::string adsMode;
 };
 
 GameSettings DefaultSettings();
@@ -55,5 +62,7 @@ GameSettings ResolveSettings(const SettingsOverrides& overrides, std::string* pr
                              const std::function<const char*(const char*)>& env = {});
 // "on", "true", "yes", "1" / "off", "false", "no", "0", in any case.
 std::optional<bool> ParseSwitch(std::string text);
+// Nine lowercase hexadecimal characters, as the mediation provider's keys are.
+bool IsAdMediationKey(const std::string& text);
 
 } // namespace app

@@ -22,6 +22,7 @@ inline constexpr std::string_view record = "record";               // object: th
 inline constexpr std::string_view level = "level";                 // object: tallies and RemainTime
 inline constexpr std::string_view events = "events";               // array of {name, params}
 inline constexpr std::string_view notifications = "notifications"; // array
+inline constexpr std::string_view ads = "ads";                     // object: what the ads show and count
 // object: the in-house ads: attribution's records, the campaign server's reports, what is on screen
 inline constexpr std::string_view inhouse = "inhouse";
 // An array of ids (numbers or strings): the requests to the online services in flight. A headless

@@ -18,6 +18,11 @@ inline constexpr std::string_view kVirtualCurrencyName = "virtual_currency_name"
 inline constexpr std::string_view kValue = "value";
 inline constexpr std::string_view kItemName = "item_name";
 inline constexpr std::string_view kLevelName = "level_name";
+inline constexpr std::string_view kAdPlatform = "ad_platform";
+inline constexpr std::string_view kAdSource = "ad_source";
+inline constexpr std::string_view kAdUnitName = "ad_unit_name";
+inline constexpr std::string_view kAdFormat = "ad_format";
+inline constexpr std::string_view kCurrency = "currency";
 } // namespace analytics
 
 struct AnalyticsParameter {

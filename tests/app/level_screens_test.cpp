@@ -55,7 +55,8 @@ TEST(ViolationScreen, GuestsDoneThenTimeThenTheBrokenCondition) {
     EXPECT_EQ(ViolationReasonOf(false, false, false, 2), ViolationReason::GuestLeft);
 }
 
-// Paris with one level started through the development start, stepped at 60 frames a second.
+// Paris with one level started through the development start, stepped at 60 frames a second, with no
+// advert fill.
 struct Paris {
     std::unique_ptr<app::Game> game;
     fs::path folder;
@@ -69,6 +70,7 @@ struct Paris {
         o.dataDir = folder;
         o.firstScene = "Hotel_1";
         o.level = level;
+        o.ads = "nofill"; // the gem offers alone: no video is ever ready
         game = std::make_unique<app::Game>(o);
         auto started = game->Start();
         EXPECT_TRUE(started) << started.error();

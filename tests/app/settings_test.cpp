@@ -30,7 +30,8 @@ TEST(Settings, DefaultsThenEnvironmentThenOptions) {
     EXPECT_TRUE(fromEnv.appleSignIn);
     EXPECT_EQ(problems, "");
 
-    auto fromOptions = app::ResolveSettings({"local", "", "0123456789abcdef01234567", false}, &problems, get);
+    auto fromOptions =
+        app::ResolveSettings({"local", "", "0123456789abcdef01234567", false, ""}, &problems, get);
     EXPECT_EQ(fromOptions.backendUrl, "local");
     EXPECT_EQ(fromOptions.trackingUrl, "https://track.example");
     EXPECT_EQ(fromOptions.appId, "0123456789abcdef01234567");
@@ -39,6 +40,34 @@ TEST(Settings, DefaultsThenEnvironmentThenOptions) {
     env["BRELLOW_APPLE_SIGN_IN"] = "perhaps";
     EXPECT_FALSE(app::ResolveSettings({}, &problems, get).appleSignIn);
     EXPECT_NE(problems.find("BRELLOW_APPLE_SIGN_IN"), std::string::npos);
+}
+
+// The mediation key is the build's unless the environment gives one of the right form; the desktop
+// ads' mode comes from the environment, then the option.
+TEST(Settings, AdMediationKeyAndAdsMode) {
+    const app::GameSettings defaults = app::DefaultSettings();
+    EXPECT_TRUE(app::IsAdMediationKey(defaults.adMediationKey)) << defaults.adMediationKey;
+    EXPECT_EQ(defaults.adsMode, "fill");
+    for (const char* bad : {"", "b7e31c0a", "b7e31c0a55", "B7E31C0A5", "b7e31c0g5", "b7e31c0a "})
+        EXPECT_FALSE(app::IsAdMediationKey(bad)) << bad;
+
+    std::map<std::string, std::string> env{{"BRELLOW_AD_KEY", "0a1b2c3d4"}, {"BRELLOW_ADS", "nofill"}};
+    auto get = [&env](const char* name) -> const char* {
+        auto it = env.find(name);
+        return it == env.end() ? nullptr : it->second.c_str();
+    };
+    std::string problems;
+    auto s = app::ResolveSettings({}, &problems, get);
+    EXPECT_EQ(s.adMediationKey, "0a1b2c3d4");
+    EXPECT_EQ(s.adsMode, "nofill");
+    EXPECT_EQ(problems, "");
+    app::SettingsOverrides options;
+    options.adsMode = "stall";
+    EXPECT_EQ(app::ResolveSettings(options, &problems, get).adsMode, "stall");
+
+    env["BRELLOW_AD_KEY"] = "not-a-key";
+    EXPECT_EQ(app::ResolveSettings({}, &problems, get).adMediationKey, defaults.adMediationKey);
+    EXPECT_NE(problems.find("BRELLOW_AD_KEY"), std::string::npos);
 }
 
 } // namespace

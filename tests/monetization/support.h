@@ -39,7 +39,9 @@ struct AdsWorld {
     platform::RecordingAnalytics analytics;
     ScriptedAdProvider* provider = nullptr;
 
-    explicit AdsWorld(std::filesystem::path playerFolder = {}, bool withProvider = true)
+    // `providers` puts other providers on the controller's object, in place of the scripted one.
+    explicit AdsWorld(std::filesystem::path playerFolder = {}, bool withProvider = true,
+                      const std::function<void(engine::Object&)>& providers = {})
         : world(851212345.25, std::move(playerFolder)) {
         AudioController::Connect({&audio, nullptr});
         FirebaseServiceController::Connect({nullptr, &analytics, "test-device"});
@@ -52,6 +54,8 @@ struct AdsWorld {
         auto* ads = scene.CreateRoot("AdsController");
         if (withProvider)
             provider = ads->AddChild("Provider")->AddComponent<ScriptedAdProvider>();
+        if (providers)
+            providers(*ads);
         ads->AddComponent<AdsController>();
     }
     ~AdsWorld() {

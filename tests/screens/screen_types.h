@@ -17,6 +17,7 @@ namespace brellow {
 inline void RegisterScreenTypes(engine::TypeRegistry& types) {
     engine::RegisterEngineComponents(types);
     RegisterCommonScreenComponents(types);
+    RegisterAdsComponents(types);
     RegisterStoreComponents(types);
     RegisterInhouseAdComponents(types);
     RegisterShopComponents(types);

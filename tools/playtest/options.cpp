@@ -26,6 +26,9 @@ void AddCommonOptions(CLI::App& command, CommonOptions& o) {
                     "how the store answers purchases: sheet, buy, cancel, decline, "
                     "fail or stall")
         ->capture_default_str();
+    command.add_option("--ads", o.ads,
+                       "how the test ad network answers: fill, nofill, fail (every show fails) or stall "
+                       "(a show never answers)");
     command.add_option("--scene", o.scene, "start in this scene instead of the boot scene (development)");
     command.add_option("--level", o.level,
                        "play this level of the --scene hotel (Hotel_1 by default) at once, without the "
@@ -76,6 +79,7 @@ platform::Result<app::GameOptions> GameOptionsFrom(const CommonOptions& o,
     game.deviceId = o.deviceId;
     game.language = o.language;
     game.store = o.store;
+    game.ads = o.ads;
     if (!o.scene.empty())
         game.firstScene = o.scene;
     game.level = o.level;

@@ -3,6 +3,8 @@
 #include "monetization/ads/ads_controller.h"
 #include "monetization/ads/inhouse/orvo_ads_controller.h"
 #include "monetization/ads/inhouse/orvo_ads_views.h"
+#include "monetization/ads/iron_source_ads_controller.h"
+#include "monetization/ads/test_advert.h"
 #include "monetization/classify/player_classify_controller.h"
 
 namespace brellow {
@@ -10,6 +12,8 @@ namespace brellow {
 void RegisterAdsComponents(engine::TypeRegistry& types) {
     types.Add<PlayerClassifyController>();
     types.Add<AdsController>();
+    types.Add<IronSourceAdsController>();
+    types.Add<TestAdvert>();
     RegisterInhouseAdComponents(types);
 }
 

@@ -37,7 +37,7 @@ public:
     static constexpr int COIN_PIECES = 8;
     static constexpr int MISSION_CLEAN_ROOMS = 14, MISSION_DOUBLE_WIN = 16;
 
-    std::string adsName = "winX2";
+    std::string adsName = "x2Win";
     engine::Ref<engine::ui::Label> coinGain, coinBonus, coinGainInfo, likeGain, happyGain, serveGain,
         textBonus;
     std::vector<engine::Ref<engine::Object>> conditions; // condition slots by id
