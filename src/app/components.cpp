@@ -23,6 +23,7 @@
 #include "foundation/view/skeleton_graphic.h"
 #include "foundation/view/view_effects.h"
 #include "monetization/ads/register.h"
+#include "monetization/offers/register.h"
 #include "monetization/store/register.h"
 #include "platform/desktop_sign_in.h"
 #include "screens/common/register.h"
@@ -86,6 +87,7 @@ void RegisterComponents(engine::TypeRegistry& types) {
     brellow::RegisterAdsComponents(types);
     brellow::RegisterStoreComponents(types);
     brellow::RegisterCommonScreenComponents(types);
+    brellow::RegisterOfferComponents(types);
     brellow::RegisterShopComponents(types);
     brellow::RegisterLobbyComponents(types);
     brellow::RegisterLevelScreenComponents(types);

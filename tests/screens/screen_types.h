@@ -2,6 +2,7 @@
 // Every component that the shared screens' templates name, for tests that load the screens' folder.
 #include "engine/scene/type_registry.h"
 #include "engine/ui/register_ui.h"
+#include "monetization/offers/register.h"
 #include "monetization/store/register.h"
 #include "screens/common/register.h"
 #include "screens/level/register.h"
@@ -15,6 +16,7 @@ inline void RegisterScreenTypes(engine::TypeRegistry& types) {
     engine::RegisterEngineComponents(types);
     RegisterCommonScreenComponents(types);
     RegisterStoreComponents(types);
+    RegisterOfferComponents(types);
     RegisterShopComponents(types);
     RegisterLobbyComponents(types);
     RegisterLevelScreenComponents(types);
