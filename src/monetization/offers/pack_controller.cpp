@@ -15,6 +15,7 @@
 #include "screens/common/popups/popups.h"
 
 #include <cmath>
+#include <fmt/format.h>
 
 namespace brellow {
 
@@ -30,13 +31,13 @@ float Draw() {
     return engine::Engine::Get().random().Range(STOCK_RATE_MIN, STOCK_RATE_MAX);
 }
 
-// "2h", "1h30m" or "45m" of a number of seconds.
+// "2h", "1h30" or "45m" of a number of seconds.
 std::string HeartTimeText(int seconds) {
     const int minutes = seconds / 60;
     if (minutes < 60)
         return std::to_string(minutes) + "m";
     const int hours = minutes / 60, rest = minutes % 60;
-    return std::to_string(hours) + "h" + (rest ? std::to_string(rest) + "m" : "");
+    return std::to_string(hours) + "h" + (rest ? fmt::format("{:02}", rest) : "");
 }
 } // namespace
 
