@@ -23,8 +23,10 @@
 #include "foundation/view/skeleton_graphic.h"
 #include "foundation/view/view_effects.h"
 #include "monetization/ads/register.h"
+#include "monetization/market/register.h"
 #include "monetization/offers/register.h"
 #include "monetization/store/register.h"
+#include "monetization/vip/register.h"
 #include "platform/desktop_sign_in.h"
 #include "screens/common/register.h"
 #include "screens/level/register.h"
@@ -89,6 +91,8 @@ void RegisterComponents(engine::TypeRegistry& types) {
     brellow::RegisterCommonScreenComponents(types);
     brellow::RegisterOfferComponents(types);
     brellow::RegisterShopComponents(types);
+    brellow::RegisterVipComponents(types);
+    brellow::RegisterMarketComponents(types);
     brellow::RegisterLobbyComponents(types);
     brellow::RegisterLevelScreenComponents(types);
     brellow::RegisterSettingsComponents(types);

@@ -3,6 +3,8 @@
 #include "simulation/level/floor_services.h"
 
 #include "app/components.h"
+#include "app/connect_hearts.h"
+#include "app/connect_vip_market.h"
 #include "app/level_start.h"
 #include "app/published_state.h"
 #include "app/screen_report.h"
@@ -273,6 +275,8 @@ platform::Status Game::Start() {
     if (options_.language.empty())
         brellow::RestoreLanguage();
     ConnectStore(p, storeMode);
+    ConnectHearts();
+    ConnectVipMarket();
 
     RegisterComponents(p.types);
     p.scenes = std::make_unique<engine::SceneLibrary>(p.types);

@@ -15,6 +15,7 @@
 #include "foundation/tables/spin_data.h"
 #include "monetization/ads/ads_controller.h"
 #include "monetization/classify/player_classify_controller.h"
+#include "monetization/vip/vip_member.h"
 #include "simulation/level/game_controller.h"
 
 #include <algorithm>
@@ -46,6 +47,7 @@ DevelopmentLevelStart& DevelopmentLevelStart::Install(engine::Engine& engine, co
     tables->AddComponent<brellow::LevelDataController>();
     tables->AddComponent<brellow::SpinDataController>();
     tables->AddComponent<brellow::MarketDataController>();
+    tables->AddComponent<brellow::VipMemberData>();
     tables->AddComponent<brellow::PlayerClassifyController>();
     tables->AddComponent<brellow::DataController>();
     engine.persistentScene().CreateRoot("DevelopmentAds")->AddComponent<brellow::AdsController>();

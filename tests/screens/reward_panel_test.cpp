@@ -14,6 +14,7 @@
 #include "foundation/bus/message_manager.h"
 #include "foundation/view/button_effect.h"
 #include "monetization/store/register.h"
+#include "monetization/vip/register.h"
 #include "platform/links.h"
 #include "screens/common/currency/currency_state.h"
 #include "screens/common/popups/popups.h"
@@ -36,12 +37,13 @@ struct PanelAssets {
         RegisterCommonScreenComponents(types);
         RegisterStoreComponents(types);
         RegisterShopComponents(types);
+        RegisterVipComponents(types);
         types.Add<ButtonEffect>();
         types.Add<ButtonClickAudio>();
         library = std::make_unique<engine::SceneLibrary>(types);
         // Only the shared panels, so that the test stands apart from the screens around them.
         for (const char* name : {"reward_panel", "message_popup", "confirm_popup", "rate_popup",
-                                 "simple_popup", "currency_bar", "currency_canvas"}) {
+                                 "simple_popup", "vip_member", "currency_bar", "currency_canvas"}) {
             const std::string file = std::string("assets/templates/screens/") + name + ".xml";
             std::ifstream in(SourceDir() / file);
             std::stringstream text;

@@ -2,8 +2,10 @@
 // Every component that the shared screens' templates name, for tests that load the screens' folder.
 #include "engine/scene/type_registry.h"
 #include "engine/ui/register_ui.h"
+#include "monetization/market/register.h"
 #include "monetization/offers/register.h"
 #include "monetization/store/register.h"
+#include "monetization/vip/register.h"
 #include "screens/common/register.h"
 #include "screens/level/register.h"
 #include "screens/lobby/register.h"
@@ -18,6 +20,8 @@ inline void RegisterScreenTypes(engine::TypeRegistry& types) {
     RegisterStoreComponents(types);
     RegisterOfferComponents(types);
     RegisterShopComponents(types);
+    RegisterVipComponents(types);
+    RegisterMarketComponents(types);
     RegisterLobbyComponents(types);
     RegisterLevelScreenComponents(types);
     RegisterSettingsComponents(types);

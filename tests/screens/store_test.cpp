@@ -296,6 +296,25 @@ TEST(Purchase, ATransactionDeliveredTwiceIsGrantedOnce) {
     EXPECT_EQ(std::count(bought.begin(), bought.end(), GEMS1), boughtBefore + 1);
 }
 
+// A button given its product at run time keeps only its template's calls: a slot changed each day
+// would otherwise grant once more for each change.
+TEST(Purchase, SetupIAPDropsListenersAddedInCode) {
+    StoreWorld w({}, Mode::AlwaysBuy);
+    w.OpenShop();
+    auto& button = w.Button("Gems1");
+    const size_t persistent = button.onPurchaseComplete.persistent.size();
+    int heard = 0;
+    button.onPurchaseComplete.AddListener([&](std::string) { ++heard; });
+    button.onPurchaseFailed.AddListener([&](std::string, int) { ++heard; });
+    button.SetupIAP(GEMS1);
+    button.onPurchaseComplete.AddListener([&](std::string) { ++heard; });
+    button.SetupIAP(GEMS1);
+    button.onPurchaseComplete.Invoke(GEMS1);
+    button.onPurchaseFailed.Invoke(GEMS1, 1);
+    EXPECT_EQ(heard, 0);
+    EXPECT_EQ(button.onPurchaseComplete.ListenerCount(), persistent);
+}
+
 // The grant reaches the file whole, with the transaction's id, in one write: while the listeners grant,
 // the file still holds the record as it was before the purchase.
 TEST(Purchase, TheGrantIsOneWrite) {

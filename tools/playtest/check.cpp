@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/preferences.h"
 #include "playtest/options.h"
+#include "screens/shop/free_gem/ladder_rules.h"
 #include "simulation/help/pass_helper_controller.h"
 
 #include <algorithm>
@@ -133,6 +134,9 @@ void CheckDesignTables(const fs::path& assets) {
         engine.LoadScene("Tables");
         // The skins' controller wants the player's record when it registers; its table alone is read.
         engine.templates().CreateRoot("Skins")->AddComponent<brellow::SkinDataController>()->LoadTable();
+        // The free-gem ladder reads its table each time it shows.
+        brellow::Packs adRewards;
+        brellow::ReadAdRewards(adRewards);
         if (auto* levels = brellow::LevelDataController::Instance())
             for (auto& name : tables.List("LevelsData")) {
                 int hotel = 0, level = 0;

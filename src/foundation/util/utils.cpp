@@ -98,6 +98,7 @@ std::string Utils::SpriteItemName(int id) {
     case RewardId::Coin: return "coin";
     case RewardId::Gem: return "gem";
     case RewardId::NoAds: return "ads";
+    case RewardId::UnlimitedHeart: return "heart_infinite";
     default: return "boost_" + std::to_string(id);
     }
 }

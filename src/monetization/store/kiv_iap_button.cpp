@@ -63,6 +63,9 @@ void KivIAPButton::SetupIAP(const std::string& id) {
     engine::LogInfoF("purchase button {}: product {}", GetObject().Path(), id);
     Unregister();
     productId = id;
+    // A slot that is given a new product each day would otherwise pile up one more grant per change.
+    onPurchaseComplete.RemoveAllListeners();
+    onPurchaseFailed.RemoveAllListeners();
     Bind();
     if (GetObject().activeInHierarchy())
         Register();

@@ -38,7 +38,8 @@ public:
     void UpdateText();
     OPERATIONS(PurchaseProduct, Restore, UpdateText)
 
-    // Gives the button its product at run time; its own handlers are bound again, once.
+    // Gives the button its product at run time; its own handlers are bound again, once. Listeners added
+    // in code are dropped: what grants a product changed at run time is bound in the template.
     void SetupIAP(const std::string& id);
 
     void Start() override;

@@ -232,6 +232,8 @@ void LobbyState::Update() {
     auto& engine = engine::Engine::Get();
     if (engine.input().PointerDownThisFrame())
         inactiveTime_ = 0;
+    if (auto* label = textTimeMarket.Get())
+        label->SetText(Utils::FormatTimeSecond(std::max(0, static_cast<int>(Utils::timeCountDownNextDay()))));
 }
 
 engine::Routine LobbyState::FreezeGuard() {
@@ -458,6 +460,14 @@ void LobbyState::OnClickMarket() {
         OpenLock(FeatureType::Market);
     else
         OpenSubScreen("MarketState");
+}
+
+void LobbyState::OnClickVip() {
+    auto* bar = CurrencyState::Instance();
+    if (auto* popup = bar ? bar->popUpVipMember.Get() : nullptr)
+        popup->SetActive(true);
+    else
+        engine::LogInfo("lobby: the VIP offer is not in this hotel yet");
 }
 
 // --- fog and the change of hotel

@@ -156,6 +156,8 @@ public:
     void OnClickChangeWorld();
     void OnClickDailyMission();
     void OnClickMarket();
+    // The VIP button: the currency bar's VIP offer.
+    void OnClickVip();
     void OnCloseAllSubState();
     void ChangeStateWithFogEffect(std::string subState);
     void ChangeWorldWithDelay(int index);
@@ -165,8 +167,9 @@ public:
     // The login button: the sign-out panel when signed in, else the sign-in panel.
     void OnClickLogBtn();
     OPERATIONS(OnClickLogBtn, OnClickPlay, OnClickUpgrade, OnClickShop, OnClickSetting, OnClickSubscribe,
-               OnClickFreeGem, OnClickChangeWorld, OnClickDailyMission, OnClickMarket, OnCloseAllSubState,
-               ChangeStateWithFogEffect, ChangeWorldWithDelay, SetUIActive, UpdatePlayButtonImage)
+               OnClickFreeGem, OnClickChangeWorld, OnClickDailyMission, OnClickMarket, OnClickVip,
+               OnCloseAllSubState, ChangeStateWithFogEffect, ChangeWorldWithDelay, SetUIActive,
+               UpdatePlayButtonImage)
 
     // Opens a sub-screen by name; false (logged) when no feature has built that screen yet.
     bool OpenSubScreen(const std::string& name);

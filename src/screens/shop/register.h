@@ -3,7 +3,8 @@
 
 namespace brellow {
 
-// The gem shop's components that scene files may name.
+// The shop layer's components that scene files may name: the gem shop, the energy refill, the boost
+// purchase and the free-gem ladder.
 void RegisterShopComponents(engine::TypeRegistry& types);
 
 } // namespace brellow

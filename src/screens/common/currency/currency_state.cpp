@@ -60,13 +60,19 @@ std::string FormatBarCountdown(int seconds) {
 
 // --- life
 
+void CurrencyState::FindMachines() {
+    auto& engine = engine::Engine::Get();
+    if (!subStateMachine)
+        if (auto* o = engine.FindObject("SubCanvasMenu"))
+            subStateMachine = o->GetComponent<engine::ui::StateMachine>();
+    if (!sub2StateMachine)
+        if (auto* o = engine.FindObject("Sub2Canvas"))
+            sub2StateMachine = o->GetComponent<engine::ui::StateMachine>();
+}
+
 void CurrencyState::Awake() {
     ReplaceInstance();
-    auto& engine = engine::Engine::Get();
-    if (auto* o = engine.FindObject("SubCanvasMenu"))
-        subStateMachine = o->GetComponent<engine::ui::StateMachine>();
-    if (auto* o = engine.FindObject("Sub2Canvas"))
-        sub2StateMachine = o->GetComponent<engine::ui::StateMachine>();
+    FindMachines();
     Show(gemPanel, false);
     Show(coinPanel, false);
     Show(energyPanel, false);
@@ -185,12 +191,15 @@ void CurrencyState::OnClickBuyEnergy() {
     auto* data = DataController::Instance();
     if (!data || !data->HasGameData())
         return;
+    // The bar wakes before the lobby's screens in a hotel scene: the machines are looked up again.
+    FindMachines();
     if (data->Heart() < DataController::MAX_ENERGY && data->UnlimitedHeartDuration() == 0)
         if (auto* machine = subStateMachine.Get())
             machine->EnterState("RefillEnergyState");
 }
 
 void CurrencyState::OnClickShop() {
+    FindMachines();
     if (auto* machine = sub2StateMachine.Get())
         machine->EnterState("ShopPanel");
 }

@@ -115,6 +115,7 @@ public:
     void UnlimitedHeart(glm::vec3 spawnPos) { UnlimitedHeartEffect(spawnPos); }
 
 private:
+    void FindMachines();
     void ShowPanels(const std::string& state);
     void SlideIn();
     engine::Routine ReplenishEnergy();
