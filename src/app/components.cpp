@@ -24,6 +24,7 @@
 #include "foundation/view/view_effects.h"
 #include "monetization/ads/register.h"
 #include "monetization/market/register.h"
+#include "monetization/offers/register.h"
 #include "monetization/store/register.h"
 #include "monetization/vip/register.h"
 #include "platform/desktop_sign_in.h"
@@ -88,6 +89,7 @@ void RegisterComponents(engine::TypeRegistry& types) {
     brellow::RegisterAdsComponents(types);
     brellow::RegisterStoreComponents(types);
     brellow::RegisterCommonScreenComponents(types);
+    brellow::RegisterOfferComponents(types);
     brellow::RegisterShopComponents(types);
     brellow::RegisterVipComponents(types);
     brellow::RegisterMarketComponents(types);

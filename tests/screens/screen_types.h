@@ -4,6 +4,7 @@
 #include "engine/ui/register_ui.h"
 #include "monetization/ads/register.h"
 #include "monetization/market/register.h"
+#include "monetization/offers/register.h"
 #include "monetization/store/register.h"
 #include "monetization/vip/register.h"
 #include "screens/common/register.h"
@@ -20,6 +21,7 @@ inline void RegisterScreenTypes(engine::TypeRegistry& types) {
     RegisterAdsComponents(types);
     RegisterStoreComponents(types);
     RegisterInhouseAdComponents(types);
+    RegisterOfferComponents(types);
     RegisterShopComponents(types);
     RegisterVipComponents(types);
     RegisterMarketComponents(types);

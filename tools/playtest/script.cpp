@@ -300,6 +300,13 @@ std::optional<std::string> Compare(const engine::Json& actual, const std::string
                                         : actual >= expected;
         return holds ? std::nullopt : std::optional(fails());
     }
+    if (op == "lacks") {
+        if (!actual.is_array() && !actual.is_object() && !actual.is_string())
+            return "is " + Quoted(actual) + ", which holds nothing";
+        return Compare(actual, "has", expected)
+                   ? std::nullopt
+                   : std::optional("is " + Quoted(actual) + ", which has " + Quoted(expected));
+    }
     if (op == "has") {
         bool holds = false;
         if (actual.is_array()) {
@@ -315,7 +322,7 @@ std::optional<std::string> Compare(const engine::Json& actual, const std::string
         }
         return holds ? std::nullopt : std::optional(fails());
     }
-    return "cannot be compared by \"" + op + "\"; use ==, !=, <, <=, >, >= or has";
+    return "cannot be compared by \"" + op + "\"; use ==, !=, <, <=, >, >=, has or lacks";
 }
 
 ScriptOutcome RunScript(HeadlessRun& run, std::istream& in, bool stopOnFailure, Answers& answers) {

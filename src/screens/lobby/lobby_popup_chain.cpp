@@ -105,8 +105,9 @@ engine::Routine LobbyState::SpawnPopupOnMenu() {
     co_await engine::RealSeconds(CHAIN_STEP);
     SpawnOutsidePanel();
     co_await engine::RealSeconds(CHAIN_STEP);
-    if (links.spawnSales)
-        links.spawnSales(*this);
+    // The sale step sees the hotel gifts' buttons of this visit.
+    co_await engine::Until([this] { return progressOffersReady_; });
+    SpawnSale();
     co_await engine::RealSeconds(CHAIN_STEP);
     SpawnSaleVip();
     co_await engine::RealSeconds(CHAIN_STEP);

@@ -113,6 +113,7 @@ void LobbyState::OnEnable() {
     if (auto* hand = handTut_.Get())
         engine::Engine::Get().Destroy(hand);
     handTut_ = {};
+    ResetOffers();
 
     SetBlocker(true);
     StartRoutine(FreezeGuard());
@@ -129,6 +130,7 @@ void LobbyState::OnEnable() {
     StartRoutine(SpawnPopupOnMenu());
     StartRoutine(SideArrows());
     Preferences().SetInt(FIRST_LOGIN_KEY, 0);
+    StartRoutine(ProgressOffers());
     RefreshGates();
     RefreshPlayButton();
 

@@ -15,6 +15,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/state_machine.h"
 #include "foundation/bus/message.h"
+#include "monetization/offers/pack_offers.h"
 #include "screens/lobby/lobby_rules.h"
 
 #include <functional>
@@ -51,7 +52,6 @@ struct LobbyServices {
     std::function<void()> spawnDailyReward;
     // Announces the upgrades that were delivered.
     std::function<void(const std::vector<int>& itemIds)> spawnUpgradeComplete;
-    std::function<void(LobbyState&)> spawnSales;
     // Whether the VIP offer's sale runs now, and opening its popup through a queue holder.
     std::function<bool()> vipSaleOff;
     std::function<void(engine::Object& holder)> openVipPopup;
@@ -123,12 +123,24 @@ public:
     // --- the account: the login button, and the sign-in and sign-out panels it copies
     engine::Ref<engine::Object> facebookBtn;
     engine::Ref<engine::Object> loginPrefab, logoutPrefab;
+    // --- the timed offers: the hotel gift's button, the weekend and flash sales, and the offer
+    // buttons that are shown again at each entry (each hides itself when its offer isn't on)
+    engine::Ref<engine::Object> progressPackControllerPrefab;
+    engine::Ref<WeekendPackController> weekendPackController;
+    engine::Ref<FlashPackController> flashPackController;
+    std::vector<engine::Ref<engine::Object>> offerButtons;
     FIELDS(playBtn, playButton, levelText, playIcons, disabledPlaySprite, switchWorldBtn, textLevelUnlockMap,
            missionIcon, marketIcon, textTimeMarket, subscribeBtn, freeGemBtn, leftSideBtns, rightSideBtns,
            leftSideArrowUp, leftSideArrowDown, leftSideBg, rightSideArrowUp, rightSideArrowDown, rightSideBg,
            topSideBtns, botSideBtns, subStateMachine, sub2StateMachine, blockRayCast, fog, musicClip,
            suggestPlayTut, popupHolder, autoChangeWorld, ratePrefab, upgradeBtn, vipIcon, newVerNoti,
-           facebookBtn, loginPrefab, logoutPrefab)
+           facebookBtn, loginPrefab, logoutPrefab, progressPackControllerPrefab, weekendPackController,
+           flashPackController, offerButtons)
+
+    // The hotel gifts' buttons now in the right column.
+    std::vector<engine::Ref<ProgressPackController>> progressPackControllers;
+    static constexpr double PROGRESS_OFFERS_FIRST = 0.3, PROGRESS_OFFERS_THEN = 0.1; // real seconds
+    static constexpr int PROGRESS_SALE_LEVEL = 11;
 
     // The level just won, read at each entry; none after a loss or a quit.
     LevelData* LatestPassLevel() const { return latestPassLevel_; }
@@ -216,6 +228,11 @@ private:
     void SpawnOutsidePanel();
     void SpawnSaleVip();
     int LastHotel() const;
+    // --- the timed offers (lobby_offers.cpp)
+    void ResetOffers();
+    engine::Routine ProgressOffers();
+    void SpawnSale();
+    bool progressOffersReady_ = false;
 
     LevelData* latestPassLevel_ = nullptr;
     engine::Ref<engine::Object> handTut_;
