@@ -39,18 +39,7 @@ namespace {
 
 constexpr int H = DataController::HEART_REPLENISH_TIME;
 
-struct BarAssets {
-    engine::TypeRegistry types;
-    std::unique_ptr<engine::SceneLibrary> library;
-    BarAssets() {
-        RegisterScreenTypes(types);
-        types.Add<ButtonEffect>();
-        types.Add<SkeletonGraphic>();
-        types.Add<ButtonClickAudio>();
-        library = std::make_unique<engine::SceneLibrary>(types);
-        AddTemplateFolders(*library, {"screens"});
-    }
-};
+using BarAssets = ScreenAssets;
 
 // The boot scene's controllers and a hotel scene with a canvas that holds the bar.
 struct BarWorld : BarAssets, World {

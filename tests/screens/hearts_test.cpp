@@ -24,22 +24,7 @@ using namespace brellow::test;
 
 namespace {
 
-struct HeartsAssets {
-    engine::TypeRegistry types;
-    std::unique_ptr<engine::SceneLibrary> library;
-    HeartsAssets() {
-        RegisterScreenTypes(types);
-        types.Add<ButtonEffect>();
-        types.Add<SkeletonGraphic>();
-        types.Add<ButtonClickAudio>();
-        library = std::make_unique<engine::SceneLibrary>(types);
-        AddTemplateFolders(*library, {"screens"});
-        std::string error;
-        EXPECT_TRUE(engine::AnimationLibrary::Current().LoadFolder(
-            (SourceDir() / "assets/animations").string(), error))
-            << error;
-    }
-};
+using HeartsAssets = AnimatedScreenAssets;
 
 // A lobby canvas whose sub-screen machine holds the ladder and the energy refill, and whose overlay
 // holds a stand-in gem shop; `lobby` false builds no lobby, as during a level.

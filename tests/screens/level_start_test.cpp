@@ -33,10 +33,10 @@ using namespace brellow::test;
 
 namespace {
 
-struct ScreenAssets {
+struct LevelStartAssets {
     engine::TypeRegistry types;
     std::unique_ptr<engine::SceneLibrary> library;
-    ScreenAssets() {
+    LevelStartAssets() {
         RegisterScreenTypes(types);
         RegisterSimulationComponents(types);
         types.Add<ButtonEffect>();
@@ -53,7 +53,7 @@ struct ScreenAssets {
 
 // A hotel scene whose main machine runs from the lobby (with the start panel among its screens,
 // beside an energy refill state) to the target screen and the HUD, over a level controller.
-struct ScreensWorld : ScreenAssets, World {
+struct ScreensWorld : LevelStartAssets, World {
     DataController& data;
     LevelDataController& levels;
     GameController* game = nullptr;

@@ -27,19 +27,6 @@
 namespace brellow::test {
 namespace {
 
-struct ScreenAssets {
-    engine::TypeRegistry types;
-    std::unique_ptr<engine::SceneLibrary> library;
-    ScreenAssets() {
-        RegisterScreenTypes(types);
-        types.Add<ButtonEffect>();
-        types.Add<SkeletonGraphic>();
-        types.Add<ButtonClickAudio>();
-        library = std::make_unique<engine::SceneLibrary>(types);
-        AddTemplateFolders(*library, {"screens"});
-    }
-};
-
 // A hotel with the lobby's screens, opened after the win of `won` (none: a plain return), with
 // `done` of its levels passed and every hotel before it complete.
 struct LobbyScreens : ScreenAssets, World {

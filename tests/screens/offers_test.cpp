@@ -128,22 +128,10 @@ TEST(OfferRules, WhoIsOfferedWhat) {
 }
 
 // The offer popups on their real templates, over the built-in catalogue.
-struct OfferWorld : AdsWorld {
-    engine::TypeRegistry types;
-    std::unique_ptr<engine::SceneLibrary> library;
+struct OfferWorld : AnimatedScreenAssets, AdsWorld {
     engine::Localization words;
 
     OfferWorld() {
-        RegisterScreenTypes(types);
-        types.Add<ButtonEffect>();
-        types.Add<SkeletonGraphic>();
-        types.Add<ButtonClickAudio>();
-        library = std::make_unique<engine::SceneLibrary>(types);
-        AddTemplateFolders(*library, {"screens"});
-        std::string error;
-        EXPECT_TRUE(engine::AnimationLibrary::Current().LoadFolder(
-            (SourceDir() / "assets/animations").string(), error))
-            << error;
         std::vector<std::string> problems;
         EXPECT_TRUE(words.LoadFolder((SourceDir() / "assets" / "text").string(), problems));
         engine::Localization::SetCurrent(&words);

@@ -1,7 +1,14 @@
 #pragma once
-// Every component that the shared screens' templates name, for tests that load the screens' folder.
+// Every component that the shared screens' templates name, and the screens' template library, for
+// tests that build screens from their templates.
+#include "../simulation/templates.h"
+#include "engine/anim/animation_library.h"
+#include "engine/scene/scene_library.h"
 #include "engine/scene/type_registry.h"
 #include "engine/ui/register_ui.h"
+#include "foundation/audio/button_click_audio.h"
+#include "foundation/view/button_effect.h"
+#include "foundation/view/skeleton_graphic.h"
 #include "monetization/ads/register.h"
 #include "monetization/market/register.h"
 #include "monetization/offers/register.h"
@@ -12,6 +19,11 @@
 #include "screens/lobby/register.h"
 #include "screens/settings/register.h"
 #include "screens/shop/register.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
 
 namespace brellow {
 
@@ -29,5 +41,29 @@ inline void RegisterScreenTypes(engine::TypeRegistry& types) {
     RegisterLevelScreenComponents(types);
     RegisterSettingsComponents(types);
 }
+
+// The screens' components and their folder of templates.
+struct ScreenAssets {
+    engine::TypeRegistry types;
+    std::unique_ptr<engine::SceneLibrary> library;
+    ScreenAssets() {
+        RegisterScreenTypes(types);
+        types.Add<ButtonEffect>();
+        types.Add<SkeletonGraphic>();
+        types.Add<ButtonClickAudio>();
+        library = std::make_unique<engine::SceneLibrary>(types);
+        test::AddTemplateFolders(*library, {"screens"});
+    }
+};
+
+// The same, with the animation clips that the screens' Appear and Disappear play.
+struct AnimatedScreenAssets : ScreenAssets {
+    AnimatedScreenAssets() {
+        std::string error;
+        EXPECT_TRUE(engine::AnimationLibrary::Current().LoadFolder(
+            (test::SourceDir() / "assets/animations").string(), error))
+            << error;
+    }
+};
 
 } // namespace brellow

@@ -63,26 +63,9 @@ TEST(SettingsRules, TheFeedbackMailEncodesWhatTheDeviceAndBackendReport) {
         << url;
 }
 
-struct ScreenAssets {
-    engine::TypeRegistry types;
-    std::unique_ptr<engine::SceneLibrary> library;
-    ScreenAssets() {
-        RegisterScreenTypes(types);
-        types.Add<ButtonEffect>();
-        types.Add<SkeletonGraphic>();
-        types.Add<ButtonClickAudio>();
-        library = std::make_unique<engine::SceneLibrary>(types);
-        AddTemplateFolders(*library, {"screens"});
-        std::string error;
-        EXPECT_TRUE(engine::AnimationLibrary::Current().LoadFolder(
-            (SourceDir() / "assets/animations").string(), error))
-            << error;
-    }
-};
-
 // Paris with `done` levels passed, and the lobby with its sub-screen machine holding the settings
 // screen and the subscribe page from their templates. The account is a flag the test sets.
-struct SettingsWorld : ScreenAssets, AdsWorld {
+struct SettingsWorld : AnimatedScreenAssets, AdsWorld {
     engine::Localization words;
     std::vector<std::string> opened;
     bool signedIn = false;

@@ -48,22 +48,7 @@ std::string ReadText(const std::filesystem::path& p) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-struct StoreAssets {
-    engine::TypeRegistry types;
-    std::unique_ptr<engine::SceneLibrary> library;
-    StoreAssets() {
-        RegisterScreenTypes(types);
-        types.Add<ButtonEffect>();
-        types.Add<SkeletonGraphic>();
-        types.Add<ButtonClickAudio>();
-        library = std::make_unique<engine::SceneLibrary>(types);
-        AddTemplateFolders(*library, {"screens"});
-        std::string error;
-        EXPECT_TRUE(engine::AnimationLibrary::Current().LoadFolder(
-            (SourceDir() / "assets/animations").string(), error))
-            << error;
-    }
-};
+using StoreAssets = AnimatedScreenAssets;
 
 // The game over a player's folder: the store selling the catalogue as the app sets it up, the
 // collector of the start-up scene, the store's canvas, and a lobby whose overlay machine holds the gem

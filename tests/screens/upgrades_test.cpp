@@ -35,19 +35,6 @@ namespace {
 
 constexpr int COFFEE_MACHINE = 1200, COFFEE = 1100, OVEN = 1300;
 
-struct ScreenAssets {
-    engine::TypeRegistry types;
-    std::unique_ptr<engine::SceneLibrary> library;
-    ScreenAssets() {
-        RegisterScreenTypes(types);
-        types.Add<ButtonEffect>();
-        types.Add<SkeletonGraphic>();
-        types.Add<ButtonClickAudio>();
-        library = std::make_unique<engine::SceneLibrary>(types);
-        AddTemplateFolders(*library, {"screens"});
-    }
-};
-
 // Paris with `done` levels passed, 500 coins and 40 gems, and the lobby's sub-screen machine on a
 // canvas holding the upgrade screen and the lock panel from their templates.
 struct UpgradeWorld : ScreenAssets, World {
