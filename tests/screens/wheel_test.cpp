@@ -308,6 +308,28 @@ TEST(LuckyWheel, ManySpinsNeverMakeANegativePrice) {
     EXPECT_EQ(wheel.txtCoinSpin.Get()->text, std::to_string(INT_MAX));
 }
 
+// The app quits, or the shop goes with its scene, while the wheel turns: the spin was paid for and
+// counted, so its pack is granted all the same, once.
+TEST(LuckyWheel, ASpinCutShortStillGrantsItsPack) {
+    for (bool quit : {true, false}) {
+        SCOPED_TRACE(quit);
+        WheelWorld w;
+        w.OpenWheel();
+        auto& wheel = w.wheel();
+        auto golds = [&] { return w.data->GetBoostQuantity(BoostType::GoldEarn); };
+        const int before = golds();
+        wheel.btnFreeSpin_Onclick();
+        w.world.Frames(1);
+        if (quit)
+            wheel.OnApplicationQuit();
+        else
+            w.world.engine.Destroy(&w.shop->GetObject());
+        w.world.Frames(wheel::SPIN_SECONDS);
+        EXPECT_EQ(golds(), before + 1);
+        EXPECT_TRUE(w.world.engine.FindObjectsOfType<RewardPanel>().empty());
+    }
+}
+
 // Weights that don't fit the wheel, from the remote configuration, give way to the built-in ones.
 TEST(LuckyWheel, UnusableRemoteWeightsFallBackToTheBuiltInOnes) {
     WheelWorld w(R"({"ratio": [100, 0, 0]})");

@@ -21,6 +21,7 @@
 #include "screens/lobby/feature_panels/feature_panels.h"
 #include "screens/lobby/lobby_state.h"
 #include "screens/lobby/upgrade_complete/upgrade_complete_panel.h"
+#include "screens/shop/shop_panel_state.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -151,6 +152,7 @@ public:
         }
         ShootAnnouncements();
         ShootOutfits();
+        ShootWheel();
         ShootLevel();
         ShootPauseAndLoss();
     }
@@ -407,6 +409,38 @@ private:
             seat_.Pass(kOpenSeconds);
             if (ref && ref->CurrentState())
                 Shoot("lobby_PlayPanelState_outfit" + std::to_string(outfit), ref->CurrentState());
+        }
+        if (ref)
+            ref->EnterState(0);
+        seat_.Pass(kOpenSeconds);
+        GoToLobby(seat_);
+    }
+
+    // The gem shop's lucky wheel, padlocked in a new player's shop: its corner as it shows once level 18
+    // is passed, then the wheel open over the shop.
+    void ShootWheel() {
+        auto& engine = run_.game().engine();
+        auto* shop = engine.FindObjectOfType<brellow::ShopPanelState>(true);
+        auto* holder = shop ? shop->GetObject().parent() : nullptr;
+        auto* machine = holder ? holder->GetComponent<engine::ui::StateMachine>() : nullptr;
+        if (!machine || !shop->luckyWheel.Get()) {
+            report_["failures"].push_back(std::string(aspect_.name) + ": no gem shop with a wheel");
+            return;
+        }
+        const engine::Ref<engine::ui::StateMachine> ref = machine;
+        const engine::Ref<brellow::ShopPanelState> shopRef = shop;
+        ref->EnterStateByName("ShopPanel");
+        seat_.Pass(kOpenSeconds);
+        if (shopRef) {
+            shopRef->SetStateBtnSpin();
+            seat_.Pass(kOpenSeconds);
+            Shoot("shop_wheel_entries", &shopRef->GetObject());
+        }
+        if (auto* wheel = shopRef ? shopRef->luckyWheel.Get() : nullptr) {
+            wheel->SetActive(true);
+            seat_.Pass(kOpenSeconds);
+            Shoot("shop_lucky_wheel", wheel);
+            wheel->SetActive(false);
         }
         if (ref)
             ref->EnterState(0);

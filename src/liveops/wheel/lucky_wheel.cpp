@@ -12,6 +12,7 @@
 #include "screens/common/popup/popup_animation.h"
 #include "screens/common/popups/no_coin_panel.h"
 #include "screens/common/popups/panel_motion.h"
+#include "screens/common/reward/pending_rewards.h"
 #include "screens/common/reward/reward_panel.h"
 #include "services/backend/firebase_service_controller.h"
 
@@ -330,6 +331,24 @@ void LuckyWheel::Grant() {
         panel->Spawn(pack, false, onClose, true, false, "default", 2);
     else if (!RewardPanel::SpawnDefault(pack, false, onClose, true, false, "default", 2))
         Show(buttonClose, true);
+}
+
+void LuckyWheel::OnApplicationQuit() {
+    GrantCutShort();
+}
+
+void LuckyWheel::OnDestroy() {
+    GrantCutShort();
+}
+
+void LuckyWheel::GrantCutShort() {
+    if (!_isStarted)
+        return;
+    _isStarted = false;
+    auto* spins = SpinDataController::Instance();
+    if (!spins || static_cast<size_t>(indexAngle) >= spins->spinPacks.packs.size())
+        return;
+    PendingRewards::Grant(PendingRewards::Add(spins->spinPacks.packs[static_cast<size_t>(indexAngle)]));
 }
 
 void LuckyWheel::OnClose() {

@@ -118,8 +118,12 @@ public:
     void Awake() override;
     void OnEnable() override;
     void Update() override;
+    // A spin cut short, by the app's quit or by the popup going with its scene, still grants its pack.
+    void OnApplicationQuit() override;
+    void OnDestroy() override;
 
 private:
+    void GrantCutShort();
     void CheckShowButton();
     void TurnWheel(bool isFreeSpin);
     void Grant();
