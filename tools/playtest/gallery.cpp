@@ -433,6 +433,8 @@ private:
         seat_.Pass(kOpenSeconds);
         if (shopRef) {
             shopRef->SetStateBtnSpin();
+            if (auto* padlock = shopRef->itemMaster.Get())
+                padlock->SetActive(false);
             seat_.Pass(kOpenSeconds);
             Shoot("shop_wheel_entries", &shopRef->GetObject());
         }

@@ -26,7 +26,7 @@ protected:
     void Register() override;
 };
 
-// "" when there is a pack for every sector and each hands out only boosts, with amounts.
+// "" when there is a pack for every sector, each item a boost with its amount.
 std::string CheckSpinPacks(const Packs& packs);
 
 // The wheel's sector weights in sector order, in percent: "lucky_wheel_ratio".
