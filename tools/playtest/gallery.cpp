@@ -441,7 +441,7 @@ private:
         if (auto* wheel = shopRef ? shopRef->luckyWheel.Get() : nullptr) {
             wheel->SetActive(true);
             seat_.Pass(kOpenSeconds);
-            Shoot("shop_lucky_wheel", wheel);
+            Shoot("shop_lucky_wheel", wheel, &shopRef->GetObject());
             wheel->SetActive(false);
         }
         if (ref)
@@ -491,18 +491,19 @@ private:
         GoToLobby(seat_);
     }
 
-    // The picture, and what it shows wrong; `opened` is what was opened for it (nullptr: the whole screen).
-    void Shoot(const std::string& name, const engine::Object* opened) {
+    // The picture, and what it shows wrong; `opened` is what was opened for it (nullptr: the whole screen),
+    // `under` the panel it was opened over, if any.
+    void Shoot(const std::string& name, const engine::Object* opened, const engine::Object* under = nullptr) {
         const std::string file = name + "_" + aspect_.name + ".png";
         seat_.Pass(0); // nothing runs; the picture is the last frame drawn
         if (auto written = run_.game().Screenshot(dir_ / file); !written)
             report_["failures"].push_back(file + ": " + written.error());
         report_["shots"].push_back(opened ? file + ": " + opened->Path() : file);
-        Check(file, opened);
+        Check(file, opened, under);
     }
 
-    void Check(const std::string& file, const engine::Object* opened) {
-        for (auto& problem : LookOver(run_.game().engine(), run_.game().ui(), opened))
+    void Check(const std::string& file, const engine::Object* opened, const engine::Object* under = nullptr) {
+        for (auto& problem : LookOver(run_.game().engine(), run_.game().ui(), opened, under))
             report_[problem.kind].push_back(file + ": " + problem.path + ": " + problem.what);
     }
 
@@ -521,7 +522,7 @@ private:
 } // namespace
 
 std::vector<ShotProblem> LookOver(engine::Engine& engine, engine::ui::UiSystem& ui,
-                                  const engine::Object* opened) {
+                                  const engine::Object* opened, const engine::Object* under) {
     std::vector<ShotProblem> out;
     for (auto& o : ui.Overflows())
         out.push_back({"overflows", o.path, "\"" + o.text + "\" does not fit its box"});
@@ -571,6 +572,8 @@ std::vector<ShotProblem> LookOver(engine::Engine& engine, engine::ui::UiSystem& 
                     continue;
                 // A panel opens over the screen it belongs to, which it covers on purpose.
                 if (opened && Within(*p.object, *opened) != Within(*q.object, *opened))
+                    continue;
+                if (under && Within(*p.object, *under) != Within(*q.object, *under))
                     continue;
                 const float shared = Area(Intersection(p.rect, q.rect));
                 if (shared > kOverlapShare * std::min(Area(p.rect), Area(q.rect)) && shared > 0)
