@@ -53,11 +53,14 @@ void GiftCodePanel::OnEnable() {
 
 void GiftCodePanel::SetBlocked(bool blocked) {
     SetShown(blockPanel, blocked);
-    if (auto* hand = spinner.Get()) {
-        engine::Tween::KillAll(hand);
-        hand->transform.localRotation = 0;
+    if (auto* ticket = spinner.Get()) {
+        engine::Tween::KillAll(ticket);
+        ticket->transform.localRotation = blocked ? -WOBBLE_DEGREES : 0;
         if (blocked)
-            engine::TweenRotation(*hand, -360, SPIN_TIME).Loop(-1).Realtime();
+            engine::TweenRotation(*ticket, WOBBLE_DEGREES, WOBBLE_TIME)
+                .Ease(engine::Ease::EaseInOut)
+                .Loop(-1, true)
+                .Realtime();
     }
     if (!blocked && waiting_.value) {
         StopRoutine(waiting_);

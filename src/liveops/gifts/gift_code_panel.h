@@ -38,7 +38,7 @@ public:
     static constexpr double BLOCK_SECONDS = 15; // real seconds the overlay waits for an answer
     static constexpr float CLOSE_DELAY = 0.25f; // real seconds from "Disappear" to the end
     static constexpr int REWARD_SKIN = 2;
-    static constexpr float SPIN_TIME = 1.2f; // real seconds a turn of the overlay's hand takes
+    static constexpr float WOBBLE_DEGREES = 10, WOBBLE_TIME = 0.4f; // the overlay's ticket rocks
 
     engine::Ref<engine::ui::InputField> inputField;
     engine::Ref<engine::Object> redeemBtn, retryBtn;
@@ -47,7 +47,7 @@ public:
     engine::Ref<engine::Object> blockPanel;
     engine::Ref<PopupAnimation> anim;
     engine::Ref<engine::Object> rewardPanelPrefab; // none: the game's reward panel
-    engine::Ref<engine::Object> spinner;           // turns on the overlay while it shows
+    engine::Ref<engine::Object> spinner;           // rocks on the overlay while it shows
     FIELDS(inputField, redeemBtn, retryBtn, failPanel, failMessage, blockPanel, anim, rewardPanelPrefab,
            spinner)
 
