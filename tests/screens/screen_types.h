@@ -10,6 +10,7 @@
 #include "foundation/view/button_effect.h"
 #include "foundation/view/skeleton_graphic.h"
 #include "liveops/gifts/register.h"
+#include "liveops/wheel/register.h"
 #include "monetization/ads/register.h"
 #include "monetization/market/register.h"
 #include "monetization/offers/register.h"
@@ -38,6 +39,7 @@ inline void RegisterScreenTypes(engine::TypeRegistry& types) {
     RegisterShopComponents(types);
     RegisterVipComponents(types);
     RegisterMarketComponents(types);
+    RegisterWheelComponents(types);
     RegisterLobbyComponents(types);
     RegisterLevelScreenComponents(types);
     RegisterSettingsComponents(types);
