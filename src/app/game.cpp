@@ -6,6 +6,7 @@
 #include "app/connect_ads.h"
 #include "app/connect_hearts.h"
 #include "app/connect_inhouse.h"
+#include "app/connect_missions.h"
 #include "app/connect_vip_market.h"
 #include "app/level_start.h"
 #include "app/published_state.h"
@@ -287,6 +288,7 @@ platform::Status Game::Start() {
     ConnectStore(p, storeMode);
     ConnectHearts();
     ConnectVipMarket();
+    ConnectMissions();
 
     RegisterComponents(p.types);
     p.scenes = std::make_unique<engine::SceneLibrary>(p.types);
