@@ -69,12 +69,12 @@ std::vector<int> DrawIds(int count, const std::function<bool(int id)>& drawable,
 }
 
 void Count(std::vector<MissionProgress>& day, std::map<int, int>& changes, int id, int amount,
-           const std::function<MissionSO(int id)>& mission) {
+           const std::function<MissionSO(int id)>& mission, const std::function<bool(const MissionSO&)>& open) {
     for (auto& progress : day) {
         if (progress.id != id || progress.isDone)
             continue;
         const MissionSO definition = mission(progress.id);
-        if (!definition.IsUnlock() || progress.progress >= definition.target)
+        if (!open(definition) || progress.progress >= definition.target)
             continue;
         const long long moved = static_cast<long long>(progress.progress) + amount;
         progress.progress = static_cast<int>(std::clamp<long long>(moved, 0, definition.target));
@@ -112,6 +112,12 @@ void MissionController::Register() {
 }
 
 void MissionController::OnEnable() {
+    Subscribe();
+}
+
+void MissionController::Subscribe() {
+    if (subscribed_ || !GetObject().activeInHierarchy())
+        return;
     if (auto* bus = MessageManager::Instance()) {
         bus->AddSubcriber(KivMessageType::OnProgressingMission, this);
         bus->AddSubcriber(KivMessageType::OnGameStart, this);
@@ -129,6 +135,8 @@ void MissionController::OnDisable() {
 
 void MissionController::InitializeMissionController(std::vector<MissionProgress>& savedProgresses) {
     missionProgresses_ = &savedProgresses;
+    // A controller that woke before the bus hears it from here on.
+    Subscribe();
     InitRemoteConfig();
     InitDailyMission();
 }
@@ -227,7 +235,8 @@ void MissionController::Handle(const Message& message) {
         return;
     }
     missions::Count(*missionProgresses_, progressChanges, *id, *amount,
-                    [this](int mission) { return GetMission(mission); });
+                    [this](int mission) { return GetMission(mission); },
+                    [](const MissionSO& mission) { return mission.IsUnlock(); });
     if (auto* data = DataController::Instance(); data && data->HasGameData())
         data->SaveData();
 }

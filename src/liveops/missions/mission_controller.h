@@ -63,9 +63,9 @@ void ApplyTargets(std::vector<MissionSO>& catalogue, const MissionTargetConfig& 
 std::vector<int> DrawIds(int count, const std::function<bool(int id)>& drawable, engine::Random& random);
 // The walk of one OnProgressingMission over the day's list: the matching, unclaimed, unlocked
 // mission below its target moves by `amount` (clamped to 0..target), and its change by the whole
-// amount. `mission` finds a definition by id.
+// amount. `mission` finds a definition by id, `open` says whether it is unlocked.
 void Count(std::vector<MissionProgress>& day, std::map<int, int>& changes, int id, int amount,
-           const std::function<MissionSO(int id)>& mission);
+           const std::function<MissionSO(int id)>& mission, const std::function<bool(const MissionSO&)>& open);
 // "00:00:01" for the seconds left in the day.
 std::string CountDownText(double secondsLeft);
 // Seconds from the time stamp `now` to the start of the next local day.
@@ -102,6 +102,7 @@ protected:
     void Register() override;
 
 private:
+    void Subscribe();
     std::vector<MissionProgress>* missionProgresses_ = nullptr;
     std::vector<MissionProgress> none_;
     bool subscribed_ = false;
