@@ -8,8 +8,8 @@
 #include "liveops/missions/daily_mission_lobby.h"
 #include "liveops/missions/daily_mission_state.h"
 #include "liveops/missions/mission_controller.h"
-#include "screens/common/reward/reward_panel.h"
 #include "screen_types.h"
+#include "screens/common/reward/reward_panel.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +72,8 @@ TEST(MissionRules, ProgressClampsAtTheTargetWhileTheChangeTakesTheWholeAmount) {
 TEST(MissionRules, ADrawTakesFiveDistinctOpenMissions) {
     engine::Random random(7);
     for (int round = 0; round < 50; ++round) {
-        const auto ids = missions::DrawIds(16, [](int id) { return id % 3 != 0; }, random);
+        const auto ids = missions::DrawIds(
+            16, [](int id) { return id % 3 != 0; }, random);
         ASSERT_EQ(ids.size(), 5u);
         EXPECT_EQ(std::set<int>(ids.begin(), ids.end()).size(), 5u);
         for (int id : ids) {
@@ -85,11 +86,16 @@ TEST(MissionRules, ADrawTakesFiveDistinctOpenMissions) {
 
 TEST(MissionRules, WithFewerThanFiveOpenTheDrawTakesWhatThereIsAndEnds) {
     engine::Random random(3);
-    auto three = missions::DrawIds(16, [](int id) { return id == 2 || id == 9 || id == 16; }, random);
+    auto three = missions::DrawIds(
+        16, [](int id) { return id == 2 || id == 9 || id == 16; }, random);
     std::sort(three.begin(), three.end());
     EXPECT_EQ(three, (std::vector<int>{2, 9, 16}));
-    EXPECT_TRUE(missions::DrawIds(16, [](int) { return false; }, random).empty());
-    EXPECT_TRUE(missions::DrawIds(0, [](int) { return true; }, random).empty());
+    EXPECT_TRUE(missions::DrawIds(
+                    16, [](int) { return false; }, random)
+                    .empty());
+    EXPECT_TRUE(missions::DrawIds(
+                    0, [](int) { return true; }, random)
+                    .empty());
 }
 
 TEST(MissionRules, AShortTargetTableLeavesTheRestOfTheCatalogueAsItIs) {
@@ -120,7 +126,8 @@ TEST(MissionRules, TheCountdownReadsTheTimeToTheStartOfTomorrow) {
 // --- rows and the widget's dot
 
 TEST(MissionRules, RowsShowClaimableThenInProgressThenClaimedInListOrder) {
-    const std::vector<MissionProgress> day = {Day(5, 1, true), Day(6, 0), Day(7, 3), Day(8, 1, true), Day(9, 4)};
+    const std::vector<MissionProgress> day = {Day(5, 1, true), Day(6, 0), Day(7, 3), Day(8, 1, true),
+                                              Day(9, 4)};
     // Targets: 3 for every mission, so 7 and 9 are claimable.
     const auto order = missions::RowOrder(day, [](int) { return 3; });
     EXPECT_EQ(order, (std::vector<int>{7, 9, 6, 5, 8}));
@@ -166,7 +173,9 @@ struct MissionWorld : AnimatedScreenAssets, test::AdsWorld {
     ~MissionWorld() { engine::Localization::SetCurrent(nullptr); }
 
     MissionController& service() { return *MissionController::Instance(); }
-    std::vector<MissionProgress>& record() { return DataController::Instance()->gameData().missionProgresses; }
+    std::vector<MissionProgress>& record() {
+        return DataController::Instance()->gameData().missionProgresses;
+    }
     void Send(Message m) { MessageManager::Instance()->SendMessage(m); }
 
     // The popup from its template under a machine of its own, opened.

@@ -69,7 +69,8 @@ std::vector<int> DrawIds(int count, const std::function<bool(int id)>& drawable,
 }
 
 void Count(std::vector<MissionProgress>& day, std::map<int, int>& changes, int id, int amount,
-           const std::function<MissionSO(int id)>& mission, const std::function<bool(const MissionSO&)>& open) {
+           const std::function<MissionSO(int id)>& mission,
+           const std::function<bool(const MissionSO&)>& open) {
     for (auto& progress : day) {
         if (progress.id != id || progress.isDone)
             continue;
@@ -234,9 +235,10 @@ void MissionController::Handle(const Message& message) {
         engine::LogWarning("a mission progress message without a mission id and an amount is ignored");
         return;
     }
-    missions::Count(*missionProgresses_, progressChanges, *id, *amount,
-                    [this](int mission) { return GetMission(mission); },
-                    [](const MissionSO& mission) { return mission.IsUnlock(); });
+    missions::Count(
+        *missionProgresses_, progressChanges, *id, *amount,
+        [this](int mission) { return GetMission(mission); },
+        [](const MissionSO& mission) { return mission.IsUnlock(); });
     if (auto* data = DataController::Instance(); data && data->HasGameData())
         data->SaveData();
 }

@@ -65,7 +65,8 @@ std::vector<int> DrawIds(int count, const std::function<bool(int id)>& drawable,
 // mission below its target moves by `amount` (clamped to 0..target), and its change by the whole
 // amount. `mission` finds a definition by id, `open` says whether it is unlocked.
 void Count(std::vector<MissionProgress>& day, std::map<int, int>& changes, int id, int amount,
-           const std::function<MissionSO(int id)>& mission, const std::function<bool(const MissionSO&)>& open);
+           const std::function<MissionSO(int id)>& mission,
+           const std::function<bool(const MissionSO&)>& open);
 // "00:00:01" for the seconds left in the day.
 std::string CountDownText(double secondsLeft);
 // Seconds from the time stamp `now` to the start of the next local day.
