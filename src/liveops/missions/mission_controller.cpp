@@ -185,9 +185,12 @@ void MissionController::ResetDailyMissions() {
     auto& day = *missionProgresses_;
     std::erase_if(day, [](const MissionProgress& m) { return m.type == MissionType::Daily; });
     const int today = Utils::DayOfYear();
+    // A copy of the game's random source: drawing the day at start-up leaves every later chance of
+    // the game (the market's deals, the offers) as it would be without missions.
+    engine::Random chance = engine::Engine::Get().random();
     const auto ids = missions::DrawIds(
         static_cast<int>(missionDefinitions.size()), [this](int id) { return GetMission(id).IsUnlock(); },
-        engine::Engine::Get().random());
+        chance);
     if (static_cast<int>(ids.size()) < missions::DAILY_COUNT)
         engine::LogWarningF("only {} missions are open to draw; the day has {}", ids.size(), ids.size());
     for (int id : ids) {
