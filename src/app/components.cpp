@@ -22,6 +22,7 @@
 #include "foundation/view/button_effect.h"
 #include "foundation/view/skeleton_graphic.h"
 #include "foundation/view/view_effects.h"
+#include "liveops/gifts/register.h"
 #include "liveops/missions/register.h"
 #include "monetization/ads/register.h"
 #include "monetization/market/register.h"
@@ -94,6 +95,7 @@ void RegisterComponents(engine::TypeRegistry& types) {
     brellow::RegisterShopComponents(types);
     brellow::RegisterVipComponents(types);
     brellow::RegisterMarketComponents(types);
+    brellow::RegisterGiftsComponents(types);
     brellow::RegisterMissionComponents(types);
     brellow::RegisterLobbyComponents(types);
     brellow::RegisterLevelScreenComponents(types);
