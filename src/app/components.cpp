@@ -23,6 +23,7 @@
 #include "foundation/view/skeleton_graphic.h"
 #include "foundation/view/view_effects.h"
 #include "liveops/gifts/register.h"
+#include "liveops/missions/register.h"
 #include "liveops/wheel/register.h"
 #include "monetization/ads/register.h"
 #include "monetization/market/register.h"
@@ -97,6 +98,7 @@ void RegisterComponents(engine::TypeRegistry& types) {
     brellow::RegisterMarketComponents(types);
     brellow::RegisterGiftsComponents(types);
     brellow::RegisterWheelComponents(types);
+    brellow::RegisterMissionComponents(types);
     brellow::RegisterLobbyComponents(types);
     brellow::RegisterLevelScreenComponents(types);
     brellow::RegisterSettingsComponents(types);

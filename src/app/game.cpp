@@ -7,6 +7,7 @@
 #include "app/connect_gifts.h"
 #include "app/connect_hearts.h"
 #include "app/connect_inhouse.h"
+#include "app/connect_missions.h"
 #include "app/connect_vip_market.h"
 #include "app/level_start.h"
 #include "app/published_state.h"
@@ -291,6 +292,7 @@ platform::Status Game::Start() {
     ConnectHearts();
     ConnectVipMarket();
     ConnectGifts();
+    ConnectMissions();
 
     RegisterComponents(p.types);
     p.scenes = std::make_unique<engine::SceneLibrary>(p.types);

@@ -13,6 +13,7 @@
 #include "foundation/tables/level_data_controller.h"
 #include "foundation/tables/market_data.h"
 #include "foundation/tables/spin_data.h"
+#include "liveops/missions/mission_controller.h"
 #include "monetization/ads/ads_controller.h"
 #include "monetization/ads/iron_source_ads_controller.h"
 #include "monetization/classify/player_classify_controller.h"
@@ -50,6 +51,7 @@ DevelopmentLevelStart& DevelopmentLevelStart::Install(engine::Engine& engine, co
     tables->AddComponent<brellow::MarketDataController>();
     tables->AddComponent<brellow::VipMemberData>();
     tables->AddComponent<brellow::PlayerClassifyController>();
+    tables->AddComponent<brellow::MissionController>();
     tables->AddComponent<brellow::DataController>();
     // The ad controller with its provider on a child object, as the title scene has them.
     auto* ads = engine.persistentScene().CreateRoot("DevelopmentAds");

@@ -10,6 +10,7 @@
 #include "foundation/view/button_effect.h"
 #include "foundation/view/skeleton_graphic.h"
 #include "liveops/gifts/register.h"
+#include "liveops/missions/register.h"
 #include "liveops/wheel/register.h"
 #include "monetization/ads/register.h"
 #include "monetization/market/register.h"
@@ -40,6 +41,7 @@ inline void RegisterScreenTypes(engine::TypeRegistry& types) {
     RegisterVipComponents(types);
     RegisterMarketComponents(types);
     RegisterWheelComponents(types);
+    RegisterMissionComponents(types);
     RegisterLobbyComponents(types);
     RegisterLevelScreenComponents(types);
     RegisterSettingsComponents(types);
