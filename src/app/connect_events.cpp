@@ -26,11 +26,16 @@ brellow::LobbyState* OpenLobby() {
     return engine::Engine::Get().FindObjectOfType<brellow::LobbyState>();
 }
 
-// The lobby's last chain step: what is due starts, and a moment later the lobby pass runs.
+// The lobby's last chain step: what is due starts, and a moment later, once the lists hold an event
+// that just started, the lobby pass runs.
 engine::Async<> LobbyPass() {
     if (auto* events = brellow::EventsController::Instance())
         events->InitEvents();
     co_await engine::RealSeconds(0.05);
+    co_await engine::Until([] {
+        auto* events = brellow::EventsController::Instance();
+        return !events || !events->ConfirmPending();
+    });
     if (auto* events = brellow::EventsController::Instance())
         events->SilentSpawn();
 }

@@ -146,11 +146,13 @@ void EventsController::InitializeEventController(std::vector<EventProgress>& sav
 }
 
 void EventsController::ConfirmActiveEvents() {
+    ++confirmsPending_;
     StartAsync(ConfirmLater());
 }
 
 engine::Async<> EventsController::ConfirmLater() {
     co_await engine::RealSeconds(CONFIRM_DELAY);
+    --confirmsPending_;
     ConfirmActiveEventsNow();
 }
 
@@ -219,6 +221,8 @@ void EventsController::ShareToFacebook(std::string subject, std::string text, st
 
 engine::Async<> EventsController::ShareLater(std::string subject, std::string text, std::string url,
                                              bool shouldCapScreen) {
+    // The picture is the frame drawn after the call, so what the caller hid is gone from it.
+    co_await engine::NextFrame();
     co_await engine::EndOfFrame();
     platform::ShareRequest request{std::move(subject), std::move(text), std::move(url), std::nullopt};
     if (shouldCapScreen) {

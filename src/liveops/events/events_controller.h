@@ -81,6 +81,8 @@ public:
     // Empty until the record has loaded.
     std::vector<EventProgress>& EventProgresses();
     bool HasProgresses() const { return eventProgresses_ != nullptr; }
+    // A rebuild of the id lists is waiting for its delay.
+    bool ConfirmPending() const { return confirmsPending_ > 0; }
     // Where the last share's picture was written; empty before.
     const std::string& LastSharedImage() const { return lastSharedImage_; }
 
@@ -100,6 +102,7 @@ private:
     std::vector<EventProgress>* eventProgresses_ = nullptr;
     std::vector<EventProgress> none_;
     std::string lastSharedImage_;
+    int confirmsPending_ = 0;
 };
 
 class ReputationEvent : public engine::Component, public IEventController, public IMessageHandle {
