@@ -178,10 +178,11 @@ struct EventsWorld {
              {"SimplePopup", "ReputationStarted", "ReputationTutorial", "ReputationNotiFirst"})
             templates.CreateRoot(notice)->AddComponent<SimplePanel>();
         auto* root = world.engine.persistentScene().CreateRoot("Events");
-        root->AddChild("ReputationEvent")->AddComponent<ReputationEvent>();
-        root->Child("ReputationEvent")->SetActive(false);
+        // As in the title scene: the event waits inactive until the record has loaded.
+        auto* child = root->AddChild("ReputationEvent");
+        child->SetActive(false);
+        reputation = child->AddComponent<ReputationEvent>();
         events = root->AddComponent<EventsController>();
-        reputation = root->Child("ReputationEvent")->GetComponent<ReputationEvent>();
     }
     ~EventsWorld() {
         ResetEventServices();
@@ -213,8 +214,8 @@ struct EventsWorld {
 
 TEST(ReputationEvents, WinsInARowEarnStarsAndALossResetsTheRun) {
     EventsWorld w;
+    EXPECT_FALSE(w.reputation->GetObject().activeInHierarchy()) << "waits for the record";
     auto& data = w.world.Boot();
-    // The event waits for the record: a win before counts nothing.
     EXPECT_TRUE(w.reputation->GetObject().activeInHierarchy());
     w.records().push_back(Record(0, 0, {}, Utils::Now(), 3600));
     w.records().push_back(Record(4, 0, {}, Utils::Now(), 3600, 300003));
@@ -320,6 +321,23 @@ TEST(ReputationEvents, StarsPackAndUnlockTable) {
     EXPECT_EQ(w.reputation->LevelUntilUnlockEvent(), 15 - levels->GetLatestLevelDoneByHotel(2) - 1);
     w.openHotel = 1;
     EXPECT_EQ(w.reputation->LevelUntilUnlockEvent(), events::NO_UNLOCK) << "the first hotel has no event";
+}
+
+TEST(ReputationEvents, UnreadableTablesAreLoggedAndLeaveNoEvent) {
+    EventsWorld w;
+    w.world.assets.patches["reputation_unlock_levels"] = "{\"unlockLevels\": [";
+    w.world.assets.patches["reputation_rewards"] = "{\"packs\": [{\"items\": [7], \"amounts\": [1]}]}";
+    engine::AllowError("the unlock table");
+    engine::AllowError("the reward packs");
+    w.world.Boot();
+    EXPECT_TRUE(w.reputation->unlockLevels.empty());
+    EXPECT_EQ(w.reputation->LevelUntilUnlockEvent(), events::NO_UNLOCK);
+    auto* levels = LevelDataController::Instance();
+    levels->currentLevel = levels->GetLevelData(2, 15);
+    levels->totalCoinGain = 50;
+    w.events->InitEvents();
+    EXPECT_TRUE(w.records().empty());
+    EXPECT_EQ(w.reputation->RewardOfStar(2), nullptr) << "one pack only";
 }
 
 TEST(ReputationEvents, NoticeTenLevelsBeforeTheUnlock) {
