@@ -4,6 +4,7 @@
 
 #include "app/components.h"
 #include "app/connect_ads.h"
+#include "app/connect_events.h"
 #include "app/connect_gifts.h"
 #include "app/connect_hearts.h"
 #include "app/connect_inhouse.h"
@@ -174,6 +175,7 @@ Game::~Game() {
     // The engine's objects go before the services they may still call, and the drawing before the window.
     auto& p = *parts_;
     p.engine.reset();
+    DisconnectEvents();
     DisconnectInhouse();
     brellow::ResetStoreServices();
     DisconnectAds();
@@ -291,6 +293,14 @@ platform::Status Game::Start() {
     ConnectStore(p, storeMode);
     ConnectHearts();
     ConnectVipMarket();
+    if (!ConnectEvents(e, p.settings.shareMode, [&p, headless = options_.headless](engine::Image& out) {
+            if (headless && p.renderer)
+                p.renderer->PresentLastFrame();
+            return p.device && p.device->ReadPixels(out);
+        }))
+        return platform::Status::Failure(
+            "--share (or BRELLOW_SHARE) takes sheet, ok, cancel or fail, not \"" + p.settings.shareMode +
+            "\"");
     ConnectGifts();
     ConnectMissions();
 
@@ -344,8 +354,9 @@ std::string ConnectBackendAddress(Game::Parts& p, const GameOptions& options) {
 
 void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
     std::string problems;
-    p.settings = ResolveSettings(
-        {options.server, options.trackingServer, options.appId, options.appleSignIn, options.ads}, &problems);
+    p.settings = ResolveSettings({options.server, options.trackingServer, options.appId, options.appleSignIn,
+                                  options.ads, options.share},
+                                 &problems);
     if (!problems.empty())
         engine::LogWarning(problems);
     // The backend speaks HTTP to its address; offline, its start-up finds no backend and the game runs

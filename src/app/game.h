@@ -61,6 +61,9 @@ struct GameOptions {
     // How the desktop's test ad network answers: "fill", "nofill", "fail" (every show fails) or "stall"
     // (a show never answers); empty: BRELLOW_ADS, else "fill". No real advert is ever shown.
     std::string ads;
+    // How the desktop's share answers: "sheet", "ok", "cancel" or "fail"; empty: BRELLOW_SHARE, else
+    // "sheet". Nothing leaves the machine.
+    std::string share;
 };
 
 class Game {

@@ -40,6 +40,8 @@ int main(int argc, char** argv) {
     cli.add_option("--ads", options.ads,
                    "How the test ad network answers: fill (adverts show), nofill, fail (every show fails) or "
                    "stall (a show never answers)");
+    cli.add_option("--share", options.share,
+                   "How the share sheet answers: sheet (ask), ok, cancel or fail; nothing is posted");
     std::string stateFile;
     cli.add_option("--state-file", stateFile,
                    "Keep this file up to date with what the screen shows, for a driver (development)");

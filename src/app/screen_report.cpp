@@ -141,6 +141,7 @@ engine::Json ScreenReport(Game& game) {
     state["notifications"] = FieldOr(board::notifications, engine::Json::array());
     state["ads"] = FieldOr(board::ads, engine::Json::object());
     state["inhouse"] = FieldOr(board::inhouse, engine::Json::object());
+    state["share"] = FieldOr(board::share, engine::Json::object());
     return state;
 }
 

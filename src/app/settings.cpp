@@ -78,6 +78,9 @@ GameSettings ResolveSettings(const SettingsOverrides& overrides, std::string* pr
     take("BRELLOW_ADS", s.adsMode);
     if (!overrides.adsMode.empty())
         s.adsMode = overrides.adsMode;
+    take("BRELLOW_SHARE", s.shareMode);
+    if (!overrides.shareMode.empty())
+        s.shareMode = overrides.shareMode;
     if (!overrides.server.empty())
         s.backendUrl = overrides.server;
     if (!overrides.trackingServer.empty())

@@ -17,6 +17,7 @@
 //   Sign in with Apple      BRELLOW_APPLE_SIGN_IN    --apple-sign-in (on/off, true/false, 1/0)
 //   ad mediation key        BRELLOW_AD_KEY           (9 lowercase hexadecimal characters)
 //   desktop ads' answers    BRELLOW_ADS              --ads (fill, nofill, fail, stall)
+//   desktop share's answers BRELLOW_SHARE            --share (sheet, ok, cancel, fail)
 #include <functional>
 #include <optional>
 #include <string>
@@ -44,6 +45,8 @@ struct GameSettings {
     // How the desktop's test ad network answers: "fill" (adverts load and show), "nofill", "fail"
     // (every show fails) or "stall" (a show never answers).
     std::string adsMode = "fill";
+    // How the desktop's share answers: "sheet" (the drawn sheet asks the player), "ok", "cancel", "fail".
+    std::string shareMode = "sheet";
 };
 
 // What the command line said; each one given overrides the environment.
@@ -53,6 +56,7 @@ struct SettingsOverrides {
     std::string appId;
     std::optional<bool> appleSignIn;
     std::string adsMode;
+    std::string shareMode;
 };
 
 GameSettings DefaultSettings();

@@ -25,6 +25,7 @@ inline constexpr std::string_view notifications = "notifications"; // array
 inline constexpr std::string_view ads = "ads";                     // object: what the ads show and count
 // object: the in-house ads: attribution's records, the campaign server's reports, what is on screen
 inline constexpr std::string_view inhouse = "inhouse";
+inline constexpr std::string_view share = "share"; // object: the last share asked for and its answer
 // An array of ids (numbers or strings): the requests to the online services in flight. A headless
 // frame waits until they are answered, two real seconds at most for each, so that a run repeats
 // whatever the network's speed.

@@ -31,7 +31,7 @@ TEST(Settings, DefaultsThenEnvironmentThenOptions) {
     EXPECT_EQ(problems, "");
 
     auto fromOptions =
-        app::ResolveSettings({"local", "", "0123456789abcdef01234567", false, ""}, &problems, get);
+        app::ResolveSettings({"local", "", "0123456789abcdef01234567", false, "", ""}, &problems, get);
     EXPECT_EQ(fromOptions.backendUrl, "local");
     EXPECT_EQ(fromOptions.trackingUrl, "https://track.example");
     EXPECT_EQ(fromOptions.appId, "0123456789abcdef01234567");

@@ -9,6 +9,7 @@
 #include "foundation/audio/button_click_audio.h"
 #include "foundation/view/button_effect.h"
 #include "foundation/view/skeleton_graphic.h"
+#include "liveops/events/register.h"
 #include "liveops/gifts/register.h"
 #include "liveops/missions/register.h"
 #include "liveops/wheel/register.h"
@@ -42,6 +43,7 @@ inline void RegisterScreenTypes(engine::TypeRegistry& types) {
     RegisterMarketComponents(types);
     RegisterWheelComponents(types);
     RegisterMissionComponents(types);
+    RegisterEventComponents(types);
     RegisterLobbyComponents(types);
     RegisterLevelScreenComponents(types);
     RegisterSettingsComponents(types);

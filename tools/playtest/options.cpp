@@ -29,6 +29,7 @@ void AddCommonOptions(CLI::App& command, CommonOptions& o) {
     command.add_option("--ads", o.ads,
                        "how the test ad network answers: fill, nofill, fail (every show fails) or stall "
                        "(a show never answers)");
+    command.add_option("--share", o.share, "how the share sheet answers: sheet, ok, cancel or fail");
     command.add_option("--scene", o.scene, "start in this scene instead of the boot scene (development)");
     command.add_option("--level", o.level,
                        "play this level of the --scene hotel (Hotel_1 by default) at once, without the "
@@ -80,6 +81,7 @@ platform::Result<app::GameOptions> GameOptionsFrom(const CommonOptions& o,
     game.language = o.language;
     game.store = o.store;
     game.ads = o.ads;
+    game.share = o.share;
     if (!o.scene.empty())
         game.firstScene = o.scene;
     game.level = o.level;

@@ -20,7 +20,8 @@ struct CommonOptions {
     bool offline = false;
     std::string deviceId;
     std::string store = "sheet";
-    std::string ads; // empty: BRELLOW_ADS, else fill
+    std::string ads;   // empty: BRELLOW_ADS, else fill
+    std::string share; // empty: BRELLOW_SHARE, else sheet
     std::string language;
     std::string scene; // empty: the boot scene
     int level = 0;     // development: a level started at once (0: none)

@@ -143,6 +143,7 @@ void LobbyState::SpawnDelayReward() {
         if (auto* bus = MessageManager::Instance())
             bus->SendMessageWithDelay(Message(KivMessageType::OnDataChange), HEART_MESSAGE_DELAY);
     }
+    SpawnEffectReputation();
     if (levels->currentLevel && levels->currentLevel->chapter == WorldIndex())
         if (auto* effect = GetObject().GetComponent<LobbyEffect>(); effect && levelText)
             effect->IncreaseLevel(*levelText);

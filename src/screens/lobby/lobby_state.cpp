@@ -132,7 +132,10 @@ void LobbyState::OnEnable() {
     Preferences().SetInt(FIRST_LOGIN_KEY, 0);
     StartRoutine(ProgressOffers());
     RefreshGates();
+    SetNotiMap();
     RefreshPlayButton();
+    UpdateReputationNotiButton(false);
+    UpdateReputationButton(false);
 
     if (bus)
         bus->SendMessageWithDelay(Message(KivMessageType::OnGoToHomeScreen), HOME_DELAY);

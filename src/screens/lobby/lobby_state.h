@@ -129,13 +129,19 @@ public:
     engine::Ref<WeekendPackController> weekendPackController;
     engine::Ref<FlashPackController> flashPackController;
     std::vector<engine::Ref<engine::Object>> offerButtons;
+    // --- the reputation event: the running event's button, the coming event's button, the running
+    // button's reward pictures by stars earned, and the map's badge
+    engine::Ref<engine::Object> reputationBtn, reputationNotiBtn;
+    std::vector<std::string> rewardSprite;
+    engine::Ref<engine::Object> reputationNotiWorld;
     FIELDS(playBtn, playButton, levelText, playIcons, disabledPlaySprite, switchWorldBtn, textLevelUnlockMap,
            missionIcon, marketIcon, textTimeMarket, subscribeBtn, freeGemBtn, leftSideBtns, rightSideBtns,
            leftSideArrowUp, leftSideArrowDown, leftSideBg, rightSideArrowUp, rightSideArrowDown, rightSideBg,
            topSideBtns, botSideBtns, subStateMachine, sub2StateMachine, blockRayCast, fog, musicClip,
            suggestPlayTut, popupHolder, autoChangeWorld, ratePrefab, upgradeBtn, vipIcon, newVerNoti,
            facebookBtn, loginPrefab, logoutPrefab, progressPackControllerPrefab, weekendPackController,
-           flashPackController, offerButtons)
+           flashPackController, offerButtons, reputationBtn, reputationNotiBtn, rewardSprite,
+           reputationNotiWorld)
 
     // The hotel gifts' buttons now in the right column.
     std::vector<engine::Ref<ProgressPackController>> progressPackControllers;
@@ -166,10 +172,19 @@ public:
     void CheckForSubscription();
     // The login button: the sign-out panel when signed in, else the sign-in panel.
     void OnClickLogBtn();
-    OPERATIONS(OnClickLogBtn, OnClickPlay, OnClickUpgrade, OnClickShop, OnClickSetting, OnClickSubscribe,
-               OnClickFreeGem, OnClickChangeWorld, OnClickDailyMission, OnClickMarket, OnClickVip,
-               OnCloseAllSubState, ChangeStateWithFogEffect, ChangeWorldWithDelay, SetUIActive,
-               UpdatePlayButtonImage)
+    // --- the reputation event (lobby_reputation.cpp)
+    static constexpr double LIKE_REFRESH = 1; // real seconds from the like prop's take-off to the refresh
+    void SetNotiMap();
+    void UpdateReputationNotiButton(bool isBeforePropReaching);
+    void UpdateReputationButton(bool isBeforePropReaching);
+    void SpawnEffectReputation();
+    // The two buttons: the running event's panel, and the coming event's notice.
+    void OnClickReputation();
+    void OnClickReputationNoti();
+    OPERATIONS(OnClickReputation, OnClickReputationNoti, OnClickLogBtn, OnClickPlay, OnClickUpgrade,
+               OnClickShop, OnClickSetting, OnClickSubscribe, OnClickFreeGem, OnClickChangeWorld,
+               OnClickDailyMission, OnClickMarket, OnClickVip, OnCloseAllSubState, ChangeStateWithFogEffect,
+               ChangeWorldWithDelay, SetUIActive, UpdatePlayButtonImage)
 
     // Opens a sub-screen by name; false (logged) when no feature has built that screen yet.
     bool OpenSubScreen(const std::string& name);
@@ -233,6 +248,10 @@ private:
     engine::Routine ProgressOffers();
     void SpawnSale();
     bool progressOffersReady_ = false;
+    // --- the reputation event
+    engine::Routine ReputationCountDown(double end);
+    engine::Async<> RefreshAfterLike();
+    engine::RoutineId reputationCountDown{};
 
     LevelData* latestPassLevel_ = nullptr;
     engine::Ref<engine::Object> handTut_;
@@ -253,8 +272,12 @@ class LobbyEffect : public engine::Component {
     COMPONENT(LobbyEffect, engine::Component)
 public:
     static constexpr float GROW = 0.25f, HOLD = 0.25f, SHRINK = 0.15f, PEAK = 1.25f;
-    std::string likeProp;
+    static constexpr float LIKE_FLIGHT = 1; // game seconds
+    std::string likeProp = "LikeProp";      // the flying like's template root
     FIELDS(likeProp)
+
+    // One like prop from over `spawnPos` to over `target`, gone when it lands.
+    void SpawnLikeEffect(engine::Object& spawnPos, engine::Object& target);
 
     // Grows the play number and, as it settles, shows the level that play now starts, or
     // "Coming Soon" with the button off once the open hotel has none left.

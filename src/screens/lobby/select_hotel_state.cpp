@@ -11,6 +11,7 @@
 #include "foundation/tables/hotel_data_controller.h"
 #include "foundation/tables/level_data_controller.h"
 #include "foundation/util/utils.h"
+#include "liveops/events/events_controller.h"
 #include "screens/common/currency/currency_state.h"
 #include "screens/common/popup/popup_animation.h"
 #include "screens/lobby/lobby_state.h"
@@ -117,14 +118,18 @@ void SelectHotelState::OnClickChangeWorld(int index) {
     CloseInfos();
     timeStamp_ = GameNow();
     levels->currentLevel = next;
-    if (auto* lobby = Lobby())
+    if (auto* lobby = Lobby()) {
+        lobby->SetNotiMap();
         lobby->ChangeWorldWithDelay(index);
+    }
     StartAsync(BarBackLater());
 }
 
 void SelectHotelState::OnClickClose() {
-    if (auto* lobby = Lobby())
+    if (auto* lobby = Lobby()) {
+        lobby->SetNotiMap();
         lobby->ChangeStateWithFogEffect("EmptyState");
+    }
     StartAsync(BarBackLater());
 }
 
@@ -198,8 +203,11 @@ void SelectHotelElement::Build() {
         if (!ribbon.empty())
             image->SetSprite(ribbon);
     }
-    // No reputation event runs until the events exist.
-    Show(reputationNoti, false);
+    auto* events = EventsController::Instance();
+    auto* record = events && ReputationEvent::Find()
+                       ? events->GetEventProgressById(events::EventIdOf(hotelId_))
+                       : nullptr;
+    Show(reputationNoti, record && !record->isDone);
 }
 
 void SelectHotelElement::BonusButtonState() {
