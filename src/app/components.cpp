@@ -22,6 +22,7 @@
 #include "foundation/view/button_effect.h"
 #include "foundation/view/skeleton_graphic.h"
 #include "foundation/view/view_effects.h"
+#include "liveops/daily_reward/register.h"
 #include "monetization/ads/register.h"
 #include "monetization/market/register.h"
 #include "monetization/offers/register.h"
@@ -93,6 +94,7 @@ void RegisterComponents(engine::TypeRegistry& types) {
     brellow::RegisterShopComponents(types);
     brellow::RegisterVipComponents(types);
     brellow::RegisterMarketComponents(types);
+    brellow::RegisterDailyRewardComponents(types);
     brellow::RegisterLobbyComponents(types);
     brellow::RegisterLevelScreenComponents(types);
     brellow::RegisterSettingsComponents(types);

@@ -4,6 +4,7 @@
 
 #include "app/components.h"
 #include "app/connect_ads.h"
+#include "app/connect_daily_reward.h"
 #include "app/connect_hearts.h"
 #include "app/connect_inhouse.h"
 #include "app/connect_vip_market.h"
@@ -287,6 +288,7 @@ platform::Status Game::Start() {
     ConnectStore(p, storeMode);
     ConnectHearts();
     ConnectVipMarket();
+    ConnectDailyReward();
 
     RegisterComponents(p.types);
     p.scenes = std::make_unique<engine::SceneLibrary>(p.types);

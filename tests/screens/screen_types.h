@@ -9,6 +9,7 @@
 #include "foundation/audio/button_click_audio.h"
 #include "foundation/view/button_effect.h"
 #include "foundation/view/skeleton_graphic.h"
+#include "liveops/daily_reward/register.h"
 #include "monetization/ads/register.h"
 #include "monetization/market/register.h"
 #include "monetization/offers/register.h"
@@ -37,6 +38,7 @@ inline void RegisterScreenTypes(engine::TypeRegistry& types) {
     RegisterShopComponents(types);
     RegisterVipComponents(types);
     RegisterMarketComponents(types);
+    RegisterDailyRewardComponents(types);
     RegisterLobbyComponents(types);
     RegisterLevelScreenComponents(types);
     RegisterSettingsComponents(types);
