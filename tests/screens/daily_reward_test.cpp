@@ -150,6 +150,10 @@ TEST(DailyRewardPopup, FirstClaimGrantsDayZeroAndGivesTheBarBackOnce) {
     w.world.Frames(0.1);
     EXPECT_EQ(w.prefs().GetInt(Controller::LAST_REWARD_DAY), w.Today() - 1);
     EXPECT_EQ(w.bar().stateQueue().size(), barBefore.size() + 1);
+    auto* lobby = w.world.engine.FindObjectOfType<LobbyState>();
+    ASSERT_NE(lobby, nullptr);
+    w.world.Frames(0.3);
+    EXPECT_FALSE(lobby->rightSideBtns->activeSelf()) << "the side buttons go with the bar";
     EXPECT_EQ(popup->txtCountDayBonus->text, "0/30");
     EXPECT_TRUE(popup->popUpBonus->activeSelf());
     EXPECT_FALSE(popup->popUpDefault->activeSelf());
@@ -171,6 +175,7 @@ TEST(DailyRewardPopup, FirstClaimGrantsDayZeroAndGivesTheBarBackOnce) {
     EXPECT_EQ(w.data().Coin(), coins + 100);
     EXPECT_TRUE(w.Gone(popup));
     EXPECT_EQ(w.bar().stateQueue(), barBefore);
+    EXPECT_TRUE(lobby->rightSideBtns->activeSelf()) << "and come back with it";
     EXPECT_EQ(w.prefs().GetInt(Controller::DAILY_REWARD_PROGRESS), 1);
     EXPECT_EQ(w.prefs().GetInt(Controller::LAST_REWARD_DAY), w.Today());
     EXPECT_EQ(Controller::countReward(), 1);
@@ -261,6 +266,28 @@ TEST(DailyRewardPopup, DoubledClaimAt29GivesTheOutfitAndTheBonusOnce) {
     EXPECT_TRUE(w.Gone(next));
     EXPECT_EQ(Controller::countReward(), daily_reward::BONUS_DONE);
     EXPECT_EQ(w.bar().stateQueue(), barBefore);
+}
+
+// A table short of the week and the bonus is named in the log; the claim still counts the day, hands
+// out nothing, and the popup goes with the bar given back.
+TEST(DailyRewardPopup, AShortTableHandsOutNothingAndLosesNothing) {
+    Calendar w;
+    w.world.assets.patches[daily_reward::TABLE] = R"({"packs": [{"id": "only", "gem": 5}]})";
+    engine::AllowError("the daily rewards table \"daily_rewards\" holds 1 packs");
+    const auto barBefore = w.bar().stateQueue();
+    const int gems = w.data().Gem();
+    Controller* popup = w.Open();
+    ASSERT_NE(popup, nullptr);
+    w.world.Frames(0.1);
+    EXPECT_FALSE(popup->elements[0]->contents[0]->GetObject().activeSelf()) << "nothing to show";
+    popup->OnClickClaim();
+    w.world.Frames(1);
+    EXPECT_TRUE(w.Panels().empty());
+    EXPECT_TRUE(w.Gone(popup));
+    EXPECT_EQ(w.bar().stateQueue(), barBefore);
+    EXPECT_EQ(w.data().Gem(), gems);
+    EXPECT_EQ(Controller::countReward(), 1);
+    EXPECT_EQ(w.prefs().GetInt(Controller::LAST_REWARD_DAY), w.Today());
 }
 
 // Before the tutorial hotel's tenth level is done the calendar isn't due.

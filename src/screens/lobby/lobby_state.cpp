@@ -126,7 +126,7 @@ void LobbyState::OnEnable() {
     if (auto* bar = CurrencyState::Instance(); bar && barListener_ < 0) {
         engine::Ref<LobbyState> self(this);
         barListener_ = bar->onSidePanelsShown.AddListener([self](bool shown) {
-            if (auto* me = self.Get(); me && shown != me->sideUiShown_)
+            if (auto* me = self.Get())
                 me->SetUIActive(shown);
         });
     }
