@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <httplib.h>
 #include <mutex>
@@ -25,6 +26,8 @@ constexpr int64_t kIdTokenLife = 24 * 3600;
 constexpr int64_t kAppleTokenLife = 10 * 60;
 constexpr size_t kLongestBody = 4 << 20;
 constexpr size_t kLongestCode = 64;
+// A gift code's file may hold its answer back, to try a slow server; never longer than this.
+constexpr double kLongestReplyDelay = 120;
 
 struct Account {
     std::string id, displayName;
@@ -148,6 +151,16 @@ struct LocalServer::Impl {
     std::atomic<bool> running{false};
     int port = 0;
     std::mutex nodeWrites; // a node's check and its write go together
+    // Held-back answers wait on this, and Stop() cuts them short.
+    std::mutex stopLock;
+    std::condition_variable stopSignal;
+    bool stopping = false;
+
+    // Waits `seconds`, or less when the server stops.
+    void HoldBack(double seconds) {
+        std::unique_lock lock(stopLock);
+        stopSignal.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stopping; });
+    }
 
     void Log(const std::string& line) const {
         if (options.log)
@@ -507,8 +520,15 @@ void LocalServer::Impl::GiftCode(const Json& body, httplib::Response& res) {
     }
     const int maxUses = result.value("maxUses", 0);
     const bool oncePerDevice = result.value("oncePerDevice", false);
+    const auto delay = result.find("replyDelaySeconds");
+    const double holdBack = delay != result.end() && delay->is_number()
+                                ? std::clamp(delay->get<double>(), 0.0, kLongestReplyDelay)
+                                : 0;
     result.erase("maxUses");
     result.erase("oncePerDevice");
+    result.erase("replyDelaySeconds");
+    if (holdBack > 0)
+        HoldBack(holdBack);
     if (maxUses > 0 && store.GiftUses(*code) >= maxUses)
         return refuse("This gift code has been used up.");
     if (oncePerDevice && store.GiftUses(*code, &device) > 0)
@@ -538,6 +558,10 @@ std::string LocalServer::Start() {
         return "can't make the server's folder " + s.options.folder.string() + ": " + ec.message();
     if (auto error = s.store.Open(s.options.folder / kDatabase); !error.empty())
         return error;
+    {
+        std::lock_guard lock(s.stopLock);
+        s.stopping = false;
+    }
     s.http.set_payload_max_length(kLongestBody);
     s.http.set_read_timeout(5, 0);
     s.http.set_write_timeout(5, 0);
@@ -582,6 +606,11 @@ void LocalServer::Stop() {
     auto& s = *impl_;
     if (!s.running)
         return;
+    {
+        std::lock_guard lock(s.stopLock);
+        s.stopping = true;
+    }
+    s.stopSignal.notify_all();
     s.http.stop();
     if (s.thread.joinable())
         s.thread.join();

@@ -23,6 +23,7 @@
 #include "foundation/view/skeleton_graphic.h"
 #include "foundation/view/view_effects.h"
 #include "liveops/daily_reward/register.h"
+#include "liveops/gifts/register.h"
 #include "monetization/ads/register.h"
 #include "monetization/market/register.h"
 #include "monetization/offers/register.h"
@@ -95,6 +96,7 @@ void RegisterComponents(engine::TypeRegistry& types) {
     brellow::RegisterVipComponents(types);
     brellow::RegisterMarketComponents(types);
     brellow::RegisterDailyRewardComponents(types);
+    brellow::RegisterGiftsComponents(types);
     brellow::RegisterLobbyComponents(types);
     brellow::RegisterLevelScreenComponents(types);
     brellow::RegisterSettingsComponents(types);

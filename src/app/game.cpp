@@ -5,6 +5,7 @@
 #include "app/components.h"
 #include "app/connect_ads.h"
 #include "app/connect_daily_reward.h"
+#include "app/connect_gifts.h"
 #include "app/connect_hearts.h"
 #include "app/connect_inhouse.h"
 #include "app/connect_vip_market.h"
@@ -26,6 +27,7 @@
 #include "foundation/tables/iap_pack_controller.h"
 #include "foundation/util/services.h"
 #include "foundation/util/text_assets.h"
+#include "liveops/gifts/gift_code_panel.h"
 #include "monetization/ads/ads_controller.h"
 #include "monetization/classify/player_classify_controller.h"
 #include "monetization/store/iap_silent_processer.h"
@@ -189,6 +191,7 @@ Game::~Game() {
     brellow::ResetUpgradeServices();
     brellow::ResetLobbyServices();
     brellow::ResetSettingsServices();
+    brellow::ResetGiftServices();
     p.ui.reset();
     p.renderer.reset();
     engine::Localization::SetCurrent(nullptr);
@@ -289,6 +292,7 @@ platform::Status Game::Start() {
     ConnectHearts();
     ConnectVipMarket();
     ConnectDailyReward();
+    ConnectGifts();
 
     RegisterComponents(p.types);
     p.scenes = std::make_unique<engine::SceneLibrary>(p.types);

@@ -6,6 +6,9 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
+
 using Json = nlohmann::json;
 using net_test::WriteText;
 
@@ -226,6 +229,33 @@ TEST_F(Server, GiftCodes) {
     const std::string log = fixture.AllLog();
     for (const char* code : {"WELCOME", "FEW", "BROKEN"})
         EXPECT_EQ(log.find(code), std::string::npos) << code << " in the log";
+}
+
+// A code's file may hold its answer back (a slow server to try the game against); the field is not
+// sent back, and stopping the server cuts a held answer short, so that quitting never waits on it.
+TEST_F(Server, AGiftCodeMayHoldItsAnswerBackUntilTheServerStops) {
+    WriteText(
+        fixture.folder / "giftcodes" / "SLOW.json",
+        R"({"gift": {"id": "slow", "coin": 5}, "giftType": 0, "message": "", "replyDelaySeconds": 0.4})");
+    WriteText(fixture.folder / "giftcodes" / "STUCK.json",
+              R"({"gift": {"id": "stuck"}, "giftType": 0, "message": "", "replyDelaySeconds": 100})");
+    const Json ask = {{"appId", "x"}, {"deviceId", "d1"}, {"os", 2}, {"code", "SLOW"}};
+    auto start = std::chrono::steady_clock::now();
+    const Json reply = PostJson("/api/giftcodev2/check", ask);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(350));
+    EXPECT_EQ(reply["code"], 0);
+    EXPECT_FALSE(reply["result"].contains("replyDelaySeconds"));
+
+    std::thread waiting([port = fixture.server->port()] {
+        httplib::Client other("127.0.0.1", port);
+        other.set_read_timeout(30, 0);
+        other.Post("/api/giftcodev2/check", R"({"deviceId": "d1", "code": "STUCK"})", "application/json");
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    start = std::chrono::steady_clock::now();
+    fixture.server->Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    waiting.join();
 }
 
 // Analytics and tracked events are kept as rows, and no token is kept or logged as it was issued.

@@ -10,6 +10,7 @@
 #include "foundation/view/button_effect.h"
 #include "foundation/view/skeleton_graphic.h"
 #include "liveops/daily_reward/register.h"
+#include "liveops/gifts/register.h"
 #include "monetization/ads/register.h"
 #include "monetization/market/register.h"
 #include "monetization/offers/register.h"
@@ -42,6 +43,7 @@ inline void RegisterScreenTypes(engine::TypeRegistry& types) {
     RegisterLobbyComponents(types);
     RegisterLevelScreenComponents(types);
     RegisterSettingsComponents(types);
+    RegisterGiftsComponents(types);
 }
 
 // The screens' components and their folder of templates.

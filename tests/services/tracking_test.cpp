@@ -82,6 +82,22 @@ TEST_F(Tracking, ATestDevicePostsNoEventsButStillRedeemsGiftCodes) {
     EXPECT_EQ(http.sent[0].url, "https://track.example/api/giftcodev2/check");
     EXPECT_EQ(http.sent[0].body,
               R"j({"appId":"9f1e5b7c2d4a6e8f0b3c5d71","deviceId":"dev 1","os":2,"code":"HELLO"})j");
+    // The answer may come well after the gift-code popup stops waiting for it (15 s).
+    EXPECT_GT(http.sent[0].timeoutSeconds, 15);
+}
+
+TEST(GiftCodeRequest, NamesThePlatformAndKeepsTheCodeAsTyped) {
+    struct Case {
+        const char* os;
+        int number;
+    } cases[] = {{"android", 1}, {"Android", 1}, {"ANDROID", 1}, {"linux", 2}, {"iOS", 2}, {"", 2}};
+    for (const auto& c : cases) {
+        APIController::Connect({nullptr, "", {"dev", "model", c.os, "1.0"}, {}});
+        const auto request = APIController::MakeGiftCodeRequest(" Code-1 ");
+        EXPECT_EQ(request.os, c.number) << c.os;
+        EXPECT_EQ(request.code, " Code-1 ") << "no trimming or change of case";
+    }
+    APIController::Connect({});
 }
 
 TEST_F(Tracking, GiftCodeRepliesReachTheirCallbacks) {

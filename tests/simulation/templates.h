@@ -17,13 +17,17 @@
 namespace brellow::test {
 
 inline void AddTemplateFolders(engine::SceneLibrary& library, std::initializer_list<const char*> folders) {
+    // Templates may sit in sub-folders, as the game's library reads them.
+    const auto root = SourceDir() / "assets" / "templates";
     for (const char* folder : folders)
-        for (auto& e : std::filesystem::directory_iterator(SourceDir() / "assets" / "templates" / folder)) {
+        for (auto& e : std::filesystem::recursive_directory_iterator(root / folder)) {
+            if (!e.is_regular_file() || e.path().extension() != ".xml")
+                continue;
             std::ifstream in(e.path());
             std::stringstream text;
             text << in.rdbuf();
-            library.AddTemplate(
-                "assets/templates/" + std::string(folder) + "/" + e.path().filename().string(), text.str());
+            library.AddTemplate("assets/templates/" + std::filesystem::relative(e.path(), root).string(),
+                                text.str());
         }
 }
 

@@ -119,8 +119,17 @@ public:
         }
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            if (!background())
-                input_.Push(KeyEvent{KeyOf(e.key.keysym.sym), e.type == SDL_KEYDOWN});
+            if (background())
+                break;
+            // Ctrl+V pastes as if typed: a text field takes what it accepts of it.
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_v && (e.key.keysym.mod & KMOD_CTRL)) {
+                if (char* clip = SDL_GetClipboardText()) {
+                    input_.PushText(clip);
+                    SDL_free(clip);
+                }
+                break;
+            }
+            input_.Push(KeyEvent{KeyOf(e.key.keysym.sym), e.type == SDL_KEYDOWN});
             break;
         case SDL_TEXTINPUT:
             if (!background())

@@ -122,8 +122,9 @@ void APIController::RedeemGiftCode(std::string giftCode, std::function<void(cons
 
 engine::Async<> APIController::IERedeem(std::string body, std::function<void(const Pack&)> successCallback,
                                         std::function<void(const std::string&)> errorCallback) {
-    const platform::HttpResponse reply =
-        co_await gConnections.http->Send(JsonPost(gConnections.baseUrl + GIFT_CODE_URL, std::move(body)));
+    platform::HttpRequest request = JsonPost(gConnections.baseUrl + GIFT_CODE_URL, std::move(body));
+    request.timeoutSeconds = GIFT_CODE_TIMEOUT;
+    const platform::HttpResponse reply = co_await gConnections.http->Send(std::move(request));
     auto fail = [&](const std::string& text) {
         if (errorCallback)
             errorCallback(text);

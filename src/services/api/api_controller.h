@@ -28,6 +28,9 @@ public:
     static constexpr const char* SERVER_ERROR = "Server error!";
     static constexpr int SUBSCRIPTION_GIFT = 2;
     static constexpr int REFUSED = 1;
+    // Real seconds a gift code's answer may take. The screen stops waiting for it after 15 s, and an
+    // answer that comes later still counts.
+    static constexpr double GIFT_CODE_TIMEOUT = 60;
 
     static void Connect(ApiConnections connections);
     static const ApiConnections& Connections();
