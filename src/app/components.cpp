@@ -24,6 +24,7 @@
 #include "foundation/view/view_effects.h"
 #include "liveops/daily_reward/register.h"
 #include "liveops/gifts/register.h"
+#include "liveops/wheel/register.h"
 #include "monetization/ads/register.h"
 #include "monetization/market/register.h"
 #include "monetization/offers/register.h"
@@ -97,6 +98,7 @@ void RegisterComponents(engine::TypeRegistry& types) {
     brellow::RegisterMarketComponents(types);
     brellow::RegisterDailyRewardComponents(types);
     brellow::RegisterGiftsComponents(types);
+    brellow::RegisterWheelComponents(types);
     brellow::RegisterLobbyComponents(types);
     brellow::RegisterLevelScreenComponents(types);
     brellow::RegisterSettingsComponents(types);

@@ -11,6 +11,7 @@
 #include "foundation/view/skeleton_graphic.h"
 #include "liveops/daily_reward/register.h"
 #include "liveops/gifts/register.h"
+#include "liveops/wheel/register.h"
 #include "monetization/ads/register.h"
 #include "monetization/market/register.h"
 #include "monetization/offers/register.h"
@@ -40,6 +41,7 @@ inline void RegisterScreenTypes(engine::TypeRegistry& types) {
     RegisterVipComponents(types);
     RegisterMarketComponents(types);
     RegisterDailyRewardComponents(types);
+    RegisterWheelComponents(types);
     RegisterLobbyComponents(types);
     RegisterLevelScreenComponents(types);
     RegisterSettingsComponents(types);

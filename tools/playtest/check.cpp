@@ -137,6 +137,9 @@ void CheckDesignTables(const fs::path& assets) {
         // The free-gem ladder reads its table each time it shows.
         brellow::Packs adRewards;
         brellow::ReadAdRewards(adRewards);
+        // The wheel reads its weights each time its popup is made.
+        brellow::LuckyWheelRatio wheelRatio;
+        brellow::ReadLuckyWheelRatio(wheelRatio);
         if (auto* levels = brellow::LevelDataController::Instance())
             for (auto& name : tables.List("LevelsData")) {
                 int hotel = 0, level = 0;

@@ -23,6 +23,7 @@
 #include "screens/lobby/feature_panels/feature_panels.h"
 #include "screens/lobby/lobby_state.h"
 #include "screens/lobby/upgrade_complete/upgrade_complete_panel.h"
+#include "screens/shop/shop_panel_state.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -153,6 +154,7 @@ public:
         }
         ShootAnnouncements();
         ShootOutfits();
+        ShootWheel();
         ShootLevel();
         ShootPauseAndLoss();
     }
@@ -436,6 +438,40 @@ private:
         GoToLobby(seat_);
     }
 
+    // The gem shop's lucky wheel, padlocked in a new player's shop: its corner as it shows once level 18
+    // is passed, then the wheel open over the shop.
+    void ShootWheel() {
+        auto& engine = run_.game().engine();
+        auto* shop = engine.FindObjectOfType<brellow::ShopPanelState>(true);
+        auto* holder = shop ? shop->GetObject().parent() : nullptr;
+        auto* machine = holder ? holder->GetComponent<engine::ui::StateMachine>() : nullptr;
+        if (!machine || !shop->luckyWheel.Get()) {
+            report_["failures"].push_back(std::string(aspect_.name) + ": no gem shop with a wheel");
+            return;
+        }
+        const engine::Ref<engine::ui::StateMachine> ref = machine;
+        const engine::Ref<brellow::ShopPanelState> shopRef = shop;
+        ref->EnterStateByName("ShopPanel");
+        seat_.Pass(kOpenSeconds);
+        if (shopRef) {
+            shopRef->SetStateBtnSpin();
+            if (auto* padlock = shopRef->itemMaster.Get())
+                padlock->SetActive(false);
+            seat_.Pass(kOpenSeconds);
+            Shoot("shop_wheel_entries", &shopRef->GetObject());
+        }
+        if (auto* wheel = shopRef ? shopRef->luckyWheel.Get() : nullptr) {
+            wheel->SetActive(true);
+            seat_.Pass(kOpenSeconds);
+            Shoot("shop_lucky_wheel", wheel, &shopRef->GetObject());
+            wheel->SetActive(false);
+        }
+        if (ref)
+            ref->EnterState(0);
+        seat_.Pass(kOpenSeconds);
+        GoToLobby(seat_);
+    }
+
     // The next level: the pause screen and the quit confirmation a few seconds in, then, tapping
     // nothing more, the level lost and its screen.
     void ShootPauseAndLoss() {
@@ -477,18 +513,19 @@ private:
         GoToLobby(seat_);
     }
 
-    // The picture, and what it shows wrong; `opened` is what was opened for it (nullptr: the whole screen).
-    void Shoot(const std::string& name, const engine::Object* opened) {
+    // The picture, and what it shows wrong; `opened` is what was opened for it (nullptr: the whole screen),
+    // `under` the panel it was opened over, if any.
+    void Shoot(const std::string& name, const engine::Object* opened, const engine::Object* under = nullptr) {
         const std::string file = name + "_" + aspect_.name + ".png";
         seat_.Pass(0); // nothing runs; the picture is the last frame drawn
         if (auto written = run_.game().Screenshot(dir_ / file); !written)
             report_["failures"].push_back(file + ": " + written.error());
         report_["shots"].push_back(opened ? file + ": " + opened->Path() : file);
-        Check(file, opened);
+        Check(file, opened, under);
     }
 
-    void Check(const std::string& file, const engine::Object* opened) {
-        for (auto& problem : LookOver(run_.game().engine(), run_.game().ui(), opened))
+    void Check(const std::string& file, const engine::Object* opened, const engine::Object* under = nullptr) {
+        for (auto& problem : LookOver(run_.game().engine(), run_.game().ui(), opened, under))
             report_[problem.kind].push_back(file + ": " + problem.path + ": " + problem.what);
     }
 
@@ -507,7 +544,7 @@ private:
 } // namespace
 
 std::vector<ShotProblem> LookOver(engine::Engine& engine, engine::ui::UiSystem& ui,
-                                  const engine::Object* opened) {
+                                  const engine::Object* opened, const engine::Object* under) {
     std::vector<ShotProblem> out;
     for (auto& o : ui.Overflows())
         out.push_back({"overflows", o.path, "\"" + o.text + "\" does not fit its box"});
@@ -557,6 +594,8 @@ std::vector<ShotProblem> LookOver(engine::Engine& engine, engine::ui::UiSystem& 
                     continue;
                 // A panel opens over the screen it belongs to, which it covers on purpose.
                 if (opened && Within(*p.object, *opened) != Within(*q.object, *opened))
+                    continue;
+                if (under && Within(*p.object, *under) != Within(*q.object, *under))
                     continue;
                 const float shared = Area(Intersection(p.rect, q.rect));
                 if (shared > kOverlapShare * std::min(Area(p.rect), Area(q.rect)) && shared > 0)

@@ -30,9 +30,10 @@ struct ShotProblem {
 };
 
 // What the screen as now laid out shows wrong; `opened` is what was opened for the picture (nullptr:
-// the whole screen), which must show something and which may cover the rest.
+// the whole screen), which must show something and which may cover the rest. `under`, when given, is
+// the panel that `opened` was opened over, which covers the rest in its turn.
 std::vector<ShotProblem> LookOver(engine::Engine& engine, engine::ui::UiSystem& ui,
-                                  const engine::Object* opened);
+                                  const engine::Object* opened, const engine::Object* under = nullptr);
 
 // Answers {"ok", "shots", "overflows", "cutOff", "overlaps", "empty"}; `ok` is false when any
 // picture shows a problem or the game logged an error nobody expected.

@@ -11,6 +11,21 @@ std::string CheckSpinPacks(const Packs& packs) {
     return CheckPacks(packs);
 }
 
+std::string CheckLuckyWheelRatio(const LuckyWheelRatio& table) {
+    if (table.ratio.size() != kWheelSectors)
+        return fmt::format("{} weights for {} sectors", table.ratio.size(), kWheelSectors);
+    for (size_t i = 0; i < table.ratio.size(); ++i)
+        if (table.ratio[i] < 0)
+            return fmt::format("sector {} has a negative weight", i);
+    return {};
+}
+
+bool ReadLuckyWheelRatio(LuckyWheelRatio& out) {
+    return ReadDesignTable<LuckyWheelRatio>(
+        "lucky_wheel_ratio", "lucky_wheel_ratio", out,
+        [](const LuckyWheelRatio& t, const LuckyWheelRatio*) { return CheckLuckyWheelRatio(t); });
+}
+
 void SpinDataController::LoadTable() {
     spinPacks = {};
     ReadDesignTable<Packs>("spin_packs", "spin_packs", spinPacks,

@@ -26,7 +26,18 @@ protected:
     void Register() override;
 };
 
-// "" when there is a pack for every sector and each hands out only boosts, with amounts.
+// "" when there is a pack for every sector, each item a boost with its amount.
 std::string CheckSpinPacks(const Packs& packs);
+
+// The wheel's sector weights in sector order, in percent: "lucky_wheel_ratio".
+struct LuckyWheelRatio {
+    std::vector<int> ratio;
+    RECORD(LuckyWheelRatio, ratio)
+};
+
+// "" when there is one weight for each sector and none is negative.
+std::string CheckLuckyWheelRatio(const LuckyWheelRatio& table);
+// The remote weights when they are usable, else the built-in ones; false (logged) when neither is.
+bool ReadLuckyWheelRatio(LuckyWheelRatio& out);
 
 } // namespace brellow

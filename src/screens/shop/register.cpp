@@ -2,6 +2,7 @@
 
 #include "screens/shop/boosts/buy_boost_panel.h"
 #include "screens/shop/free_gem/free_gem_panel.h"
+#include "screens/shop/item_spin.h"
 #include "screens/shop/refill/refill_energy_state.h"
 #include "screens/shop/shop_panel_state.h"
 
@@ -10,6 +11,7 @@ namespace brellow {
 void RegisterShopComponents(engine::TypeRegistry& types) {
     types.Add<ShopPanelState>();
     types.Add<ShopElement>();
+    types.Add<ItemSpin>();
     types.Add<RefillEnergyState>();
     types.Add<BuyBoostPanel>();
     types.Add<FreeGemAdPanel>();

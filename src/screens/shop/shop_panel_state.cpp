@@ -12,6 +12,7 @@
 #include "screens/common/popup/popup_animation.h"
 #include "screens/common/popups/panel_motion.h"
 #include "screens/common/reward/reward_panel.h"
+#include "screens/shop/item_spin.h"
 #include "services/backend/firebase_service_controller.h"
 
 namespace brellow {
@@ -56,9 +57,14 @@ void ShopPanelState::OnEnable() {
     auto* levels = LevelDataController::Instance();
     const auto* next = levels ? levels->currentLevel : nullptr;
     const bool wheel = next && WheelEntriesShown(next->chapter, next->id);
-    for (auto& entry : itemsSpin)
+    for (auto& entry : itemsSpin) {
         SetShown(entry, wheel);
+        if (auto* item = wheel && entry.Get() ? entry.Get()->GetComponent<ItemSpin>() : nullptr)
+            item->SetItem();
+    }
     SetShown(itemMaster, !wheel);
+    // The wheel is the shop's own popup: it never stays open over a fresh visit.
+    SetShown(luckyWheel, false);
 }
 
 void ShopPanelState::OnDisable() {
@@ -109,8 +115,11 @@ engine::Async<> ShopPanelState::MoreLater(engine::Ref<ShopPanelState> self) {
 }
 
 void ShopPanelState::SetStateBtnSpin() {
-    for (auto& entry : itemsSpin)
+    for (auto& entry : itemsSpin) {
         SetShown(entry, true);
+        if (auto* item = entry.Get() ? entry.Get()->GetComponent<ItemSpin>() : nullptr)
+            item->SetItem();
+    }
     if (auto* bar = CurrencyState::Instance())
         bar->SetNotiShop();
 }
