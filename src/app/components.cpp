@@ -22,6 +22,7 @@
 #include "foundation/view/button_effect.h"
 #include "foundation/view/skeleton_graphic.h"
 #include "foundation/view/view_effects.h"
+#include "liveops/daily_reward/register.h"
 #include "liveops/events/register.h"
 #include "liveops/gifts/register.h"
 #include "liveops/missions/register.h"
@@ -98,6 +99,7 @@ void RegisterComponents(engine::TypeRegistry& types) {
     brellow::RegisterVipComponents(types);
     brellow::RegisterMarketComponents(types);
     brellow::RegisterEventComponents(types);
+    brellow::RegisterDailyRewardComponents(types);
     brellow::RegisterGiftsComponents(types);
     brellow::RegisterWheelComponents(types);
     brellow::RegisterMissionComponents(types);

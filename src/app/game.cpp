@@ -4,6 +4,7 @@
 
 #include "app/components.h"
 #include "app/connect_ads.h"
+#include "app/connect_daily_reward.h"
 #include "app/connect_events.h"
 #include "app/connect_gifts.h"
 #include "app/connect_hearts.h"
@@ -301,6 +302,7 @@ platform::Status Game::Start() {
         return platform::Status::Failure(
             "--share (or BRELLOW_SHARE) takes sheet, ok, cancel or fail, not \"" + p.settings.shareMode +
             "\"");
+    ConnectDailyReward();
     ConnectGifts();
     ConnectMissions();
 

@@ -9,6 +9,7 @@
 #include "foundation/audio/button_click_audio.h"
 #include "foundation/view/button_effect.h"
 #include "foundation/view/skeleton_graphic.h"
+#include "liveops/daily_reward/register.h"
 #include "liveops/events/register.h"
 #include "liveops/gifts/register.h"
 #include "liveops/missions/register.h"
@@ -41,6 +42,7 @@ inline void RegisterScreenTypes(engine::TypeRegistry& types) {
     RegisterShopComponents(types);
     RegisterVipComponents(types);
     RegisterMarketComponents(types);
+    RegisterDailyRewardComponents(types);
     RegisterWheelComponents(types);
     RegisterMissionComponents(types);
     RegisterEventComponents(types);

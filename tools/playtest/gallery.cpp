@@ -12,6 +12,8 @@
 #include "engine/ui/state_machine.h"
 #include "engine/ui/ui_system.h"
 #include "foundation/tables/hotel_data_controller.h"
+#include "foundation/util/services.h"
+#include "liveops/daily_reward/daily_reward_controller.h"
 #include "playtest/bot.h"
 #include "playtest/error_tally.h"
 #include "playtest/navigator.h"
@@ -388,6 +390,26 @@ private:
                         return &panel->GetObject();
                 return nullptr;
             });
+        // The login calendar halfway through a week: its counter on the way to the outfit, and the
+        // thank-you once the outfit is won. The player's calendar keys are put back afterwards.
+        auto* calendar = brellow::DailyRewardController::FindTemplate();
+        if (!calendar) {
+            report_["failures"].push_back(std::string(aspect_.name) +
+                                          ": the lobby has no daily reward popup");
+            return;
+        }
+        using Calendar = brellow::DailyRewardController;
+        auto& prefs = brellow::Preferences();
+        for (auto [name, count] : std::vector<std::pair<std::string, int>>{{"daily_reward_bonus", 12},
+                                                                           {"daily_reward_default", -1}})
+            shoot(name, [&, count = count] {
+                prefs.SetInt(Calendar::DAILY_REWARD_PROGRESS, 3);
+                prefs.SetInt(Calendar::COUNT_REWARD, count);
+                return object(calendar->Spawn());
+            });
+        for (const char* key :
+             {Calendar::DAILY_REWARD_PROGRESS, Calendar::COUNT_REWARD, Calendar::LAST_REWARD_DAY})
+            prefs.DeleteKey(key);
     }
 
     // The level start panel with each outfit after the first, browsed by its next arrow.

@@ -121,6 +121,15 @@ void LobbyState::OnEnable() {
 
     RefreshVip();
     sideUiShown_ = true;
+    // The side buttons go with the currency bar: a popup that hides the bar hides them too, and
+    // they come back with it.
+    if (auto* bar = CurrencyState::Instance(); bar && barListener_ < 0) {
+        engine::Ref<LobbyState> self(this);
+        barListener_ = bar->onSidePanelsShown.AddListener([self](bool shown) {
+            if (auto* me = self.Get())
+                me->SetUIActive(shown);
+        });
+    }
     SetShown(facebookBtn, !SignedIn());
     if (levels)
         levels->boosts.clear();
@@ -149,6 +158,9 @@ void LobbyState::OnEnable() {
 }
 
 void LobbyState::OnDisable() {
+    if (auto* bar = CurrencyState::Instance(); bar && barListener_ >= 0)
+        bar->onSidePanelsShown.RemoveListener(barListener_);
+    barListener_ = -1;
     if (auto* bus = MessageManager::Instance()) {
         bus->RemoveSubcriber(KivMessageType::OnBuyIAP, this);
         bus->RemoveSubcriber(KivMessageType::OnGoToHomeScreen, this);

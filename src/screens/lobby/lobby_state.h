@@ -257,6 +257,7 @@ private:
     engine::Ref<engine::Object> handTut_;
     double inactiveTime_ = 0;
     bool sideUiShown_ = true; // the side interface, which the login button belongs to
+    int barListener_ = -1;    // on the currency bar: its panels shown or all hidden
 };
 
 // The play number's bump after a win, and the like prop's flight.
