@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/show.h"
 #include "engine/text/localization.h"
 #include "foundation/audio/audio_controller.h"
 #include "foundation/save/data_controller.h"
@@ -20,15 +21,13 @@
 #include <algorithm>
 
 namespace brellow {
+
+using engine::Show;
+
 namespace {
 
 constexpr int TUTORIAL_HOTEL = 1, TUTORIAL_LEVEL = 10;
 constexpr const char* EMPTY_BAR = "EmptyState";
-
-void Show(const engine::Ref<engine::Object>& object, bool shown) {
-    if (auto* o = object.Get())
-        o->SetActive(shown);
-}
 
 int Today() {
     return Utils::DayOfYear();

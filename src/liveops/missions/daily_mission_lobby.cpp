@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/show.h"
 #include "engine/text/localization.h"
 #include "engine/tween/tween.h"
 #include "foundation/bus/message_manager.h"
@@ -12,17 +13,11 @@
 #include "liveops/missions/mission_controller.h"
 
 namespace brellow {
+
+using engine::Show;
+
 namespace {
 
-void Show(const engine::Ref<engine::Object>& object, bool shown) {
-    if (auto* o = object.Get())
-        o->SetActive(shown);
-}
-template <class T>
-void Show(const engine::Ref<T>& part, bool shown) {
-    if (auto* p = part.Get())
-        p->GetObject().SetActive(shown);
-}
 std::string Word(const std::string& key, const std::string& english) {
     auto* words = engine::Localization::Current();
     return words ? words->Get(key, english) : english;

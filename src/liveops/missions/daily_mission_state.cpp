@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/show.h"
 #include "engine/render/renderer.h"
 #include "engine/text/localization.h"
 #include "engine/tween/tween.h"
@@ -19,6 +20,9 @@
 #include <algorithm>
 
 namespace brellow {
+
+using engine::Show;
+
 namespace {
 
 constexpr float PROP_SPREAD = 1.5f; // world units a gem bursts out
@@ -28,10 +32,6 @@ constexpr float PROP_NEARER = 0.1f; // gems start this much nearer than their sp
 constexpr float PROP_FLIGHT = 0.5f; // burst and rise, each
 constexpr float PROP_FADE_START = 0.6f, PROP_FADE_TIME = 0.4f;
 
-void Show(const engine::Ref<engine::Object>& object, bool shown) {
-    if (auto* o = object.Get())
-        o->SetActive(shown);
-}
 void SetText(const engine::Ref<engine::ui::Label>& label, const std::string& text) {
     if (auto* l = label.Get())
         l->SetText(text);

@@ -3,6 +3,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/show.h"
 #include "engine/ui/rect_transform.h"
 #include "foundation/audio/audio_controller.h"
 #include "foundation/save/data_controller.h"
@@ -21,6 +22,8 @@
 #include <fmt/format.h>
 
 namespace brellow {
+
+using engine::Show;
 
 namespace wheel {
 
@@ -92,16 +95,6 @@ SectorLabel SectorLabelOf(const Pack& pack) {
 } // namespace wheel
 
 namespace {
-
-void Show(const engine::Ref<engine::Object>& object, bool shown) {
-    if (auto* o = object.Get())
-        o->SetActive(shown);
-}
-template <class T>
-void Show(const engine::Ref<T>& part, bool shown) {
-    if (auto* p = part.Get())
-        p->GetObject().SetActive(shown);
-}
 
 int SpinsToday() {
     auto* spins = SpinDataController::Instance();

@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/json.h"
 #include "engine/core/log.h"
+#include "engine/core/show.h"
 #include "engine/text/localization.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/state_machine.h"
@@ -26,20 +27,14 @@
 #include <fmt/format.h>
 
 namespace brellow {
+
+using engine::Show;
+
 namespace {
 
 constexpr const char* SOURCE = "market";
 constexpr const char* KIND_WEIGHT_NAMES[] = {"super", "low", "medium", "high"};
 
-void Show(const engine::Ref<engine::Object>& object, bool shown) {
-    if (auto* o = object.Get())
-        o->SetActive(shown);
-}
-template <class T>
-void Show(const engine::Ref<T>& part, bool shown) {
-    if (auto* p = part.Get())
-        p->GetObject().SetActive(shown);
-}
 void SetText(const engine::Ref<engine::ui::Label>& label, const std::string& text) {
     if (auto* l = label.Get())
         l->SetText(text);

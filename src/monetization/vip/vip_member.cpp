@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/show.h"
 #include "engine/text/localization.h"
 #include "foundation/bus/message_manager.h"
 #include "foundation/save/data_controller.h"
@@ -19,12 +20,10 @@
 #include <fmt/format.h>
 
 namespace brellow {
-namespace {
 
-void Show(const engine::Ref<engine::Object>& object, bool shown) {
-    if (auto* o = object.Get())
-        o->SetActive(shown);
-}
+using engine::Show;
+
+namespace {
 
 std::string Text(const std::string& key, const std::string& fallback) {
     auto* words = engine::Localization::Current();
