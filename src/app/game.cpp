@@ -638,7 +638,8 @@ void ConnectStore(Game::Parts& p, platform::DesktopStore::Mode mode) {
     for (const auto& pack : catalogue.packs) {
         if (pack.price <= 0)
             continue;
-        offers.push_back({pack.id, pack.name, PackContents(pack), fmt::format("${:.2f}", pack.price)});
+        offers.push_back(
+            {pack.id, brellow::PackName(pack), PackContents(pack), fmt::format("${:.2f}", pack.price)});
         ids.push_back(pack.id);
     }
     fs::path pending = p.folder->root() / "store_pending.txt";

@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/json.h"
 #include "engine/core/log.h"
+#include "engine/text/localization.h"
 #include "engine/ui/selectable.h"
 
 namespace platform {
@@ -132,7 +133,9 @@ private:
         if (!accounts) {
             result.error = "the sign-in server can't be reached";
         } else {
-            auto picked = co_await self->chooser_.Choose("Sign in", *accounts);
+            auto* words = engine::Localization::Current();
+            auto picked = co_await self->chooser_.Choose(
+                words ? words->Get("account_sheet_title", "Sign in") : std::string("Sign in"), *accounts);
             if (!picked) {
                 result.cancelled = true;
             } else {

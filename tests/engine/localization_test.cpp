@@ -28,6 +28,15 @@ TEST(Localization, FallsBackToCallerTextThenEnglishThenKey) {
     // only another language lacks is not.
     EXPECT_EQ(l.Get("no_text_yet", "Given"), "Given");
     EXPECT_EQ(l.Missing(), (std::set<std::string>{"nothing", "no_text_yet"}));
+    // What the current language lacks and English has is noted by language, for the galleries of
+    // that language; nothing is noted while English is current.
+    EXPECT_EQ(l.Untranslated(), (std::set<std::string>{"Vietnamese: only_en"}));
+    EXPECT_TRUE(l.SetLanguage("English"));
+    l.Get("only_en");
+    EXPECT_EQ(l.Untranslated().size(), 1u);
+    ASSERT_NE(l.Table("Vietnamese"), nullptr);
+    EXPECT_EQ(l.Table("Vietnamese")->size(), 1u);
+    EXPECT_EQ(l.Table("Klingon"), nullptr);
 }
 
 TEST(Localization, FormatsPositionalArguments) {

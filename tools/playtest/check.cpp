@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/preferences.h"
 #include "playtest/options.h"
+#include "screens/settings/settings_services.h"
 #include "screens/shop/free_gem/ladder_rules.h"
 #include "simulation/help/pass_helper_controller.h"
 
@@ -24,6 +25,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <set>
 
 namespace playtest {
 namespace fs = std::filesystem;
@@ -72,6 +74,88 @@ void CheckTemplateTexts(const fs::path& assets, const engine::Localization& text
     }
 }
 
+// The {0}, {1}, ... a text fills in.
+std::set<std::string> Placeholders(const std::string& text) {
+    static const std::regex kSlot(R"re(\{[0-9]+\})re");
+    std::set<std::string> out;
+    for (std::sregex_iterator it(text.begin(), text.end(), kSlot), end; it != end; ++it)
+        out.insert(it->str());
+    return out;
+}
+
+// Every language the game offers has a text for every English key, fills in the same placeholders,
+// and holds no key that English lacks (a misspelt key would never show).
+void CheckLanguages(const engine::Localization& texts, std::vector<std::string>& problems) {
+    const auto* english = texts.Table("English");
+    if (!english) {
+        Add(problems, "assets/text: no English texts");
+        return;
+    }
+    for (const std::string& language : brellow::GameLanguages()) {
+        if (language == "English")
+            continue;
+        const auto* table = texts.Table(language);
+        if (!table) {
+            Add(problems, fmt::format("assets/text/{}: the game offers {} but has no texts for it", language,
+                                      language));
+            continue;
+        }
+        for (auto& [key, text] : *english) {
+            auto it = table->find(key);
+            if (it == table->end())
+                Add(problems,
+                    fmt::format("assets/text/{}: text key \"{}\" has no {} text", language, key, language));
+            else if (Placeholders(it->second) != Placeholders(text))
+                Add(problems, fmt::format("assets/text/{}: \"{}\" fills in other placeholders than English",
+                                          language, key));
+        }
+        for (auto& [key, _] : *table)
+            if (!english->count(key))
+                Add(problems,
+                    fmt::format("assets/text/{}: text key \"{}\" has no English text", language, key));
+    }
+}
+
+// A text key that a design table's name needs, and the table it comes from.
+struct NameKey {
+    std::string key, table;
+};
+
+// The keys of every hotel's, item's and sold pack's name in the design tables.
+std::vector<NameKey> TableNameKeys() {
+    std::vector<NameKey> out;
+    if (auto* hotels = brellow::HotelDataController::Instance())
+        for (const auto& hotel : hotels->hotelsData) {
+            const std::string table = fmt::format("data/HotelsData/hotel_{}.json", hotel.id);
+            out.push_back({brellow::HotelTextKey(hotel.id), table});
+            auto item = [&](const brellow::ItemData& i) {
+                out.push_back({brellow::ItemTextKey(i.id), table});
+            };
+            for (auto& i : hotel.rooms)
+                item(i);
+            for (auto& i : hotel.ingredients)
+                item(i);
+            for (auto& i : hotel.machines)
+                item(i);
+            item(hotel.tipData);
+        }
+    for (const auto& pack : brellow::IAPPackController::ReadCatalogue().packs)
+        if (!pack.name.empty())
+            out.push_back({brellow::PackTextKey(pack), "data/iap_packs.json"});
+    return out;
+}
+
+// Every name of the design tables is among the texts, so that it shows in every language.
+void CheckTableNames(const fs::path& assets, const std::vector<NameKey>& names,
+                     std::vector<std::string>& problems) {
+    engine::Localization texts;
+    std::vector<std::string> ignored; // the game's start reports what is wrong with the files
+    texts.LoadFolder((assets / "text").string(), ignored);
+    for (const auto& name : names)
+        if (!texts.HasIn("English", name.key))
+            Add(problems, fmt::format("{}: text key \"{}\" has no English text", name.table, name.key));
+}
+
 // Every file of data/ is JSON.
 void CheckJson(const fs::path& assets, std::vector<std::string>& problems) {
     const fs::path data = assets / "data";
@@ -101,8 +185,9 @@ void CheckJson(const fs::path& assets, std::vector<std::string>& problems) {
 
 // Every design table through the game's own readers and checks, with no remote values, then every
 // level against its hotel. What they log as errors is what is wrong. Runs with no game started, as it
-// needs an engine of its own.
-void CheckDesignTables(const fs::path& assets) {
+// needs an engine of its own. Answers the text keys of the names it read.
+std::vector<NameKey> CheckDesignTables(const fs::path& assets) {
+    std::vector<NameKey> names;
     brellow::FolderTextAssets tables(assets / "data");
     brellow::NoRemoteValues remote;
     platform::MemoryPreferences preferences;
@@ -110,7 +195,7 @@ void CheckDesignTables(const fs::path& assets) {
     auto folder = platform::DataFolder::Open(scratch.path());
     if (!folder) {
         engine::LogError("no folder for the table check: " + folder.error());
-        return;
+        return names;
     }
     brellow::ResetServices();
     auto& services = brellow::Services();
@@ -149,8 +234,10 @@ void CheckDesignTables(const fs::path& assets) {
                 else
                     levels->GetLevelData(hotel, level);
             }
+        names = TableNameKeys();
     }
     brellow::ResetServices();
+    return names;
 }
 
 } // namespace
@@ -171,8 +258,10 @@ std::vector<std::string> CheckContent(const app::GameOptions& options) {
             logged.push_back("the game does not start: " + started.error());
         for (auto& text : logged)
             Add(problems, text);
-        if (auto* texts = engine::Localization::Current())
+        if (auto* texts = engine::Localization::Current()) {
             CheckTemplateTexts(AssetsFolder(options), *texts, problems);
+            CheckLanguages(*texts, problems);
+        }
 
         // Every scene, built on the side with the languages loaded, so that each of its references
         // (templates, links, calls, sprites, clips, sounds, text keys) is followed.
@@ -186,11 +275,15 @@ std::vector<std::string> CheckContent(const app::GameOptions& options) {
         if (auto* texts = engine::Localization::Current())
             for (auto& key : texts->Missing())
                 Add(problems, fmt::format("text key \"{}\" has no English text", key));
+        if (auto* texts = engine::Localization::Current())
+            for (auto& key : texts->Untranslated())
+                Add(problems, fmt::format("text key \"{}\" has no text in that language", key));
         if (started)
             game.Quit();
     }
     // Then what the game logged as it quit, and what the tables' readers log.
-    CheckDesignTables(AssetsFolder(options));
+    const auto names = CheckDesignTables(AssetsFolder(options));
+    CheckTableNames(AssetsFolder(options), names, problems);
     for (auto& text : logged)
         Add(problems, text);
     engine::SetLogSink({});

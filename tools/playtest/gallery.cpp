@@ -653,10 +653,13 @@ engine::Json ShootGallery(const std::string& dir, const CommonOptions& common, b
                 continue;
             }
             Shooter(run, dir, aspect, report).Run();
-            // Every text the pictures asked for has an English text.
-            if (auto* texts = engine::Localization::Current())
+            // Every text the pictures asked for has an English text, and one in the language shown.
+            if (auto* texts = engine::Localization::Current()) {
                 for (auto& key : texts->Missing())
                     report["missingTexts"].push_back(key);
+                for (auto& key : texts->Untranslated())
+                    report["missingTexts"].push_back(key);
+            }
             run.Quit();
         }
         for (auto& text : tally.UnexpectedTexts())

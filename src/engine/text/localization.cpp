@@ -103,7 +103,15 @@ bool Localization::Has(const std::string& key) const {
     return HasIn(language_, key);
 }
 
+const std::map<std::string, std::string>* Localization::Table(const std::string& language) const {
+    auto t = tables_.find(language);
+    return t == tables_.end() ? nullptr : &t->second;
+}
+
 void Localization::NoteIfMissing(const std::string& key) const {
+    if (language_ != "English" && !HasIn(language_, key) && HasIn("English", key) &&
+        untranslated_.insert(language_ + ": " + key).second)
+        LogWarningF("text key \"{}\" has no {} text", key, language_);
     auto english = tables_.find("English");
     if (english == tables_.end() || english->second.count(key) || !missing_.insert(key).second)
         return;

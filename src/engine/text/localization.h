@@ -31,6 +31,11 @@ public:
     // The keys asked for that have no English text, while an English table is loaded: a text the
     // game shows and no table holds (each is also logged once, as a warning).
     const std::set<std::string>& Missing() const { return missing_; }
+    // The keys asked for while another language than English was current that it has no text for
+    // (shown in English, or in the caller's text), as "language: key".
+    const std::set<std::string>& Untranslated() const { return untranslated_; }
+    // One language's texts; none for a language that isn't loaded.
+    const std::map<std::string, std::string>* Table(const std::string& language) const;
 
     Event onLanguageChanged;
 
@@ -43,6 +48,7 @@ private:
     std::string language_ = "English";
     void NoteIfMissing(const std::string& key) const;
     mutable std::set<std::string> missing_;
+    mutable std::set<std::string> untranslated_;
 };
 
 // "Hello {0}, {1}" with arguments by position; a placeholder without an argument stays as it is.

@@ -69,7 +69,7 @@ std::string BoostDataController::GetBoostUnlockMessage(int boostType) const {
     UnlockAt at;
     if (auto* hotels = HotelDataController::Instance(); hotels && ParseUnlock(boost->unlock, at))
         if (auto* hotel = hotels->GetHotelDataById(at.hotel))
-            hotelName = hotel->hotelName;
+            hotelName = HotelName(*hotel);
     return engine::FormatText(pattern, {levelPart, hotelName});
 }
 

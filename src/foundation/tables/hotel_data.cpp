@@ -1,5 +1,7 @@
 #include "foundation/tables/hotel_data.h"
 
+#include "engine/text/localization.h"
+
 #include <charconv>
 #include <fmt/format.h>
 #include <set>
@@ -153,6 +155,34 @@ std::string CheckHotelReplacement(const HotelData& candidate, const HotelData& b
         if (!have.count(id))
             return fmt::format("hotel {}: item {} is missing", candidate.id, id);
     return {};
+}
+
+std::string ItemTextKey(int itemId) {
+    return "item_" + std::to_string(itemId);
+}
+
+std::string HotelTextKey(int hotelId) {
+    return "hotel_" + std::to_string(hotelId);
+}
+
+namespace {
+std::string TableName(const std::string& key, const std::string& tableName) {
+    auto* words = engine::Localization::Current();
+    if (!words)
+        return tableName;
+    // The current language's text, else English, else the table's own.
+    if (words->Has(key) || words->HasIn("English", key))
+        return words->Get(key);
+    return words->Get(key, tableName);
+}
+} // namespace
+
+std::string ItemName(const ItemData& item) {
+    return TableName(ItemTextKey(item.id), item.name);
+}
+
+std::string HotelName(const HotelData& hotel) {
+    return TableName(HotelTextKey(hotel.id), hotel.hotelName);
 }
 
 } // namespace brellow

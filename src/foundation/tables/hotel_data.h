@@ -80,4 +80,11 @@ std::string CheckHotel(const HotelData& hotel);
 // The same, and a replacement (a remote value) must keep the hotel's id and every item id of `builtIn`.
 std::string CheckHotelReplacement(const HotelData& candidate, const HotelData& builtIn);
 
+// The names the player reads, in the current language: the text of "item_<id>" or "hotel_<id>", else
+// the table's own name (a hotel whose texts aren't written yet still shows its name).
+std::string ItemTextKey(int itemId);
+std::string HotelTextKey(int hotelId);
+std::string ItemName(const ItemData& item);
+std::string HotelName(const HotelData& hotel);
+
 } // namespace brellow

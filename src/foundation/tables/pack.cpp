@@ -1,10 +1,26 @@
 #include "foundation/tables/pack.h"
 
+#include "engine/text/localization.h"
 #include "foundation/tables/boost_type.h"
 
 #include <fmt/format.h>
 
 namespace brellow {
+
+std::string PackTextKey(const Pack& pack) {
+    const size_t dot = pack.id.rfind('.');
+    return "pack_" + (dot == std::string::npos ? pack.id : pack.id.substr(dot + 1));
+}
+
+std::string PackName(const Pack& pack) {
+    auto* words = engine::Localization::Current();
+    const std::string key = PackTextKey(pack);
+    if (!words)
+        return pack.name;
+    if (words->Has(key) || words->HasIn("English", key))
+        return words->Get(key);
+    return words->Get(key, pack.name);
+}
 
 const Pack* Packs::GetPackById(std::string_view packId) const {
     for (const auto& p : packs)

@@ -35,6 +35,11 @@ struct Packs {
     float GetPackLifeTime(std::string_view packId) const;
 };
 
+// A sold pack's name in the current language: the text of "pack_<last part of its id>" ("pack_gems1"),
+// else the table's own name.
+std::string PackTextKey(const Pack& pack);
+std::string PackName(const Pack& pack);
+
 // What a pack table can't hand out ("" when fine): items that aren't boosts, amounts that don't
 // match them, negative amounts.
 std::string CheckPacks(const Packs& packs);

@@ -2,7 +2,20 @@
 // The closing rule of the overlays that wait on a service (a purchase, a sign-in): once closable, the
 // overlay closes by itself after a stretch of game time, or on two taps less than DOUBLE_TAP apart.
 // A plain piece: the overlay owns one, marks it closable, and asks it every frame.
+#include "engine/text/localization.h"
+
+#include <string>
+
 namespace brellow {
+
+// The hint that follows the overlay's status: two line breaks and "Double tap to close." in blue, in
+// the player's language.
+inline std::string DoubleTapHint() {
+    auto* words = engine::Localization::Current();
+    const std::string hint =
+        words ? words->Get("double_tap_close", "Double tap to close.") : std::string("Double tap to close.");
+    return "\n\n<color=#005ed2>" + hint + "</color>";
+}
 
 struct DoubleTapClose {
     static constexpr float DOUBLE_TAP = 0.25f; // game seconds between the two taps

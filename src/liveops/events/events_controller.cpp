@@ -399,7 +399,7 @@ void ReputationEvent::SpawnNotice(const UnlockLevel& entry) {
     const std::string pattern = Words("reputation_noti", "Null");
     try {
         panel->descriptionText =
-            fmt::format(fmt::runtime(pattern), entry.level, hotel ? hotel->hotelName : std::string());
+            fmt::format(fmt::runtime(pattern), entry.level, hotel ? HotelName(*hotel) : std::string());
     } catch (const fmt::format_error& e) {
         engine::LogErrorF("events: the notice text \"{}\" doesn't format: {}", pattern, e.what());
         panel->descriptionText = pattern;

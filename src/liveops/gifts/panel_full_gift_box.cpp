@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/text/localization.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/state_machine.h"
 #include "foundation/tables/level_data_controller.h"
@@ -77,11 +78,14 @@ void PanelFullGiftBox::SetPanel(const GiftBoxModel& box, int indexBoxInMap,
     if (auto* image = imgItemHotel.Get();
         image && latestestPassHotel >= 1 && picture < spriteItemHotel.size())
         image->SetSprite(spriteItemHotel[picture]);
+    auto* words = engine::Localization::Current();
     if (auto* label = txtState.Get())
-        label->SetText("State " + std::to_string(indexBox + 1) + " of " +
-                       std::to_string(giftBoxHotel.arrGiftBoxModel.size()));
+        label->SetText(engine::FormatText(
+            words ? words->Get("gift_state", "State {0} of {1}") : "State {0} of {1}",
+            {std::to_string(indexBox + 1), std::to_string(giftBoxHotel.arrGiftBoxModel.size())}));
     if (auto* label = txtTitle.Get())
-        label->SetText("Hotel " + std::to_string(latestestPassHotel));
+        label->SetText(engine::FormatText(words ? words->Get("gift_box_hotel", "Hotel {0}") : "Hotel {0}",
+                                          {std::to_string(latestestPassHotel)}));
     StartRoutine(ShowReward());
 }
 

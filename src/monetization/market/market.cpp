@@ -274,12 +274,14 @@ engine::Routine MarketPackItem::SetUpItem() {
         Show(cell, false);
     if (pack.tagSale > 0) {
         Show(textTagSale, true);
-        SetText(textTagSale, fmt::format("{}% off", static_cast<int>(pack.tagSale)));
+        auto* words = engine::Localization::Current();
+        const std::string pattern = words ? words->Get("market_off", "{0}% off") : "{0}% off";
+        SetText(textTagSale, engine::FormatText(pattern, {std::to_string(static_cast<int>(pack.tagSale))}));
     } else {
         Show(textTagSale, false);
     }
     if (!pack.name.empty())
-        SetText(textNamePack, pack.name);
+        SetText(textNamePack, PackName(pack));
     SetText(textGem, pack.gem > 0 ? std::to_string(pack.gem) : "0");
     std::vector<size_t> shown;
     auto showCell = [&](size_t cell, int amount) {

@@ -58,7 +58,7 @@ void IAPTransactionStatus::ShowStatus(bool isSuccess, const std::string& product
         SetLabel(transactionStatus, Words("purchase_failed", "Failed"));
         if (!productId.empty())
             engine::LogWarningF("{}\n{}", productId, name);
-        SetLabel(buyStatus, name + DOUBLE_TAP_HINT);
+        SetLabel(buyStatus, name + DoubleTapHint());
         closing.autoClose = true;
     }
     closing.timeStamp = GameNow();

@@ -181,7 +181,7 @@ void SelectHotelElement::Build() {
     auto* hotels = HotelDataController::Instance();
     auto* hotel = hotels ? hotels->GetHotelDataById(hotelId_) : nullptr;
     if (auto* name = hotelText.Get())
-        name->SetText(hotel ? hotel->hotelName : "");
+        name->SetText(hotel ? HotelName(*hotel) : "");
 
     const bool here = hotelId_ == LobbyState::WorldIndex();
     Show(selection, here);
@@ -325,7 +325,7 @@ void NewHotelState::OnEnable() {
         image->SetSprite(hotelSprites[static_cast<size_t>(world - 1)]);
     auto* hotels = HotelDataController::Instance();
     auto* next = hotels ? hotels->GetHotelDataById(world + 1) : nullptr;
-    const std::string name = next ? next->hotelName : "";
+    const std::string name = next ? HotelName(*next) : "";
     if (auto* label = hotelName.Get())
         label->SetText(name);
     if (auto* label = description.Get())

@@ -1,6 +1,7 @@
 #include "services/account/account_transaction_controller.h"
 
 #include "engine/core/log.h"
+#include "engine/text/localization.h"
 #include "foundation/bus/message_manager.h"
 #include "foundation/scene/scene_controller.h"
 #include "foundation/tables/level_data_controller.h"
@@ -12,6 +13,31 @@
 #include <fmt/format.h>
 
 namespace brellow {
+namespace {
+// The overlay's own messages in the player's language; any other text (a service's error) as it is.
+std::string Shown(const std::string& text) {
+    struct Known {
+        const char* english;
+        const char* key;
+    };
+    static const Known kKnown[] = {
+        {"Processing", "account_processing"},
+        {FacebookController::LOGIN_FAILED, "account_login_failed"},
+        {FacebookController::FIRST_LOGIN, "account_first_login"},
+        {"Logged in successfull", "account_first_login"},
+        {FacebookController::WELCOME_BACK, "account_welcome_back"},
+        {"Logged in successfully", "account_signed_in"},
+        {AppleSignInController::LOGIN_FAILED, "account_apple_failed"},
+        {AppleSignInController::COMPARE_FAILED, "account_apple_failed"},
+        {"Sign in with Apple isn't offered on this device.", "account_apple_unavailable"},
+    };
+    auto* words = engine::Localization::Current();
+    for (const auto& k : kKnown)
+        if (text == k.english)
+            return words ? words->Get(k.key, text) : text;
+    return text;
+}
+} // namespace
 
 void AccountTransactionController::Register() {
     if (auto* p = panel.Get())
@@ -23,9 +49,9 @@ void AccountTransactionController::SetTexts(const std::string& newTitle, const s
     title = newTitle;
     detail = newDetail;
     if (auto* t = transactionStatus.Get())
-        t->SetText(title);
+        t->SetText(Shown(title));
     if (auto* d = detailStatus.Get())
-        d->SetText(detail);
+        d->SetText(Shown(detail));
 }
 
 void AccountTransactionController::OpenTransactionOverlay() {
@@ -48,7 +74,7 @@ engine::Async<> AccountTransactionController::BecomeClosable(int opening) {
 }
 
 void AccountTransactionController::ShowStatus(const std::string& tittle, const std::string& message) {
-    SetTexts(tittle, message + DOUBLE_TAP_HINT);
+    SetTexts(tittle, Shown(message) + DoubleTapHint());
     closer.MakeClosable(static_cast<float>(engine::GameTime().time));
 }
 

@@ -88,7 +88,7 @@ void PushNotificationController::InitLocalPush() {
         if (auto* latest = levels->GetLatestLevel())
             if (auto* hotels = HotelDataController::Instance())
                 if (auto* hotel = hotels->GetHotelDataById(latest->chapter))
-                    hotelName = hotel->hotelName;
+                    hotelName = HotelName(*hotel);
     daily(4, 12, engine::FormatText(Text("noti_des_4"), {hotelName}));
     daily(5, 19, Text("noti_des_5"));
 

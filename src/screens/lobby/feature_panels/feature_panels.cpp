@@ -173,7 +173,7 @@ void UnlockFeaturePanel::Init(const std::vector<int>& itemIds, engine::Object& f
             image->SetSprite(sprite);
         const ItemData* record = hotels ? hotels->GetItemDataById(itemIds[i]) : nullptr;
         if (auto* name = item->itemName.Get())
-            name->SetText(record ? record->name : std::string());
+            name->SetText(record ? ItemName(*record) : std::string());
     }
     if (auto* d = unlockDescription.Get())
         d->SetText(Words("new_item_unlock_des", "Find it under Upgrade and make it better!"));

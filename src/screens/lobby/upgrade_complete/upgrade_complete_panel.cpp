@@ -45,7 +45,7 @@ UpgradeCompletePanel* UpgradeCompletePanel::Spawn(const std::vector<int>& ids) {
                 item->InitItem(GetItemSprite(id, level));
                 const ItemData* record = hotels ? hotels->GetItemDataById(id) : nullptr;
                 if (auto* name = item->itemName.Get())
-                    name->SetText(record ? record->name : std::string());
+                    name->SetText(record ? ItemName(*record) : std::string());
                 if (auto* reached = item->itemLevel.Get()) {
                     auto* words = engine::Localization::Current();
                     const std::string pattern =

@@ -116,7 +116,7 @@ void UpgradeElement::InitiateElement() {
         return;
     }
     if (auto* name = elementName.Get())
-        name->SetText(item->name);
+        name->SetText(ItemName(*item));
     const int level = data ? data->GetItemLevel(id) : 1;
     auto* levels = LevelDataController::Instance();
     const LevelData* current = levels ? levels->currentLevel : nullptr;
@@ -240,7 +240,8 @@ void UpgradeElement::Upgrade() {
         auto* words = engine::Localization::Current();
         const std::string title = words ? words->Get("noti_tittle_2", "Your delivery is here!") : "";
         const std::string body = engine::FormatText(
-            words ? words->Get("noti_des_2", "The new {0} has arrived. Come and see!") : "{0}", {item->name});
+            words ? words->Get("noti_des_2", "The new {0} has arrived. Come and see!") : "{0}",
+            {ItemName(*item)});
         const double minutes =
             level < item->HighestLevel()
                 ? item->upgradeDuration[static_cast<size_t>(level)] * UpgradeRules::SECONDS_PER_MINUTE

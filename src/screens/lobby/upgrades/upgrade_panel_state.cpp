@@ -124,7 +124,7 @@ void UpgradePanelState::OnEnable() {
     CollectElements();
     auto* hotels = HotelDataController::Instance();
     if (const HotelData* data = hotels ? hotels->GetHotelDataById(hotel) : nullptr)
-        SetText(hotelTittle, data->hotelName);
+        SetText(hotelTittle, HotelName(*data));
     PlaySound(openClip);
     currentElement = GetElement(0);
     const bool shown = !FirstLevelOfHotel();
