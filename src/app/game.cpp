@@ -617,17 +617,23 @@ void ConnectAccountServices(Game::Parts& p, const GameOptions& options, platform
     brellow::Lobby().scheduleNotice = notice;
 }
 
+// What a pack holds, for the test store's sheet, in the current language.
 std::string PackContents(const brellow::Pack& pack) {
+    auto* words = engine::Localization::Current();
+    auto part = [words](const char* key, const char* english, int n) {
+        return engine::FormatText(words ? words->Get(key, english) : english, {std::to_string(n)});
+    };
     std::vector<std::string> parts;
     if (pack.gem > 0)
-        parts.push_back(fmt::format("{} gems", pack.gem));
+        parts.push_back(part("store_sheet_gems", "{0} gems", pack.gem));
     if (pack.unlimitedHeartTime > 0)
-        parts.push_back(fmt::format("{} min of unlimited hearts", pack.unlimitedHeartTime / 60));
+        parts.push_back(
+            part("store_sheet_hearts", "{0} min of unlimited hearts", pack.unlimitedHeartTime / 60));
     int boosts = 0;
     for (int a : pack.amounts)
         boosts += a;
     if (boosts > 0)
-        parts.push_back(fmt::format("{} boosts", boosts));
+        parts.push_back(part("store_sheet_boosts", "{0} boosts", boosts));
     return fmt::format("{}", fmt::join(parts, ", "));
 }
 
@@ -647,9 +653,15 @@ void ConnectStore(Game::Parts& p, platform::DesktopStore::Mode mode) {
         std::move(offers), pending,
         [e = p.engine.get()](std::function<void()> work) { e->Post(std::move(work)); }, mode);
     auto* store = p.store.get();
-    store->showSheet = [store](const platform::StoreProduct& product) {
+    store->showSheet = [store, catalogue](const platform::StoreProduct& product) {
         if (auto* sheet = brellow::StoreSheet::Instance()) {
-            sheet->Show(product);
+            // The pack's name and contents in the language of the moment, not of the start.
+            platform::StoreProduct shown = product;
+            if (const brellow::Pack* pack = catalogue.GetPackById(product.id)) {
+                shown.localizedTitle = brellow::PackName(*pack);
+                shown.localizedDescription = PackContents(*pack);
+            }
+            sheet->Show(shown);
             return;
         }
         engine::LogWarning("store: no purchase sheet in this scene; the purchase fails");

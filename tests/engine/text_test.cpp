@@ -133,12 +133,13 @@ TEST(Layout, WrapsAtSpacesThenInsideWordsAndAtNewlines) {
         const char* text;
         float width;
         std::vector<std::string> lines;
+        bool overflowed = false;
     };
     const Case cases[] = {
         {"room key desk", 80, {"room key", "desk"}},
         {"room key desk", 75, {"room", "key", "desk"}},
         {"room  key", 40, {"room", "key"}}, // the spaces hang at the break, none starts a line
-        {"housekeeping", 50, {"house", "keepi", "ng"}},
+        {"housekeeping", 50, {"house", "keepi", "ng"}, true}, // a word cut in two doesn't fit
         {"a\nb\n\nc", 1000, {"a", "b", "c"}},
         {"ホテルの部屋", 30, {"ホテル", "の部屋"}}, // breaks between any two CJK characters
         {"Inn ホテル", 60, {"Inn ホテ", "ル"}},
@@ -147,7 +148,7 @@ TEST(Layout, WrapsAtSpacesThenInsideWordsAndAtNewlines) {
         SCOPED_TRACE(c.text);
         TextLayout l = LayoutText(font, c.text, style, Box(c.width, 0));
         EXPECT_EQ(Lines(l), c.lines);
-        EXPECT_FALSE(l.overflowed);
+        EXPECT_EQ(l.overflowed, c.overflowed);
     }
     // Empty lines still take their height.
     TextLayout l = LayoutText(font, "a\n\nb", style, Box(100, 0));
@@ -218,6 +219,15 @@ TEST(Layout, OverflowAndShrinkToFit) {
     EXPECT_FALSE(wrapped.overflowed);
     EXPECT_LE(wrapped.extent.y, 100.5f);
     EXPECT_LT(wrapped.size, 40);
+
+    // A long word shrinks until it fits a line whole rather than being cut ("Nouvea" / "u !").
+    TextBox badge = Box(120, 100);
+    badge.shrinkToFit = true;
+    badge.minSize = 10;
+    TextLayout word = LayoutText(font, "Housekeeping", style, badge); // 12 characters
+    EXPECT_FALSE(word.overflowed);
+    EXPECT_EQ(Lines(word), (std::vector<std::string>{"Housekeeping"}));
+    EXPECT_LE(word.size, 20.2f); // 12 characters of size / 2 in 120 px
 
     // Too long even at the smallest size: drawn at that size, reported as overflowing.
     box.minSize = 36;

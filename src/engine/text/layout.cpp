@@ -106,7 +106,9 @@ public:
         return w;
     }
 
-    std::vector<Line> Break(float maxWidth) const {
+    // The lines within maxWidth; `brokeWord` tells whether a word wider than that was cut.
+    std::vector<Line> Break(float maxWidth, bool& brokeWord) const {
+        brokeWord = false;
         std::vector<Line> lines;
         const size_t n = chars_.size();
         size_t begin = 0;
@@ -133,6 +135,7 @@ public:
                         // One word wider than the box: break inside it.
                         lines.push_back({begin, j, Measure(begin, j)});
                         begin = j;
+                        brokeWord = true;
                     }
                     wrapped = true;
                     break;
@@ -170,7 +173,8 @@ TextLayout LayoutAt(Font& font, const std::vector<Char>& chars, float size, cons
     const Breaker breaker(font, chars, size);
     const float maxWidth =
         box.wrap && box.width > 0 ? box.width + kFitSlack : std::numeric_limits<float>::infinity();
-    const std::vector<Line> lines = breaker.Break(maxWidth);
+    bool brokeWord = false;
+    const std::vector<Line> lines = breaker.Break(maxWidth, brokeWord);
 
     const float lineHeight = font.LineHeight(size);
     const float advance = lineHeight * box.lineSpacing;
@@ -179,7 +183,8 @@ TextLayout LayoutAt(Font& font, const std::vector<Char>& chars, float size, cons
     for (auto& l : lines)
         widest = std::max(widest, l.width);
     layout.extent = {widest, height};
-    layout.overflowed = (box.width > 0 && widest > box.width + kFitSlack) ||
+    // A word cut in two doesn't fit either, however the lines measure.
+    layout.overflowed = brokeWord || (box.width > 0 && widest > box.width + kFitSlack) ||
                         (box.height > 0 && height > box.height + kFitSlack);
 
     const int column = static_cast<int>(box.align) % 3; // left, centre, right

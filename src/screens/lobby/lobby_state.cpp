@@ -175,8 +175,10 @@ void LobbyState::Handle(const Message& message) {
         SetBlocker(false);
     else if (message.type == KivMessageType::OnBuyIAP)
         RefreshVip();
-    else if (message.type == KivMessageType::OnDataChange)
+    else if (message.type == KivMessageType::OnDataChange) {
         SetShown(facebookBtn, sideUiShown_ && !SignedIn()); // signed in or out meanwhile
+        RefreshGates();                                     // the map's lock note, in a new language too
+    }
 }
 
 void LobbyState::Start() {
