@@ -268,7 +268,8 @@ TEST(LanguagePanel, ALanguageChangeRedrawsTheOpenSettingsAndIsRemembered) {
     EXPECT_EQ(w.AccountLabel(s), "Sauvegarder");
     EXPECT_EQ(ticked(), "French");
     EXPECT_EQ(w.world.prefs.GetString(LANGUAGE_KEY), "French");
-    // Spanish has no texts yet: it still switches, and every text shows in English.
+    // A language without texts (here Spanish, emptied) still switches, and every text shows in English.
+    w.words.SetTable("Spanish", {});
     panel->OnClickChangeLanguage("Spanish");
     EXPECT_EQ(w.words.Language(), "Spanish");
     EXPECT_EQ(w.AccountLabel(s), "Save Progress");
