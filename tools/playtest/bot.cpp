@@ -25,10 +25,15 @@ constexpr const char* kSmoothie = "items/smoothie";
 constexpr const char* kBurger = "items/burger";
 constexpr const char* kPatty = "items/patty";
 constexpr const char* kDoughnut = "items/doughnut";
+constexpr const char* kMilk = "items/milk";
+constexpr const char* kPancakes = "items/pancakes";
+constexpr const char* kBatter = "items/batter";
+constexpr const char* kCheeseBoard = "items/cheese_board";
 // A room's key: "items/room_key_3", LA's "items/la_room_key_3", "..._pair" for a guest with a companion.
 constexpr const char* kRoomKey = "room_key";
 constexpr const char* kPairKey = "_pair";
 constexpr const char* kTaxiTicket = "items/taxi_ticket"; // a guest at the taxi stand waits for a car
+constexpr const char* kBouquet = "items/bouquet";        // a guest at the flower garden waits for flowers
 constexpr const char* kBench = "rooms/room_bench";       // a double room's bench for the pair
 constexpr const char* kBill = "items/bill";
 constexpr const char* kDirtyBed = "rooms/room_bed_dirty";
@@ -37,14 +42,29 @@ constexpr const char* kTowels = "items/towels"; // from the housekeeping cart; a
 constexpr const char* kFigure = "figure:*";
 constexpr const char* kTaskBadge = "fx/task_badge";
 // The request pictures that guests and rooms show over themselves, and what the bot serves.
-constexpr const char* kOrders[] = {kCoffee, kCroissant, kCake, kCreamCake, kSmoothie, kBurger, kDoughnut};
+constexpr const char* kOrders[] = {kCoffee, kCroissant, kCake, kCreamCake, kSmoothie,
+                                   kBurger, kDoughnut,  kMilk, kPancakes,  kCheeseBoard};
 // Dishes cooked on a kitchen's plates from a raw item that a station makes from nothing.
 struct Cooked {
     const char* dish;
     const char* raw;
     const char* source; // the raw item's station, by the end of its name
 };
-constexpr Cooked kCooked[] = {{kCroissant, kDough, "Pantry"}, {kBurger, kPatty, "Fridge"}};
+constexpr Cooked kCooked[] = {
+    {kCroissant, kDough, "Pantry"}, {kBurger, kPatty, "Fridge"}, {kPancakes, kBatter, "Pantry"}};
+// Dishes made at a station from another item in hand.
+struct Topped {
+    const char* dish;
+    const char* base;
+    const char* station; // by the end of its name
+};
+constexpr Topped kTopped[] = {{kCreamCake, kCake, "CreamStation"}, {kCheeseBoard, kMilk, "CheeseStation"}};
+// The stations on the guests' route where a guest waits for the assistant, and its request there.
+struct RouteStop {
+    const char* station; // by the end of its name
+    const char* request;
+};
+constexpr RouteStop kRouteStops[] = {{"TaxiStand", kTaxiTicket}, {"FlowerGarden", kBouquet}};
 // A manual dispenser ("...Bar") hands its items over at its take-away counter, and is tapped to make one.
 constexpr const char* kManualDispenser = "Bar";
 constexpr const char* kTakeAway = "TakeAway";
@@ -212,13 +232,14 @@ private:
         for (auto* r : rooms)
             if (open(*r) && !v.PicturesOn(*r, kDirtyBed).empty() && holds(kTowels))
                 return Step{r->name, without(kTowels)};
-        // A guest at the taxi stand waits for its car.
-        if (auto* stand = FirstTap(v, "TaxiStand"); stand && open(*stand))
-            for (auto& p : v.pictures)
-                if (!p.hud && p.sprite == kTaxiTicket &&
-                    std::none_of(rooms.begin(), rooms.end(),
-                                 [&](auto* r) { return Inside(*r, p.at, kRequestAbove); }))
-                    return Step{stand->name, held};
+        // A guest at a route station (the taxi stand, the flower garden) waits for its service.
+        for (auto& stop : kRouteStops)
+            if (auto* stand = FirstTap(v, stop.station); stand && open(*stand))
+                for (auto& p : v.pictures)
+                    if (!p.hud && p.sprite == stop.request &&
+                        std::none_of(rooms.begin(), rooms.end(),
+                                     [&](auto* r) { return Inside(*r, p.at, kRequestAbove); }))
+                        return Step{stand->name, held};
         auto towels = [&]() -> std::optional<Step> {
             for (auto* r : rooms)
                 if (!v.PicturesOn(*r, kDirtyBed).empty() && freeHand && !holds(kTowels))
@@ -311,13 +332,16 @@ private:
                 if (auto* source = FirstTap(v, cooked.source))
                     return Step{source->name, swapped("", cooked.raw)};
         }
-        if (item == kCreamCake) {
-            // A slice of cake topped at the cream station.
-            if (holds(kCake))
-                if (auto* cream = FirstTap(v, "CreamStation"); cream && open(*cream))
-                    return Step{cream->name, swapped(kCake, kCreamCake)};
-            if (!holds(kCake))
-                return Fetch(v, kCake, held, claimed);
+        for (auto& topped : kTopped) {
+            if (item != topped.dish)
+                continue;
+            // The base item made into the dish at its station: a slice of cake topped with cream,
+            // a jug of milk made into a cheese board.
+            if (holds(topped.base))
+                if (auto* station = FirstTap(v, topped.station); station && open(*station))
+                    return Step{station->name, swapped(topped.base, topped.dish)};
+            if (!holds(topped.base))
+                return Fetch(v, topped.base, held, claimed);
         }
         return std::nullopt;
     }
