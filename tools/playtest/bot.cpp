@@ -89,6 +89,12 @@ bool IsRoomKey(const std::string& sprite) {
     return sprite.starts_with("items/") && sprite.find(kRoomKey) != std::string::npos;
 }
 
+// A request picture over a guest (a request prop draws its item on its child "Picture"), not the
+// item it carries away (a bouquet from the garden).
+bool IsRequest(const Picture& p) {
+    return p.path.ends_with("/Picture");
+}
+
 bool SpriteMatches(const std::string& sprite, const std::string& pattern) {
     if (!pattern.empty() && pattern.back() == '*')
         return sprite.starts_with(pattern.substr(0, pattern.size() - 1));
@@ -236,7 +242,7 @@ private:
         for (auto& stop : kRouteStops)
             if (auto* stand = FirstTap(v, stop.station); stand && open(*stand))
                 for (auto& p : v.pictures)
-                    if (!p.hud && p.sprite == stop.request &&
+                    if (!p.hud && p.sprite == stop.request && IsRequest(p) &&
                         std::none_of(rooms.begin(), rooms.end(),
                                      [&](auto* r) { return Inside(*r, p.at, kRequestAbove); }))
                         return Step{stand->name, held};
