@@ -25,11 +25,25 @@ constexpr const char* kSmoothie = "items/smoothie";
 constexpr const char* kBurger = "items/burger";
 constexpr const char* kPatty = "items/patty";
 constexpr const char* kDoughnut = "items/doughnut";
+constexpr const char* kJuice = "items/juice";
+constexpr const char* kGrilledFish = "items/grilled_fish";
+constexpr const char* kRawFish = "items/raw_fish";
+constexpr const char* kPavlova = "items/pavlova";
 // A room's key: "items/room_key_3", LA's "items/la_room_key_3", "..._pair" for a guest with a companion.
 constexpr const char* kRoomKey = "room_key";
 constexpr const char* kPairKey = "_pair";
-constexpr const char* kTaxiTicket = "items/taxi_ticket"; // a guest at the taxi stand waits for a car
-constexpr const char* kBench = "rooms/room_bench";       // a double room's bench for the pair
+// The stations on the guests' way, each tapped when the guest at the head of its line shows what it
+// waits for: a car at the taxi stand, the arrival card at the pre-check-in desk, a float for the beach.
+struct RouteStop {
+    const char* station; // by a part of its name
+    const char* request;
+};
+constexpr RouteStop kRouteStops[] = {{"TaxiStand", "items/taxi_ticket"},
+                                     {"PreCheckInDesk", "items/arrival_card"},
+                                     {"FloatStorage", "items/float_ring"}};
+// A request is drawn by a product; the same picture carried off (a float) is a food.
+constexpr const char* kRequestProp = "/Product_";
+constexpr const char* kBench = "rooms/room_bench"; // a double room's bench for the pair
 constexpr const char* kBill = "items/bill";
 constexpr const char* kDirtyBed = "rooms/room_bed_dirty";
 constexpr const char* kTowels = "items/towels"; // from the housekeeping cart; a dirty room wants them
@@ -37,14 +51,16 @@ constexpr const char* kTowels = "items/towels"; // from the housekeeping cart; a
 constexpr const char* kFigure = "figure:*";
 constexpr const char* kTaskBadge = "fx/task_badge";
 // The request pictures that guests and rooms show over themselves, and what the bot serves.
-constexpr const char* kOrders[] = {kCoffee, kCroissant, kCake, kCreamCake, kSmoothie, kBurger, kDoughnut};
+constexpr const char* kOrders[] = {kCoffee, kCroissant, kCake,  kCreamCake,   kSmoothie,
+                                   kBurger, kDoughnut,  kJuice, kGrilledFish, kPavlova};
 // Dishes cooked on a kitchen's plates from a raw item that a station makes from nothing.
 struct Cooked {
     const char* dish;
     const char* raw;
     const char* source; // the raw item's station, by the end of its name
 };
-constexpr Cooked kCooked[] = {{kCroissant, kDough, "Pantry"}, {kBurger, kPatty, "Fridge"}};
+constexpr Cooked kCooked[] = {
+    {kCroissant, kDough, "Pantry"}, {kBurger, kPatty, "Fridge"}, {kGrilledFish, kRawFish, "Fridge"}};
 // A manual dispenser ("...Bar") hands its items over at its take-away counter, and is tapped to make one.
 constexpr const char* kManualDispenser = "Bar";
 constexpr const char* kTakeAway = "TakeAway";
@@ -212,13 +228,15 @@ private:
         for (auto* r : rooms)
             if (open(*r) && !v.PicturesOn(*r, kDirtyBed).empty() && holds(kTowels))
                 return Step{r->name, without(kTowels)};
-        // A guest at the taxi stand waits for its car.
-        if (auto* stand = FirstTap(v, "TaxiStand"); stand && open(*stand))
-            for (auto& p : v.pictures)
-                if (!p.hud && p.sprite == kTaxiTicket &&
-                    std::none_of(rooms.begin(), rooms.end(),
-                                 [&](auto* r) { return Inside(*r, p.at, kRequestAbove); }))
-                    return Step{stand->name, held};
+        // A guest at a station on its way waits to be served there.
+        for (auto& stop : kRouteStops)
+            if (auto* stand = FirstTap(v, stop.station); stand && open(*stand))
+                for (auto& p : v.pictures)
+                    if (!p.hud && p.sprite == stop.request &&
+                        p.path.find(kRequestProp) != std::string::npos &&
+                        std::none_of(rooms.begin(), rooms.end(),
+                                     [&](auto* r) { return Inside(*r, p.at, kRequestAbove); }))
+                        return Step{stand->name, held};
         auto towels = [&]() -> std::optional<Step> {
             for (auto* r : rooms)
                 if (!v.PicturesOn(*r, kDirtyBed).empty() && freeHand && !holds(kTowels))
@@ -322,9 +340,12 @@ private:
         return std::nullopt;
     }
 
-    // Which item a manual dispenser pours, as a player learns it from its look: LA's smoothie bar.
+    // Which item a manual dispenser pours, as a player learns it from its look: LA's smoothie bar,
+    // Sydney's juice bar.
     static bool ManualDispenserMakes(const engine::ui::Tappable& t, const std::string& item) {
-        return item == kSmoothie && LastStep(t.name).find("Smoothie") != std::string::npos;
+        const std::string name = LastStep(t.name);
+        return (item == kSmoothie && name.find("Smoothie") != std::string::npos) ||
+               (item == kJuice && name.find("Juice") != std::string::npos);
     }
 
     // A room that a guest can take: open (its bed shows), clean, empty and asking for nothing.
