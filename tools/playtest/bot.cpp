@@ -41,8 +41,9 @@ struct RouteStop {
 constexpr RouteStop kRouteStops[] = {{"TaxiStand", "items/taxi_ticket"},
                                      {"PreCheckInDesk", "items/arrival_card"},
                                      {"FloatStorage", "items/float_ring"}};
-// A request is drawn by a product; the same picture carried off (a float) is a food.
-constexpr const char* kRequestProp = "/Product_";
+// A request is drawn on the picture of a product; the same item carried off (a float) is a food,
+// drawn by itself.
+constexpr const char* kRequestPicture = "/Picture";
 constexpr const char* kBench = "rooms/room_bench"; // a double room's bench for the pair
 constexpr const char* kBill = "items/bill";
 constexpr const char* kDirtyBed = "rooms/room_bed_dirty";
@@ -148,7 +149,7 @@ private:
         };
         for (auto& p : v.pictures)
             if (!p.hud && p.sprite == kBill && !inRoom(p) && now_ - plan_.checkOutAt > kDeskPatience)
-                if (auto* out = FirstTap(v, "CheckOut")) {
+                if (auto* out = FirstTap(v, "CheckOutLine")) {
                     plan_.checkOutAt = now_;
                     return out->name;
                 }
@@ -157,7 +158,7 @@ private:
         for (auto& p : v.pictures) {
             if (p.hud || !IsRoomKey(p.sprite) || inRoom(p))
                 continue;
-            auto* in = FirstTap(v, "CheckIn");
+            auto* in = FirstTap(v, "CheckInLine");
             if (!in)
                 break;
             // items/room_key_3 and items/room_key_3_pair ask for room 3; items/room_key for any room.
@@ -232,8 +233,7 @@ private:
         for (auto& stop : kRouteStops)
             if (auto* stand = FirstTap(v, stop.station); stand && open(*stand))
                 for (auto& p : v.pictures)
-                    if (!p.hud && p.sprite == stop.request &&
-                        p.path.find(kRequestProp) != std::string::npos &&
+                    if (!p.hud && p.sprite == stop.request && p.path.ends_with(kRequestPicture) &&
                         std::none_of(rooms.begin(), rooms.end(),
                                      [&](auto* r) { return Inside(*r, p.at, kRequestAbove); }))
                         return Step{stand->name, held};
