@@ -29,12 +29,14 @@ constexpr const char* kMilk = "items/milk";
 constexpr const char* kPancakes = "items/pancakes";
 constexpr const char* kBatter = "items/batter";
 constexpr const char* kCheeseBoard = "items/cheese_board";
+constexpr const char* kJuice = "items/juice";
+constexpr const char* kGrilledFish = "items/grilled_fish";
+constexpr const char* kRawFish = "items/raw_fish";
+constexpr const char* kPavlova = "items/pavlova";
 // A room's key: "items/room_key_3", LA's "items/la_room_key_3", "..._pair" for a guest with a companion.
 constexpr const char* kRoomKey = "room_key";
 constexpr const char* kPairKey = "_pair";
-constexpr const char* kTaxiTicket = "items/taxi_ticket"; // a guest at the taxi stand waits for a car
-constexpr const char* kBouquet = "items/bouquet";        // a guest at the flower garden waits for flowers
-constexpr const char* kBench = "rooms/room_bench";       // a double room's bench for the pair
+constexpr const char* kBench = "rooms/room_bench"; // a double room's bench for the pair
 constexpr const char* kBill = "items/bill";
 constexpr const char* kDirtyBed = "rooms/room_bed_dirty";
 constexpr const char* kTowels = "items/towels"; // from the housekeeping cart; a dirty room wants them
@@ -42,16 +44,19 @@ constexpr const char* kTowels = "items/towels"; // from the housekeeping cart; a
 constexpr const char* kFigure = "figure:*";
 constexpr const char* kTaskBadge = "fx/task_badge";
 // The request pictures that guests and rooms show over themselves, and what the bot serves.
-constexpr const char* kOrders[] = {kCoffee, kCroissant, kCake, kCreamCake, kSmoothie,
-                                   kBurger, kDoughnut,  kMilk, kPancakes,  kCheeseBoard};
+constexpr const char* kOrders[] = {kCoffee, kCroissant,   kCake,   kCreamCake, kSmoothie,
+                                   kBurger, kDoughnut,    kMilk,   kPancakes,  kCheeseBoard,
+                                   kJuice,  kGrilledFish, kPavlova};
 // Dishes cooked on a kitchen's plates from a raw item that a station makes from nothing.
 struct Cooked {
     const char* dish;
     const char* raw;
     const char* source; // the raw item's station, by the end of its name
 };
-constexpr Cooked kCooked[] = {
-    {kCroissant, kDough, "Pantry"}, {kBurger, kPatty, "Fridge"}, {kPancakes, kBatter, "Pantry"}};
+constexpr Cooked kCooked[] = {{kCroissant, kDough, "Pantry"},
+                              {kBurger, kPatty, "Fridge"},
+                              {kPancakes, kBatter, "Pantry"},
+                              {kGrilledFish, kRawFish, "Fridge"}};
 // Dishes made at a station from another item in hand.
 struct Topped {
     const char* dish;
@@ -59,12 +64,17 @@ struct Topped {
     const char* station; // by the end of its name
 };
 constexpr Topped kTopped[] = {{kCreamCake, kCake, "CreamStation"}, {kCheeseBoard, kMilk, "CheeseStation"}};
-// The stations on the guests' route where a guest waits for the assistant, and its request there.
+// The stations on the guests' way, each tapped when the guest at the head of its line shows what it
+// waits for: a car at the taxi stand, flowers at the garden, the arrival card at the pre-check-in
+// desk, a float for the beach.
 struct RouteStop {
     const char* station; // by the end of its name
     const char* request;
 };
-constexpr RouteStop kRouteStops[] = {{"TaxiStand", kTaxiTicket}, {"FlowerGarden", kBouquet}};
+constexpr RouteStop kRouteStops[] = {{"TaxiStand", "items/taxi_ticket"},
+                                     {"FlowerGarden", "items/bouquet"},
+                                     {"PreCheckInDesk", "items/arrival_card"},
+                                     {"FloatStorage", "items/float_ring"}};
 // A manual dispenser ("...Bar") hands its items over at its take-away counter, and is tapped to make one.
 constexpr const char* kManualDispenser = "Bar";
 constexpr const char* kTakeAway = "TakeAway";
@@ -158,7 +168,7 @@ private:
         };
         for (auto& p : v.pictures)
             if (!p.hud && p.sprite == kBill && !inRoom(p) && now_ - plan_.checkOutAt > kDeskPatience)
-                if (auto* out = FirstTap(v, "CheckOut")) {
+                if (auto* out = FirstTap(v, "CheckOutLine")) {
                     plan_.checkOutAt = now_;
                     return out->name;
                 }
@@ -167,7 +177,7 @@ private:
         for (auto& p : v.pictures) {
             if (p.hud || !IsRoomKey(p.sprite) || inRoom(p))
                 continue;
-            auto* in = FirstTap(v, "CheckIn");
+            auto* in = FirstTap(v, "CheckInLine");
             if (!in)
                 break;
             // items/room_key_3 and items/room_key_3_pair ask for room 3; items/room_key for any room.
@@ -352,9 +362,12 @@ private:
         return std::nullopt;
     }
 
-    // Which item a manual dispenser pours, as a player learns it from its look: LA's smoothie bar.
+    // Which item a manual dispenser pours, as a player learns it from its look: LA's smoothie bar,
+    // Sydney's juice bar.
     static bool ManualDispenserMakes(const engine::ui::Tappable& t, const std::string& item) {
-        return item == kSmoothie && LastStep(t.name).find("Smoothie") != std::string::npos;
+        const std::string name = LastStep(t.name);
+        return (item == kSmoothie && name.find("Smoothie") != std::string::npos) ||
+               (item == kJuice && name.find("Juice") != std::string::npos);
     }
 
     // A room that a guest can take: open (its bed shows), clean, empty and asking for nothing.
