@@ -277,6 +277,16 @@ private:
         }
         if (auto step = towels())
             return step;
+        // With nothing else to do, a souvenir stall that has run out is restocked before its next guest.
+        if (auto* stall = FirstTap(v, "SouvenirStall");
+            stall && open(*stall) && v.PicturesOn(*stall, "stations/souvenir_locked").empty() &&
+            v.PicturesOn(*stall, kSouvenirRow).empty() && v.PicturesOn(*stall, kSouvenir).empty()) {
+            if (holds(kSouvenirBox))
+                return Step{stall->name, without(kSouvenirBox)};
+            if (freeHand)
+                if (auto* store = FirstTap(v, "Storeroom"); store && open(*store))
+                    return Step{store->name, with(kSouvenirBox)};
+        }
         // With nothing else to do, a manual dispenser is kept stocked.
         for (auto& t : v.taps)
             if (open(t) && LastStep(t.name).ends_with(kManualDispenser) &&
