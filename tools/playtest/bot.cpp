@@ -33,6 +33,14 @@ constexpr const char* kJuice = "items/juice";
 constexpr const char* kGrilledFish = "items/grilled_fish";
 constexpr const char* kRawFish = "items/raw_fish";
 constexpr const char* kPavlova = "items/pavlova";
+constexpr const char* kMintTea = "items/mint_tea";
+constexpr const char* kKebab = "items/kebab";
+constexpr const char* kBaklava = "items/baklava";
+// The souvenir stall: a guest in its line asks for a souvenir; the stall's stock shows on its shelves
+// and counter; a box of souvenirs from the storeroom restocks it.
+constexpr const char* kSouvenir = "items/souvenir";
+constexpr const char* kSouvenirRow = "stations/souvenir_row";
+constexpr const char* kSouvenirBox = "items/souvenir_box";
 // A room's key: "items/room_key_3", LA's "items/la_room_key_3", "..._pair" for a guest with a companion.
 constexpr const char* kRoomKey = "room_key";
 constexpr const char* kPairKey = "_pair";
@@ -44,9 +52,9 @@ constexpr const char* kTowels = "items/towels"; // from the housekeeping cart; a
 constexpr const char* kFigure = "figure:*";
 constexpr const char* kTaskBadge = "fx/task_badge";
 // The request pictures that guests and rooms show over themselves, and what the bot serves.
-constexpr const char* kOrders[] = {kCoffee, kCroissant,   kCake,   kCreamCake, kSmoothie,
-                                   kBurger, kDoughnut,    kMilk,   kPancakes,  kCheeseBoard,
-                                   kJuice,  kGrilledFish, kPavlova};
+constexpr const char* kOrders[] = {kCoffee,   kCroissant, kCake,     kCreamCake,   kSmoothie, kBurger,
+                                   kDoughnut, kMilk,      kPancakes, kCheeseBoard, kJuice,    kGrilledFish,
+                                   kPavlova,  kMintTea,   kKebab,    kBaklava};
 // Dishes cooked on a kitchen's plates from a raw item that a station makes from nothing.
 struct Cooked {
     const char* dish;
@@ -75,6 +83,12 @@ constexpr RouteStop kRouteStops[] = {{"TaxiStand", "items/taxi_ticket"},
                                      {"FlowerGarden", "items/bouquet"},
                                      {"PreCheckInDesk", "items/arrival_card"},
                                      {"FloatStorage", "items/float_ring"}};
+// Dishes a station makes from nothing into a free hand once tapped, by the end of the station's name.
+struct MadeOnTap {
+    const char* dish;
+    const char* source;
+};
+constexpr MadeOnTap kMadeOnTap[] = {{kKebab, "KebabGrill"}};
 // A manual dispenser ("...Bar") hands its items over at its take-away counter, and is tapped to make one.
 constexpr const char* kManualDispenser = "Bar";
 constexpr const char* kTakeAway = "TakeAway";
@@ -256,6 +270,19 @@ private:
                         std::none_of(rooms.begin(), rooms.end(),
                                      [&](auto* r) { return Inside(*r, p.at, kRequestAbove); }))
                         return Step{stand->name, held};
+        // A guest in the souvenir stall's line: the stall sells from its stock, restocked first with a
+        // box from the storeroom when it has run out.
+        if (auto* stall = FirstTap(v, "SouvenirStall"); stall && open(*stall) && SouvenirWanted(v, *stall)) {
+            const bool stocked =
+                !v.PicturesOn(*stall, kSouvenirRow).empty() || !v.PicturesOn(*stall, kSouvenir).empty();
+            if (stocked)
+                return Step{stall->name, held};
+            if (holds(kSouvenirBox))
+                return Step{stall->name, without(kSouvenirBox)};
+            if (freeHand)
+                if (auto* store = FirstTap(v, "Storeroom"); store && open(*store))
+                    return Step{store->name, with(kSouvenirBox)};
+        }
         auto towels = [&]() -> std::optional<Step> {
             for (auto* r : rooms)
                 if (!v.PicturesOn(*r, kDirtyBed).empty() && freeHand && !holds(kTowels))
@@ -286,6 +313,16 @@ private:
         }
         if (auto step = towels())
             return step;
+        // With nothing else to do, a souvenir stall that has run out is restocked before its next guest.
+        if (auto* stall = FirstTap(v, "SouvenirStall");
+            stall && open(*stall) && v.PicturesOn(*stall, "stations/souvenir_locked").empty() &&
+            v.PicturesOn(*stall, kSouvenirRow).empty() && v.PicturesOn(*stall, kSouvenir).empty()) {
+            if (holds(kSouvenirBox))
+                return Step{stall->name, without(kSouvenirBox)};
+            if (freeHand)
+                if (auto* store = FirstTap(v, "Storeroom"); store && open(*store))
+                    return Step{store->name, with(kSouvenirBox)};
+        }
         // With nothing else to do, a manual dispenser is kept stocked.
         for (auto& t : v.taps)
             if (open(t) && LastStep(t.name).ends_with(kManualDispenser) &&
@@ -325,6 +362,10 @@ private:
             if (open(t) && LastStep(t.name).ends_with(kManualDispenser) &&
                 v.PicturesOn(t, "items/*").empty() && ManualDispenserMakes(t, item))
                 return Step{t.name, held};
+        for (auto& made : kMadeOnTap)
+            if (item == made.dish)
+                if (auto* source = FirstTap(v, made.source); source && open(*source))
+                    return Step{source->name, swapped("", item)};
         for (auto& cooked : kCooked) {
             if (item != cooked.dish)
                 continue;
@@ -374,6 +415,17 @@ private:
     static bool FreeRoom(const ScreenView& v, const engine::ui::Tappable& r) {
         return v.PicturesOn(r, "items/*", kRequestAbove).empty() && v.PicturesOn(r, kDirtyBed).empty() &&
                v.PicturesOn(r, kFigure).empty() && !v.PicturesOn(r, "rooms/room_bed_*").empty();
+    }
+
+    // A guest waits in the stall's line, left of the stall: its request shows beside the stall, not on
+    // the stall's own shelves.
+    static bool SouvenirWanted(const ScreenView& v, const engine::ui::Tappable& stall) {
+        const glm::vec2 half = stall.size * 0.5f;
+        return std::any_of(v.pictures.begin(), v.pictures.end(), [&](const Picture& p) {
+            return !p.hud && (p.sprite == kSouvenir || p.sprite == kSouvenirBox) && !Inside(stall, p.at, 0) &&
+                   p.at.x >= stall.center.x - 4 * half.x && p.at.x <= stall.center.x + half.x &&
+                   p.at.y >= stall.center.y - half.y - kRequestAbove && p.at.y <= stall.center.y + half.y;
+        });
     }
 
     // A guest waits at the desk for a room while none is free: cleaning comes before fetching.
