@@ -25,11 +25,38 @@ constexpr const char* kSmoothie = "items/smoothie";
 constexpr const char* kBurger = "items/burger";
 constexpr const char* kPatty = "items/patty";
 constexpr const char* kDoughnut = "items/doughnut";
+constexpr const char* kGreenTea = "items/green_tea";
+constexpr const char* kRamen = "items/ramen";
+constexpr const char* kNoodles = "items/noodles";
+constexpr const char* kRiceBall = "items/rice_ball";
+constexpr const char* kSushi = "items/sushi";
 // A room's key: "items/room_key_3", LA's "items/la_room_key_3", "..._pair" for a guest with a companion.
 constexpr const char* kRoomKey = "room_key";
 constexpr const char* kPairKey = "_pair";
-constexpr const char* kTaxiTicket = "items/taxi_ticket"; // a guest at the taxi stand waits for a car
-constexpr const char* kBench = "rooms/room_bench";       // a double room's bench for the pair
+// The stations on the guests' way, each tapped when the guest at the head of its line shows what it
+// waits for: a car at the taxi stand, the gate's blessing at the welcome gate, a camellia at the moss
+// garden.
+struct RouteStop {
+    const char* station; // by a part of its name
+    const char* request;
+};
+constexpr RouteStop kRouteStops[] = {{"TaxiStand", "items/taxi_ticket"},
+                                     {"WelcomeGate", "items/tokyo_blessing"},
+                                     {"MossGarden", "items/tokyo_camellia"}};
+// A request is drawn on the picture of a product; the same item on a station's shelf or carried off is
+// a food, drawn by itself.
+constexpr const char* kRequestPicture = "/Picture";
+// A stall on the guests' way that sells from a stock, and where the box that restocks it comes from.
+struct StockedStop {
+    const char* station; // by a part of its name
+    const char* request; // the guest's request, and the stock on the stall's counter
+    const char* shelf;   // the stock's rows on the stall
+    const char* box;     // the box that restocks it
+    const char* source;  // the box's station, by a part of its name
+};
+constexpr StockedStop kStockedStops[] = {
+    {"CharmStall", "items/tokyo_charm", "stations/souvenir_row", "items/tokyo_charm_box", "CharmShelf"}};
+constexpr const char* kBench = "rooms/room_bench"; // a double room's bench for the pair
 constexpr const char* kBill = "items/bill";
 constexpr const char* kDirtyBed = "rooms/room_bed_dirty";
 constexpr const char* kTowels = "items/towels"; // from the housekeeping cart; a dirty room wants them
@@ -37,14 +64,23 @@ constexpr const char* kTowels = "items/towels"; // from the housekeeping cart; a
 constexpr const char* kFigure = "figure:*";
 constexpr const char* kTaskBadge = "fx/task_badge";
 // The request pictures that guests and rooms show over themselves, and what the bot serves.
-constexpr const char* kOrders[] = {kCoffee, kCroissant, kCake, kCreamCake, kSmoothie, kBurger, kDoughnut};
+constexpr const char* kOrders[] = {kCoffee, kCroissant, kCake,     kCreamCake, kSmoothie,
+                                   kBurger, kDoughnut,  kGreenTea, kRamen,     kSushi};
 // Dishes cooked on a kitchen's plates from a raw item that a station makes from nothing.
 struct Cooked {
     const char* dish;
     const char* raw;
     const char* source; // the raw item's station, by the end of its name
 };
-constexpr Cooked kCooked[] = {{kCroissant, kDough, "Pantry"}, {kBurger, kPatty, "Fridge"}};
+constexpr Cooked kCooked[] = {
+    {kCroissant, kDough, "Pantry"}, {kBurger, kPatty, "Fridge"}, {kRamen, kNoodles, "NoodleShelf"}};
+// Dishes topped at a station from an item that another station hands over.
+struct Topped {
+    const char* dish;
+    const char* base;
+    const char* station; // by a part of its name
+};
+constexpr Topped kTopped[] = {{kCreamCake, kCake, "CreamStation"}, {kSushi, kRiceBall, "SalmonCounter"}};
 // A manual dispenser ("...Bar") hands its items over at its take-away counter, and is tapped to make one.
 constexpr const char* kManualDispenser = "Bar";
 constexpr const char* kTakeAway = "TakeAway";
@@ -80,8 +116,12 @@ std::string LastStep(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// A picture whose pivot lies on the target's edge (a bed at the foot of its room) is on it, whatever the
+// rounding of the view's scale: a pixel of slack all round.
+constexpr float kEdgeSlack = 1;
+
 bool Inside(const engine::ui::Tappable& tap, glm::vec2 at, float above) {
-    const glm::vec2 half = tap.size * 0.5f;
+    const glm::vec2 half = tap.size * 0.5f + kEdgeSlack;
     return at.x >= tap.center.x - half.x && at.x <= tap.center.x + half.x &&
            at.y >= tap.center.y - half.y - above && at.y <= tap.center.y + half.y;
 }
@@ -212,13 +252,33 @@ private:
         for (auto* r : rooms)
             if (open(*r) && !v.PicturesOn(*r, kDirtyBed).empty() && holds(kTowels))
                 return Step{r->name, without(kTowels)};
-        // A guest at the taxi stand waits for its car.
-        if (auto* stand = FirstTap(v, "TaxiStand"); stand && open(*stand))
-            for (auto& p : v.pictures)
-                if (!p.hud && p.sprite == kTaxiTicket &&
-                    std::none_of(rooms.begin(), rooms.end(),
-                                 [&](auto* r) { return Inside(*r, p.at, kRequestAbove); }))
-                    return Step{stand->name, held};
+        // A guest at a station on its way waits to be served there.
+        auto asked = [&](const char* request) {
+            return std::any_of(v.pictures.begin(), v.pictures.end(), [&](const Picture& p) {
+                return !p.hud && p.sprite == request && p.path.ends_with(kRequestPicture) &&
+                       std::none_of(rooms.begin(), rooms.end(),
+                                    [&](auto* r) { return Inside(*r, p.at, kRequestAbove); });
+            });
+        };
+        for (auto& stop : kRouteStops)
+            if (auto* stand = FirstTap(v, stop.station); stand && open(*stand) && asked(stop.request))
+                return Step{stand->name, held};
+        // A stall sells from its stock, restocked first with a box from its source when it has run out.
+        for (auto& stop : kStockedStops)
+            if (auto* stall = FirstTap(v, stop.station); stall && open(*stall) && asked(stop.request)) {
+                const bool stocked = !v.PicturesOn(*stall, stop.shelf).empty() ||
+                                     std::any_of(v.pictures.begin(), v.pictures.end(), [&](const Picture& p) {
+                                         return !p.hud && p.sprite == stop.request &&
+                                                Inside(*stall, p.at, 0) && !p.path.ends_with(kRequestPicture);
+                                     });
+                if (stocked)
+                    return Step{stall->name, held};
+                if (holds(stop.box))
+                    return Step{stall->name, without(stop.box)};
+                if (freeHand)
+                    if (auto* source = FirstTap(v, stop.source); source && open(*source))
+                        return Step{source->name, with(stop.box)};
+            }
         auto towels = [&]() -> std::optional<Step> {
             for (auto* r : rooms)
                 if (!v.PicturesOn(*r, kDirtyBed).empty() && freeHand && !holds(kTowels))
@@ -311,13 +371,15 @@ private:
                 if (auto* source = FirstTap(v, cooked.source))
                     return Step{source->name, swapped("", cooked.raw)};
         }
-        if (item == kCreamCake) {
-            // A slice of cake topped at the cream station.
-            if (holds(kCake))
-                if (auto* cream = FirstTap(v, "CreamStation"); cream && open(*cream))
-                    return Step{cream->name, swapped(kCake, kCreamCake)};
-            if (!holds(kCake))
-                return Fetch(v, kCake, held, claimed);
+        for (auto& topped : kTopped) {
+            if (item != topped.dish)
+                continue;
+            // The base (a slice of cake, a rice ball) topped at its station.
+            if (holds(topped.base))
+                if (auto* station = FirstTap(v, topped.station); station && open(*station))
+                    return Step{station->name, swapped(topped.base, topped.dish)};
+            if (!holds(topped.base))
+                return Fetch(v, topped.base, held, claimed);
         }
         return std::nullopt;
     }
