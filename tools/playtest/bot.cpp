@@ -36,6 +36,11 @@ constexpr const char* kPavlova = "items/pavlova";
 constexpr const char* kMintTea = "items/mint_tea";
 constexpr const char* kKebab = "items/kebab";
 constexpr const char* kBaklava = "items/baklava";
+constexpr const char* kGreenTea = "items/green_tea";
+constexpr const char* kRamen = "items/ramen";
+constexpr const char* kNoodles = "items/noodles";
+constexpr const char* kRiceBall = "items/rice_ball";
+constexpr const char* kSushi = "items/sushi";
 // The souvenir stall: a guest in its line asks for a souvenir; the stall's stock shows on its shelves
 // and counter; a box of souvenirs from the storeroom restocks it.
 constexpr const char* kSouvenir = "items/souvenir";
@@ -44,6 +49,16 @@ constexpr const char* kSouvenirBox = "items/souvenir_box";
 // A room's key: "items/room_key_3", LA's "items/la_room_key_3", "..._pair" for a guest with a companion.
 constexpr const char* kRoomKey = "room_key";
 constexpr const char* kPairKey = "_pair";
+// A stall on the guests' way that sells from a stock, and where the box that restocks it comes from.
+struct StockedStop {
+    const char* station; // by a part of its name
+    const char* request; // the guest's request, and the stock on the stall's counter
+    const char* shelf;   // the stock's rows on the stall
+    const char* box;     // the box that restocks it
+    const char* source;  // the box's station, by a part of its name
+};
+constexpr StockedStop kStockedStops[] = {
+    {"CharmStall", "items/tokyo_charm", "stations/souvenir_row", "items/tokyo_charm_box", "CharmShelf"}};
 constexpr const char* kBench = "rooms/room_bench"; // a double room's bench for the pair
 constexpr const char* kBill = "items/bill";
 constexpr const char* kDirtyBed = "rooms/room_bed_dirty";
@@ -52,9 +67,10 @@ constexpr const char* kTowels = "items/towels"; // from the housekeeping cart; a
 constexpr const char* kFigure = "figure:*";
 constexpr const char* kTaskBadge = "fx/task_badge";
 // The request pictures that guests and rooms show over themselves, and what the bot serves.
-constexpr const char* kOrders[] = {kCoffee,   kCroissant, kCake,     kCreamCake,   kSmoothie, kBurger,
-                                   kDoughnut, kMilk,      kPancakes, kCheeseBoard, kJuice,    kGrilledFish,
-                                   kPavlova,  kMintTea,   kKebab,    kBaklava};
+constexpr const char* kOrders[] = {kCoffee,  kCroissant,   kCake,    kCreamCake, kSmoothie,
+                                   kBurger,  kDoughnut,    kMilk,    kPancakes,  kCheeseBoard,
+                                   kJuice,   kGrilledFish, kPavlova, kMintTea,   kKebab,
+                                   kBaklava, kGreenTea,    kRamen,   kSushi};
 // Dishes cooked on a kitchen's plates from a raw item that a station makes from nothing.
 struct Cooked {
     const char* dish;
@@ -64,25 +80,28 @@ struct Cooked {
 constexpr Cooked kCooked[] = {{kCroissant, kDough, "Pantry"},
                               {kBurger, kPatty, "Fridge"},
                               {kPancakes, kBatter, "Pantry"},
-                              {kGrilledFish, kRawFish, "Fridge"}};
+                              {kGrilledFish, kRawFish, "Fridge"},
+                              {kRamen, kNoodles, "NoodleShelf"}};
 // Dishes made at a station from another item in hand.
 struct Topped {
     const char* dish;
     const char* base;
     const char* station; // by the end of its name
 };
-constexpr Topped kTopped[] = {{kCreamCake, kCake, "CreamStation"}, {kCheeseBoard, kMilk, "CheeseStation"}};
+constexpr Topped kTopped[] = {{kCreamCake, kCake, "CreamStation"},
+                              {kCheeseBoard, kMilk, "CheeseStation"},
+                              {kSushi, kRiceBall, "SalmonCounter"}};
 // The stations on the guests' way, each tapped when the guest at the head of its line shows what it
 // waits for: a car at the taxi stand, flowers at the garden, the arrival card at the pre-check-in
-// desk, a float for the beach.
+// desk, a float for the beach, the gate's blessing at the welcome gate, a camellia at the moss garden.
 struct RouteStop {
     const char* station; // by the end of its name
     const char* request;
 };
-constexpr RouteStop kRouteStops[] = {{"TaxiStand", "items/taxi_ticket"},
-                                     {"FlowerGarden", "items/bouquet"},
-                                     {"PreCheckInDesk", "items/arrival_card"},
-                                     {"FloatStorage", "items/float_ring"}};
+constexpr RouteStop kRouteStops[] = {
+    {"TaxiStand", "items/taxi_ticket"},       {"FlowerGarden", "items/bouquet"},
+    {"PreCheckInDesk", "items/arrival_card"}, {"FloatStorage", "items/float_ring"},
+    {"WelcomeGate", "items/tokyo_blessing"},  {"MossGarden", "items/tokyo_camellia"}};
 // Dishes a station makes from nothing into a free hand once tapped, by the end of the station's name.
 struct MadeOnTap {
     const char* dish;
@@ -130,8 +149,12 @@ std::string LastStep(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// A picture whose pivot lies on the target's edge (a bed at the foot of its room) is on it, whatever the
+// rounding of the view's scale: a pixel of slack all round.
+constexpr float kEdgeSlack = 1;
+
 bool Inside(const engine::ui::Tappable& tap, glm::vec2 at, float above) {
-    const glm::vec2 half = tap.size * 0.5f;
+    const glm::vec2 half = tap.size * 0.5f + kEdgeSlack;
     return at.x >= tap.center.x - half.x && at.x <= tap.center.x + half.x &&
            at.y >= tap.center.y - half.y - above && at.y <= tap.center.y + half.y;
 }
@@ -283,6 +306,23 @@ private:
                 if (auto* store = FirstTap(v, "Storeroom"); store && open(*store))
                     return Step{store->name, with(kSouvenirBox)};
         }
+        // A stall sells from its stock, restocked first with a box from its source when it has run out.
+        for (auto& stop : kStockedStops)
+            if (auto* stall = FirstTap(v, stop.station);
+                stall && open(*stall) && Asked(v, rooms, stop.request)) {
+                const bool stocked =
+                    !v.PicturesOn(*stall, stop.shelf).empty() ||
+                    std::any_of(v.pictures.begin(), v.pictures.end(), [&](const Picture& p) {
+                        return !p.hud && p.sprite == stop.request && Inside(*stall, p.at, 0) && !IsRequest(p);
+                    });
+                if (stocked)
+                    return Step{stall->name, held};
+                if (holds(stop.box))
+                    return Step{stall->name, without(stop.box)};
+                if (freeHand)
+                    if (auto* source = FirstTap(v, stop.source); source && open(*source))
+                        return Step{source->name, with(stop.box)};
+            }
         auto towels = [&]() -> std::optional<Step> {
             for (auto* r : rooms)
                 if (!v.PicturesOn(*r, kDirtyBed).empty() && freeHand && !holds(kTowels))
@@ -393,7 +433,7 @@ private:
             if (item != topped.dish)
                 continue;
             // The base item made into the dish at its station: a slice of cake topped with cream,
-            // a jug of milk made into a cheese board.
+            // a jug of milk made into a cheese board, a rice ball topped with salmon.
             if (holds(topped.base))
                 if (auto* station = FirstTap(v, topped.station); station && open(*station))
                     return Step{station->name, swapped(topped.base, topped.dish)};
@@ -415,6 +455,16 @@ private:
     static bool FreeRoom(const ScreenView& v, const engine::ui::Tappable& r) {
         return v.PicturesOn(r, "items/*", kRequestAbove).empty() && v.PicturesOn(r, kDirtyBed).empty() &&
                v.PicturesOn(r, kFigure).empty() && !v.PicturesOn(r, "rooms/room_bed_*").empty();
+    }
+
+    // Some guest outside the rooms asks for this: its request picture shows over it.
+    static bool Asked(const ScreenView& v, const std::vector<const engine::ui::Tappable*>& rooms,
+                      const char* request) {
+        return std::any_of(v.pictures.begin(), v.pictures.end(), [&](const Picture& p) {
+            return !p.hud && p.sprite == request && IsRequest(p) &&
+                   std::none_of(rooms.begin(), rooms.end(),
+                                [&](auto* r) { return Inside(*r, p.at, kRequestAbove); });
+        });
     }
 
     // A guest waits in the stall's line, left of the stall: its request shows beside the stall, not on
