@@ -142,6 +142,7 @@ engine::Json ScreenReport(Game& game) {
     state["ads"] = FieldOr(board::ads, engine::Json::object());
     state["inhouse"] = FieldOr(board::inhouse, engine::Json::object());
     state["share"] = FieldOr(board::share, engine::Json::object());
+    state["tutorial"] = FieldOr(board::tutorial, engine::Json::object());
     return state;
 }
 

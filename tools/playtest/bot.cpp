@@ -448,7 +448,9 @@ std::optional<std::string> PlayLevel(Seat& seat, const std::function<void(const 
         const double at = now.value("time", 0.0);
         seen(now);
         const engine::Json* tap = nullptr;
-        if (Showing(now, "PlayPanelState"))
+        if (FollowTutorial(seat, now)) {
+            // A tutorial of the lobby or the start panel leads first.
+        } else if (Showing(now, "PlayPanelState"))
             tap = FindButton(now, kPanelPlay);
         else if (IdleLobby(now))
             tap = FindButton(now, kLobbyPlay);
@@ -473,7 +475,10 @@ std::optional<std::string> PlayLevel(Seat& seat, const std::function<void(const 
         const engine::Json now = seat.Look();
         const double at = now.value("time", 0.0);
         seen(now);
-        if (SecondChanceShown(now)) {
+        if (TutorialRunning(now)) {
+            // While a tutorial runs the player taps only where it asks.
+            FollowTutorial(seat, now);
+        } else if (SecondChanceShown(now)) {
             // No second chance: the bot closes the offer as a player who keeps their gems.
             if (auto* decline = FindButton(now, kDecline))
                 TapAt(seat, *decline);

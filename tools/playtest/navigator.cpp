@@ -146,6 +146,63 @@ bool LevelInPlay(const engine::Json& look) {
     return level != look.end() && level->value("inPlay", false);
 }
 
+bool TutorialRunning(const engine::Json& look) {
+    auto tutorial = look.find("tutorial");
+    return tutorial != look.end() && tutorial->value("running", false);
+}
+
+std::optional<glm::vec2> TutorialTap(const engine::Json& look) {
+    auto tutorial = look.find("tutorial");
+    if (tutorial == look.end())
+        return std::nullopt;
+    const auto taps = look.value("taps", engine::Json::array());
+    auto find = [&taps](const std::string& path, bool inside) -> const engine::Json* {
+        for (auto& tap : taps) {
+            const std::string name = tap.value("name", "");
+            if (name == path || (inside && name.starts_with(path + "/")))
+                return &tap;
+        }
+        return nullptr;
+    };
+    auto centre = [](const engine::Json& tap) {
+        return glm::vec2{tap.value("x", 0.0f), tap.value("y", 0.0f)};
+    };
+    // A dialog's own control first: while it shows, nothing else can be tapped.
+    for (auto& path : tutorial->value("taps", engine::Json::array()))
+        if (auto* tap = find(path.get<std::string>(), false))
+            return centre(*tap);
+    for (auto& point : tutorial->value("points", engine::Json::array())) {
+        const std::string target = point.value("target", "");
+        if (auto* tap = find(target, false))
+            return centre(*tap);
+        if (auto* tap = find(target, true))
+            return centre(*tap);
+        return glm::vec2{point.value("x", 0.0f), point.value("y", 0.0f)};
+    }
+    return std::nullopt;
+}
+
+bool FollowTutorial(Seat& seat, const engine::Json& look) {
+    if (!TutorialRunning(look))
+        return false;
+    if (auto at = TutorialTap(look))
+        seat.Tap(*at);
+    return true;
+}
+
+std::optional<std::string> FinishTutorial(Seat& seat, double seconds) {
+    for (const double until = seat.Now() + seconds; !seat.Over();) {
+        const engine::Json look = seat.Look();
+        const double at = look.value("time", 0.0);
+        if (!FollowTutorial(seat, look))
+            return std::nullopt;
+        if (at > until)
+            return fmt::format("the tutorial still runs after {} s", seconds);
+        seat.Pass(std::max(0.0, at + kLookSeconds - seat.Now()));
+    }
+    return std::string("the game quit during a tutorial");
+}
+
 std::optional<std::string> GoToLobby(Seat& seat, double seconds) {
     std::optional<double> idleSince;
     for (const double until = seat.Now() + seconds; !seat.Over();) {
@@ -153,7 +210,10 @@ std::optional<std::string> GoToLobby(Seat& seat, double seconds) {
         const double at = look.value("time", 0.0);
         if (at > until)
             return fmt::format("no idle lobby within {} s", seconds);
-        if (IdleLobby(look)) {
+        if (!LevelInPlay(look) && FollowTutorial(seat, look)) {
+            // A tutorial leads: only where it asks (a level in play follows it in PlayLevel).
+            idleSince.reset();
+        } else if (IdleLobby(look)) {
             if (!idleSince)
                 idleSince = at;
             if (at - *idleSince >= kIdleHold)
@@ -175,9 +235,6 @@ std::optional<std::string> GoToLobby(Seat& seat, double seconds) {
                 tap = FindButton(look, kTitlePlay);
             } else if (!IdleLobby(look)) {
                 tap = FindButton(look, kDismiss);
-                // A tutorial's hand leaves one thing to tap.
-                if (!tap && look.value("taps", engine::Json::array()).size() == 1)
-                    tap = &look["taps"][0];
             }
             if (tap)
                 TapAt(seat, *tap);
