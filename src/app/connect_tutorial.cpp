@@ -37,10 +37,10 @@ engine::Json TutorialState() {
     if (holder)
         if (auto* steps = holder->Steps(); steps && steps->CurrentState())
             state["step"] = steps->CurrentStateName();
-    auto& taps = state["taps"] = engine::Json::array();
+    auto taps = engine::Json::array();
     for (auto* tap : engine.FindObjectsOfType<brellow::TutorialTap>())
         taps.push_back(tap->GetObject().Path());
-    auto& points = state["points"] = engine::Json::array();
+    auto points = engine::Json::array();
     for (auto* pointer : engine.FindObjectsOfType<brellow::TutorialPointer>()) {
         auto* target = pointer->Target();
         if (!pointer->OnTarget() || !target)
@@ -49,6 +49,8 @@ engine::Json TutorialState() {
         points.push_back({{"target", target->Path()}, {"x", at.x}, {"y", at.y}});
     }
     state["running"] = holder != nullptr || !taps.empty() || !points.empty();
+    state["taps"] = std::move(taps);
+    state["points"] = std::move(points);
     return state;
 }
 

@@ -104,7 +104,8 @@ std::vector<std::string> OpenScreens(Game& game) {
     for (auto* machine : game.engine().FindObjectsOfType<engine::ui::StateMachine>()) {
         // A popup machine's first state is empty: every panel closed, nothing entered.
         auto* state = machine->CurrentState();
-        if (state && (!state->children().empty() || !state->components().empty()))
+        // A state left hidden (a finished tutorial's last step) is not on the screen either.
+        if (state && state->activeSelf() && (!state->children().empty() || !state->components().empty()))
             out.push_back(state->name);
     }
     for (auto& popup : FieldOr(board::screens, engine::Json::array()))

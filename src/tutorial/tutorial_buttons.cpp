@@ -136,6 +136,8 @@ void TutorialClickButton::SpawnPropAndMove() {
     auto* rect = copy->GetComponent<engine::ui::RectTransform>();
     if (!rect)
         return;
+    // Canvas points count from the canvas's bottom left corner.
+    rect->anchorMin = rect->anchorMax = {0, 0};
     rect->anchoredPosition = start;
     engine::Ref<engine::Object> flying = copy;
     engine::Ref<engine::Object> effect = clickParticle;
@@ -154,8 +156,10 @@ void TutorialClickButton::SpawnPropAndMove() {
                 if (auto* click = effect.Get(); click && f->parent())
                     if (auto* made = e.Instantiate(*click, f->parent())) {
                         made->SetActive(true);
-                        if (auto* r = made->GetComponent<engine::ui::RectTransform>())
+                        if (auto* r = made->GetComponent<engine::ui::RectTransform>()) {
+                            r->anchorMin = r->anchorMax = {0, 0};
                             r->anchoredPosition = end;
+                        }
                         if (self)
                             self->StartAsync(self->ClickEffect(made));
                     }

@@ -78,8 +78,11 @@ void TutorialController::Awake() {
     for (size_t i = 1; i < GetObject().children().size(); ++i)
         GetObject().children()[i]->SetActive(false);
     Enter(0);
-    if (bus)
+    if (bus) {
         bus->AddSubcriber(KivMessageType::OnCompleteTutorial, this);
+        for (auto type : LEVEL_ENDS)
+            bus->AddSubcriber(type, this);
+    }
 }
 
 void TutorialController::OnDestroy() {
@@ -87,6 +90,8 @@ void TutorialController::OnDestroy() {
         for (auto type : subscribedTypes)
             bus->RemoveSubcriber(type, this);
         bus->RemoveSubcriber(KivMessageType::OnCompleteTutorial, this);
+        for (auto type : LEVEL_ENDS)
+            bus->RemoveSubcriber(type, this);
     }
 }
 
@@ -128,6 +133,18 @@ void TutorialController::Handle(const Message& message) {
         if (auto* hud = ActiveHud())
             if (auto* pause = hud->PauseBtn())
                 pause->SetActive(true);
+        return;
+    }
+    const bool levelEnds = std::find(LEVEL_ENDS.begin(), LEVEL_ENDS.end(), message.type) != LEVEL_ENDS.end();
+    if (levelEnds &&
+        std::find(subscribedTypes.begin(), subscribedTypes.end(), message.type) == subscribedTypes.end()) {
+        // A tutorial of the level never outlives it (lost, quit or won with a step still waiting): it
+        // ends as a finished one does, its label gone and its work times restored.
+        if (Running()) {
+            Enter(0);
+            if (auto* bus = MessageManager::Instance())
+                bus->SendMessage(Message(KivMessageType::OnCompleteTutorial));
+        }
         return;
     }
     // Any heard message ends the running tutorial, whether or not another starts.

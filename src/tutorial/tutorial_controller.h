@@ -9,6 +9,7 @@
 #include "engine/ui/state_machine.h"
 #include "foundation/bus/message.h"
 
+#include <array>
 #include <vector>
 
 namespace brellow {
@@ -43,6 +44,10 @@ public:
 class TutorialController : public engine::Component, public IMessageHandle {
     COMPONENT(TutorialController, engine::Component)
 public:
+    // The end of a level, and the way home from it, end the level's running tutorial.
+    static constexpr std::array<KivMessageType, 2> LEVEL_ENDS{KivMessageType::OnGameEnd,
+                                                              KivMessageType::OnGoToHomeScreen};
+
     engine::Ref<engine::Object> tutorialText; // template of the label copied at each start
     FIELDS(tutorialText)
 

@@ -1,6 +1,7 @@
 #include "tutorial/tutorial_pointer.h"
 
 #include "engine/core/engine.h"
+#include "engine/physics/collider.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -26,6 +27,13 @@ bool Shows(const engine::Object* object) {
     if (auto* graphic = object->GetComponent<engine::ui::Graphic>())
         return graphic->enabled();
     return true;
+}
+
+// The middle of what a tap on a floor object hits (its collider), else its position.
+glm::vec2 WorldCentre(const engine::Object& object) {
+    if (auto* collider = object.GetComponentInChildren<engine::Collider2D>())
+        return collider->Center();
+    return glm::vec2(object.Position());
 }
 
 } // namespace
@@ -60,8 +68,9 @@ void TutorialPointer::Follow() {
                 graphic->SetEnabled(onTarget_);
     if (!onTarget_)
         return;
-    const glm::vec2 world = IsUi(*aim) ? engine::ui::UiToWorld(*aim) : glm::vec2(aim->Position());
-    rect->anchorMin = rect->anchorMax = {0.5f, 0.5f};
+    const glm::vec2 world = IsUi(*aim) ? engine::ui::UiToWorld(*aim) : WorldCentre(*aim);
+    // Canvas points count from the canvas's bottom left corner.
+    rect->anchorMin = rect->anchorMax = {0, 0};
     rect->anchoredPosition = engine::ui::WorldToCanvas(world, *canvas) + offset;
 }
 

@@ -229,6 +229,16 @@ TEST(TutorialSteps, ATutorialEndedFromOutsideNeverLeavesTheGameFrozen) {
     EXPECT_EQ(w.timeScale(), 1) << "a step that is no longer current doesn't stop the game";
     EXPECT_FALSE(wait.GetObject().activeSelf()) << "nor moves its old tutorial on";
 
+    // The level ending under a running tutorial ends it as a finished one: time back, label gone.
+    Send(KivMessageType::OnGamePlay);
+    ASSERT_EQ(w.timeScale(), 0);
+    ASSERT_GT(w.Labels(), 0u);
+    Send(KivMessageType::OnGameEnd);
+    w.world.Frames(0.1);
+    EXPECT_EQ(w.timeScale(), 1);
+    EXPECT_EQ(w.controller->Running(), nullptr);
+    EXPECT_EQ(w.Labels(), 0u);
+
     // A scene going away with a dialog up gives the time back too.
     Send(KivMessageType::OnGamePlay);
     Send(KivMessageType::OnGamePlay); // repeating: started again

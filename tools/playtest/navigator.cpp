@@ -203,9 +203,12 @@ std::optional<std::string> FinishTutorial(Seat& seat, double seconds) {
     return std::string("the game quit during a tutorial");
 }
 
-std::optional<std::string> GoToLobby(Seat& seat, double seconds) {
+std::optional<std::string> GoToLobby(Seat& seat, double seconds,
+                                     const std::function<void(const engine::Json&)>& onLook) {
     std::optional<double> idleSince;
     for (const double until = seat.Now() + seconds; !seat.Over();) {
+        if (onLook)
+            onLook(seat.Look());
         const auto& look = seat.Look();
         const double at = look.value("time", 0.0);
         if (at > until)
@@ -222,7 +225,7 @@ std::optional<std::string> GoToLobby(Seat& seat, double seconds) {
             idleSince.reset();
             if (LevelInPlay(look)) {
                 // A level under way is played out; its result screen leads back.
-                if (auto failure = PlayLevel(seat))
+                if (auto failure = PlayLevel(seat, onLook))
                     return failure;
                 continue;
             }

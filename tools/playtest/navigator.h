@@ -4,6 +4,7 @@
 // report lists; buttons are the taps of a look.
 #include "playtest/seat.h"
 
+#include <functional>
 #include <glm/glm.hpp>
 #include <optional>
 #include <string>
@@ -59,6 +60,8 @@ std::optional<std::string> FinishTutorial(Seat& seat, double seconds = 60);
 
 // Taps its way from wherever the game is (title, popups, panels, a result screen, a level, which it
 // plays out) to an idle lobby that stays idle for two seconds; fails when none shows in `seconds`.
-std::optional<std::string> GoToLobby(Seat& seat, double seconds = 180);
+// `onLook`, when set, sees each look of the way.
+std::optional<std::string> GoToLobby(Seat& seat, double seconds = 180,
+                                     const std::function<void(const engine::Json&)>& onLook = {});
 
 } // namespace playtest
