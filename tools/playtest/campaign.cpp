@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "playtest/bot.h"
+#include "playtest/levels.h"
 #include "playtest/navigator.h"
 
 #include <algorithm>
@@ -25,6 +26,8 @@ constexpr double kLook = 1 / kBotTapsPerSecond;
 constexpr int kMostLossesInARow = 12;
 // The most rows of the upgrade screen the campaign buys on one visit.
 constexpr int kMostRows = 16;
+// Swipes across the map, at most, to bring a hotel's card on the screen.
+constexpr int kMostMapSwipes = 6;
 // Seconds beyond a delivery's countdown that the campaign stays away.
 constexpr double kDeliveryMargin = 5;
 
@@ -86,7 +89,10 @@ bool WaitFor(Seat& seat, double seconds, Done done) {
 
 class Campaign {
 public:
-    Campaign(Seat& seat, int levels) : seat_(seat), goal_(levels) {}
+    Campaign(Seat& seat, int levels) : seat_(seat), goal_(levels) {
+        for (auto& [hotel, level] : TableLevels(AssetsBesideProgram(), 0))
+            levelsOf_[hotel] = std::max(levelsOf_[hotel], level);
+    }
 
     engine::Json Run() {
         const double started = platform::MonotonicSeconds();
@@ -106,7 +112,9 @@ public:
             }
             const auto look = seat_.Look();
             if (!FindButton(look, kLobbyPlay)) {
-                // The open hotel has no level left: the next one, on the map.
+                // The open hotel has no level left: the first with levels left, on the map.
+                if (!NextHotelWanted(look))
+                    break; // every hotel is complete
                 if (!NextHotel()) {
                     std::string seen;
                     for (auto& tap : seat_.Look().value("taps", engine::Json::array()))
@@ -153,6 +161,7 @@ public:
                             {"days", (away_ + seat_.Now()) / 86400},
                             {"speed", seat_.Now() / took},
                             {"hotel", OpenHotel(seat_.Look())},
+                            {"complete", HotelsComplete(seat_.Look())},
                             {"levels", levels_}};
         if (failure)
             out["error"] = *failure;
@@ -306,28 +315,64 @@ private:
             }
     }
 
-    // The map, and the card of the hotel after the open one.
+    // The first hotel, in the hotels' order, with levels left beside the open one; 0 when none has.
+    // Hotels open in order, so the first with levels left is always open.
+    int NextHotelWanted(const engine::Json& look) const {
+        const int open = OpenHotel(look);
+        for (auto& [hotel, levels] : levelsOf_)
+            if (hotel != open && LevelsDone(look, hotel) < levels)
+                return hotel;
+        return 0;
+    }
+
+    // The hotels whose every level is done.
+    int HotelsComplete(const engine::Json& look) const {
+        int complete = 0;
+        for (auto& [hotel, levels] : levelsOf_)
+            complete += LevelsDone(look, hotel) >= levels;
+        return complete;
+    }
+
+    // The card of a hotel on the map: its picture, where it can be tapped.
+    static const engine::Json* CardOf(const engine::Json& look, int hotel) {
+        const std::string picture = "map/map_card_" + std::to_string(hotel);
+        const auto taps = look.find("taps");
+        if (taps == look.end())
+            return nullptr;
+        for (auto& tap : *taps) {
+            if (tap.value("name", "").find("/SelectHotelState/") == std::string::npos)
+                continue;
+            for (auto& icon : tap.value("icons", engine::Json::array()))
+                if (icon == picture)
+                    return &tap;
+        }
+        return nullptr;
+    }
+
+    // The map, and the card of the first hotel with levels left: the map is swiped across until the
+    // card is on the screen.
     bool NextHotel() {
-        const int hotel = OpenHotel(seat_.Look());
-        if (!FindButton(seat_.Look(), kMap))
+        const int hotel = NextHotelWanted(seat_.Look());
+        if (!hotel || !FindButton(seat_.Look(), kMap))
             return false;
         TapAt(seat_, *FindButton(seat_.Look(), kMap));
         if (!WaitFor(seat_, kAnswerSeconds * 3, [](auto& l) { return Showing(l, "SelectHotelState"); }))
             return false;
-        // The cards stand in the hotels' order, those already open first: the one after the open
-        // hotel's is the next.
-        std::vector<const engine::Json*> cards;
-        for (auto& tap : seat_.Look()["taps"]) {
-            const std::string name = tap.value("name", "");
-            if (name.find("/SelectHotelState/") != std::string::npos && name.ends_with("/Card"))
-                cards.push_back(&tap);
+        // Hotels further on lie to the right: the map moves left under the finger to show them.
+        const auto size = seat_.Look().value("screen", engine::Json::array({1280, 720}));
+        const float w = size[0].get<float>(), h = size[1].get<float>();
+        const bool further = hotel > OpenHotel(seat_.Look());
+        const glm::vec2 from{w * (further ? 0.75f : 0.25f), h * 0.5f},
+            to{w * (further ? 0.25f : 0.75f), h * 0.5f};
+        for (int swipes = 0; !CardOf(seat_.Look(), hotel) && swipes < kMostMapSwipes; ++swipes) {
+            seat_.Drag(from, to);
+            seat_.Pass(kAnswerSeconds / 3);
         }
-        const engine::Json* card =
-            hotel >= 1 && size_t(hotel) < cards.size() ? cards[size_t(hotel)] : nullptr;
+        const engine::Json* card = CardOf(seat_.Look(), hotel);
         if (!card)
             return false;
         TapAt(seat_, *card);
-        return WaitFor(seat_, 60, [hotel](auto& l) { return OpenHotel(l) > hotel; });
+        return WaitFor(seat_, 60, [hotel](auto& l) { return OpenHotel(l) == hotel; });
     }
 
     void Away(double seconds) {
@@ -338,6 +383,7 @@ private:
 
     Seat& seat_;
     int goal_;
+    std::map<int, int> levelsOf_; // levels of each hotel, by its number
     int won_ = 0, lost_ = 0;
     int bought_ = 0, delivered_ = 0;
     // Bought levels not yet delivered: item id, the level on its way.

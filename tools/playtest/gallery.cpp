@@ -16,6 +16,7 @@
 #include "liveops/daily_reward/daily_reward_controller.h"
 #include "playtest/bot.h"
 #include "playtest/error_tally.h"
+#include "playtest/levels.h"
 #include "playtest/navigator.h"
 #include "playtest/seat.h"
 #include "screens/common/popups/popups.h"
@@ -54,12 +55,6 @@ constexpr double kPauseAfterSeconds = 5, kLossOvertimeSeconds = 120, kIdleLookSe
 constexpr float kEdgeSlack = 2;
 // The part of the smaller of two boxes that they may share before they count as over each other.
 constexpr float kOverlapShare = 0.25f;
-
-fs::path AssetsBesideProgram() {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return (ec ? fs::current_path() : exe.parent_path()) / ".." / "assets";
-}
 
 // Names of the screen templates, from their files.
 std::vector<std::string> ScreenTemplates() {

@@ -20,12 +20,6 @@ namespace {
 // Seconds a level may take to begin, and past its own time to end, when nobody serves.
 constexpr double kIdleStart = 30, kIdleOvertime = 240;
 
-fs::path AssetsBesideProgram() {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return (ec ? fs::current_path() : exe.parent_path()) / ".." / "assets";
-}
-
 // Lets the level run its course with no tap.
 std::optional<std::string> SitOut(Seat& seat) {
     for (const double until = seat.Now() + kIdleStart; !LevelInPlay(seat.Look()); seat.Pass(0.25))
@@ -76,6 +70,12 @@ engine::Json PlayOne(const CommonOptions& common, int hotel, int level, bool idl
 }
 
 } // namespace
+
+fs::path AssetsBesideProgram() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return (ec ? fs::current_path() : exe.parent_path()) / ".." / "assets";
+}
 
 std::vector<std::pair<int, int>> TableLevels(const fs::path& assets, int hotel) {
     std::vector<std::pair<int, int>> out;

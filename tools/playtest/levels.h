@@ -10,6 +10,9 @@
 
 namespace playtest {
 
+// The baked assets of the game this program was built with (assets/ beside bin/).
+std::filesystem::path AssetsBesideProgram();
+
 // The levels of the baked tables, [hotel, level] in play order; only `hotel`'s when it is not 0.
 std::vector<std::pair<int, int>> TableLevels(const std::filesystem::path& assets, int hotel);
 

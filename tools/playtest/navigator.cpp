@@ -71,6 +71,17 @@ bool ScreenOpen(const engine::Json& look, const std::string& name) {
     return false;
 }
 
+// What was on the screen, for a message about being stuck there.
+std::string Sighting(const engine::Json& look) {
+    std::string screens, taps;
+    for (auto& s : look.value("screens", engine::Json::array()))
+        screens += (screens.empty() ? "" : ", ") + s.get<std::string>();
+    for (auto& tap : look.value("taps", engine::Json::array()))
+        taps += (taps.empty() ? "" : ", ") + tap.value("name", std::string());
+    return fmt::format("scene {}; screens: {}; taps: {}", look.value("scene", std::string()),
+                       screens.empty() ? "none" : screens, taps.empty() ? "none" : taps);
+}
+
 } // namespace
 
 const Wanted kLobbyPlay{{}, {}, {"LobbyState/PlayButton"}, {}};
@@ -212,7 +223,7 @@ std::optional<std::string> GoToLobby(Seat& seat, double seconds,
         const auto& look = seat.Look();
         const double at = look.value("time", 0.0);
         if (at > until)
-            return fmt::format("no idle lobby within {} s", seconds);
+            return fmt::format("no idle lobby within {} s ({})", seconds, Sighting(look));
         if (!LevelInPlay(look) && FollowTutorial(seat, look)) {
             // A tutorial leads: only where it asks (a level in play follows it in PlayLevel).
             idleSince.reset();
@@ -234,6 +245,9 @@ std::optional<std::string> GoToLobby(Seat& seat, double seconds,
                 tap = FindButton(look, kWinContinue);
                 if (!tap)
                     tap = FindButton(look, kLoseClose);
+                // An advert shown over the result screen is closed first.
+                if (!tap)
+                    tap = FindButton(look, kDismiss);
             } else if (look.value("scene", "") == "Splash") {
                 tap = FindButton(look, kTitlePlay);
             } else if (!IdleLobby(look)) {

@@ -15,6 +15,11 @@ void HeadlessSeat::Tap(glm::vec2 at) {
     run_.Tap(at);
 }
 
+void HeadlessSeat::Drag(glm::vec2 from, glm::vec2 to) {
+    look_.reset();
+    run_.Drag(from, to);
+}
+
 void HeadlessSeat::Pass(double seconds) {
     look_.reset();
     for (long i = run_.FramesIn(seconds); i > 0 && !run_.quit(); --i)

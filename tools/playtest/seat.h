@@ -17,6 +17,8 @@ public:
     // What the screen shows and the published state now (app::ScreenReport).
     virtual const engine::Json& Look() = 0;
     virtual void Tap(glm::vec2 at) = 0;
+    // A swipe from `from` to `to`, as a finger moves in a fifth of a second.
+    virtual void Drag(glm::vec2 from, glm::vec2 to) = 0;
     // Lets `seconds` of real time go by.
     virtual void Pass(double seconds) = 0;
     // Leaves the game, moves the calendar by `seconds` and comes back; false where that can't be done.
@@ -33,6 +35,7 @@ public:
     explicit HeadlessSeat(HeadlessRun& run) : run_(run) {}
     const engine::Json& Look() override;
     void Tap(glm::vec2 at) override;
+    void Drag(glm::vec2 from, glm::vec2 to) override;
     void Pass(double seconds) override;
     bool Background(double seconds) override;
     bool Over() override { return run_.quit(); }

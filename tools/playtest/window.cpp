@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace playtest {
 namespace {
@@ -30,17 +31,17 @@ public:
     }
 
     void Tap(glm::vec2 at) override {
-        const std::string x = fmt::format("{}", int(at.x)), y = fmt::format("{}", int(at.y));
-        const pid_t pid = fork();
-        if (pid == 0) {
-            execlp("xdotool", "xdotool", "mousemove", "--sync", "--window", window_.c_str(), x.c_str(),
-                   y.c_str(), "click", "1", static_cast<char*>(nullptr));
-            _exit(127);
+        Xdotool({"mousemove", "--sync", "--window", window_, Coord(at.x), Coord(at.y), "click", "1"});
+    }
+
+    void Drag(glm::vec2 from, glm::vec2 to) override {
+        Xdotool({"mousemove", "--sync", "--window", window_, Coord(from.x), Coord(from.y), "mousedown", "1"});
+        const glm::vec2 step = (to - from) / 4.0f;
+        for (int i = 1; i <= 4; ++i) {
+            const glm::vec2 at = from + step * float(i);
+            Xdotool({"sleep", "0.05", "mousemove", "--sync", "--window", window_, Coord(at.x), Coord(at.y)});
         }
-        int status = 0;
-        if (pid > 0)
-            waitpid(pid, &status, 0);
-        fresh_ = false;
+        Xdotool({"mouseup", "1"});
     }
 
     void Pass(double seconds) override {
@@ -60,6 +61,25 @@ public:
     }
 
 private:
+    static std::string Coord(float v) { return fmt::format("{}", int(v)); }
+
+    // Runs xdotool with these arguments and waits for it.
+    void Xdotool(const std::vector<std::string>& args) {
+        std::vector<char*> argv{const_cast<char*>("xdotool")};
+        for (auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            execvp("xdotool", argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        if (pid > 0)
+            waitpid(pid, &status, 0);
+        fresh_ = false;
+    }
+
     void Read() {
         std::ifstream in(file_);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
