@@ -129,6 +129,9 @@ TutorialHolder* TutorialController::AnyRunning() {
 }
 
 void TutorialController::Handle(const Message& message) {
+    // A machine switched off (the development start's level alone) starts nothing.
+    if (!GetObject().activeInHierarchy())
+        return;
     if (message.type == KivMessageType::OnCompleteTutorial) {
         if (auto* hud = ActiveHud())
             if (auto* pause = hud->PauseBtn())
