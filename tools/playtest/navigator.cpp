@@ -14,6 +14,8 @@ namespace {
 constexpr double kIdleHold = 2;
 // Seconds between two looks of the navigator, as for the bot.
 constexpr double kLookSeconds = 1 / kBotTapsPerSecond;
+// Real seconds before a tutorial's hand is followed again to the same target.
+constexpr double kSameTargetWait = 3;
 
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -196,8 +198,23 @@ std::optional<glm::vec2> TutorialTap(const engine::Json& look) {
 bool FollowTutorial(Seat& seat, const engine::Json& look) {
     if (!TutorialRunning(look))
         return false;
-    if (auto at = TutorialTap(look))
-        seat.Tap(*at);
+    auto at = TutorialTap(look);
+    if (!at)
+        return true;
+    // A hand that still points at what was just tapped waits for the game to answer (a boost is
+    // used once, a guest walks over), as a player waits; a dialog's control is tapped at once.
+    static std::string lastTarget;
+    static double lastAt = -1e9;
+    const auto& tutorial = look["tutorial"];
+    const bool dialog = !tutorial.value("taps", engine::Json::array()).empty();
+    const auto points = tutorial.value("points", engine::Json::array());
+    const std::string target = dialog || points.empty() ? std::string() : points[0].value("target", "");
+    const double now = look.value("time", 0.0);
+    if (!target.empty() && target == lastTarget && now - lastAt < kSameTargetWait && now >= lastAt)
+        return true;
+    lastTarget = target;
+    lastAt = now;
+    seat.Tap(*at);
     return true;
 }
 
