@@ -123,6 +123,9 @@ engine::Async<> DevelopmentLevelStart::Run() {
 
 void DevelopmentLevelStart::Follow() {
     using brellow::GameController;
+    // Also in every reload of the hotel scene for as long as the run lasts.
+    for (auto* tutorials : engine::Engine::Get().FindObjectsOfType<brellow::TutorialController>())
+        tutorials->GetObject().SetActive(false);
     auto* game = GameController::Instance();
     auto* machine = game ? game->mainStateMachine.Get() : nullptr;
     if (!machine)

@@ -94,6 +94,7 @@ const Wanted kDismiss{{"Continue", "Collect", "Claim", "OK", "Close", "Later", "
                       {"close"},
                       {"Close", "Ok", "Collect", "Claim", "Continue", "Later", "Skip"},
                       {}};
+const Wanted kNewHotelNext{{"Next"}, {}, {"Next"}, "NewHotelState"};
 const Wanted kDecline{{"No thanks", "Give up", "Close"}, {"close"}, {"Close"}, {}};
 const Wanted kWinContinue{{"Continue", "Collect"}, {}, {"Continue"}, "WinState"};
 const Wanted kLoseRetry{{"Retry", "Try again"}, {}, {"Retry"}, "LoseState"};
@@ -269,6 +270,9 @@ std::optional<std::string> GoToLobby(Seat& seat, double seconds,
                 tap = FindButton(look, kTitlePlay);
             } else if (!IdleLobby(look)) {
                 tap = FindButton(look, kDismiss);
+                // A finished hotel's announcement leads on to the next hotel.
+                if (!tap && Showing(look, "NewHotelState"))
+                    tap = FindButton(look, kNewHotelNext);
             }
             if (tap)
                 TapAt(seat, *tap);
