@@ -162,7 +162,7 @@ TEST(DataController, ARecordOutsideTheTablesLoadsAndPlays) {
     odd.coin = -5;
     odd.items = {{1200, 0, 0}, {1300, 12, 0}, {1600, 12, 0}};
     odd.boosts = {{1000000, -3, false}};
-    odd.levelsDoneByHotel = {99, 40};
+    odd.levelsDoneByHotel = {99, 40, 40, 40, 40, 40};
     w.WriteSave(EncodeSaveFile(odd, "PlumRover"));
     LogCapture log;
     auto& data = w.Boot();
@@ -175,10 +175,14 @@ TEST(DataController, ARecordOutsideTheTablesLoadsAndPlays) {
     EXPECT_EQ(data.GetBoostQuantity(BoostType::MoveSpeed), 0);
     auto* levels = LevelDataController::Instance();
     ASSERT_NE(levels->currentLevel, nullptr);
-    // Both hotels with levels count as done, so the current level is the last of LA's.
-    EXPECT_EQ(levels->currentLevel->chapter, 2);
-    EXPECT_EQ(levels->currentLevel->id, levels->maxLevels.at(1));
-    EXPECT_EQ(levels->GetCurrentTotalPassedLevel(), 40 + std::min(40, levels->maxLevels.at(1)));
+    // Every hotel counts as done, so the current level is the last hotel's last.
+    const int last = static_cast<int>(levels->maxLevels.size());
+    EXPECT_EQ(levels->currentLevel->chapter, last);
+    EXPECT_EQ(levels->currentLevel->id, levels->maxLevels.back());
+    int passed = 0;
+    for (int n : levels->maxLevels)
+        passed += std::min(40, n);
+    EXPECT_EQ(levels->GetCurrentTotalPassedLevel(), passed);
     EXPECT_EQ(levels->GetLatestLevelByHotel(1)->id, 40);
     EXPECT_FALSE(data.CompleteLevel(*levels->currentLevel));
     EXPECT_EQ(data.gameData().levelsDoneByHotel[0], 99) << "kept for a version with more levels";

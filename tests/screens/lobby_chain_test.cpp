@@ -66,8 +66,8 @@ struct LobbyScreens : ScreenAssets, World {
 };
 
 TEST(LobbyPopupChain, TheWinThatFinishesTheLastHotelAnnouncesItThenClosesTheMapBehindTheFog) {
-    // LA is the last hotel with levels: its 30th level is the one that would open the next.
-    LobbyScreens w(2, 30, 30, 120);
+    // Tokyo is the last hotel: its 40th level, its requirement, is the one that would open the next.
+    LobbyScreens w(6, 40, 40, 120);
     ASSERT_NE(w.screens, nullptr);
     w.Frames(0.6);
     EXPECT_EQ(w.queue().Count(), 3) << "the announcement, the change of hotel, the subscribe page";
@@ -95,11 +95,11 @@ TEST(LobbyPopupChain, TheWinThatFinishesTheLastHotelAnnouncesItThenClosesTheMapB
     w.Frames(0.4);
     EXPECT_EQ(w.queue().Count(), 0);
     EXPECT_EQ(w.screens->CurrentStateName(), "EmptyState");
-    EXPECT_EQ(w.engine.activeScene()->name(), "Hotel_2");
-    EXPECT_EQ(LevelDataController::Instance()->currentLevel->id, 31);
+    EXPECT_EQ(w.engine.activeScene()->name(), "Hotel_6");
+    EXPECT_EQ(LevelDataController::Instance()->currentLevel->id, 40);
     engine::AllowError("no skeleton \"person\""); // the start panel's outfit figure: no rigs in this world
     w.TapPlay();
-    EXPECT_EQ(w.screens->CurrentStateName(), "PlayPanelState");
+    EXPECT_EQ(w.screens->CurrentStateName(), "EmptyState") << "every hotel is complete: nothing to play";
 }
 
 // A screen that changed the currency bar gives it back however it is left: by its own button or by

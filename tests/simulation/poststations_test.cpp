@@ -700,6 +700,36 @@ TEST(SouvenirStall, ALevelStartsWithAnEmptyStallOneTapRefillsItAndTheNextSells) 
     EXPECT_TRUE(stall.pendingCheckOutCustomers.empty());
 }
 
+TEST(SouvenirStall, ACrateWalkWhoseJobFoundTheRingFullTakesItsNumberDownOnceTheAssistantIsDone) {
+    PostFloor f;
+    auto& stall = f.Stall();
+    f.StartLevel();
+    auto& guest = f.Guest({-4, -1.5f}, CustomerState::AfterOrder);
+    stall.TakeCustomer(guest.GetObject());
+    ASSERT_TRUE(f.RunUntil([&] { return f.AsksFor(guest, kSouvenir); }, 10));
+
+    // One walk queued first: the stall's job takes two more slots, the crate's walk the last one and
+    // its job is dropped.
+    f.a->AddCommand(
+        std::make_shared<MoveCommand>(glm::vec2(f.a->GetObject().Position()) + glm::vec2(0.5f, 0)));
+    stall.OnSelect();
+    engine::Object& crateTag = stall.refiller->indexTag->GetObject();
+    EXPECT_TRUE(crateTag.activeSelf()) << "the crate's walk is queued, with its number";
+    ASSERT_TRUE(f.RunUntil(
+        [&] { return !f.a->CanPopCommand() && f.a->activeCommand && f.a->activeCommand->IsCompleted(); },
+        10));
+    f.Run(0.1);
+    EXPECT_FALSE(crateTag.activeSelf()) << "no number over the crate once nothing is left to do";
+    EXPECT_FALSE(stall.indexTag->GetObject().activeSelf());
+
+    // The next tap numbers from 1 again and leaves no number behind either.
+    f.a->TakeItem(*f.Food(kSouvenirBox));
+    stall.OnSelect();
+    ASSERT_TRUE(f.RunUntil([&] { return stall.itemLeft > 0; }, 10));
+    f.Run(0.5);
+    EXPECT_FALSE(crateTag.activeSelf());
+}
+
 TEST(SouvenirStall, KeptAsWrittenTheMagicHatSellsFromAnEmptyStall) {
     PostFloor f;
     auto& stall = f.Stall();

@@ -33,9 +33,10 @@ namespace {
 using KMT = KivMessageType;
 
 // The stations of later hotels, with their own table records for these tests.
-constexpr int kDesk = 4900, kDeskService = 4910; // the desk: 3, 2.5, 2 s; the service pays 5, 8, 12
-constexpr int kGate = 4950, kGateService = 4960; // the gate: 2 s a cycle; open 6, 8, 10 s; pays 4, 6, 9
-constexpr int kGarden = 3900;                    // 3, 2.5, 2 s a cycle
+// Ids of no hotel's table, so the real tables' stations never answer for these.
+constexpr int kDesk = 9900, kDeskService = 9910; // the desk: 3, 2.5, 2 s; the service pays 5, 8, 12
+constexpr int kGate = 9950, kGateService = 9960; // the gate: 2 s a cycle; open 6, 8, 10 s; pays 4, 6, 9
+constexpr int kGarden = 9800;                    // 3, 2.5, 2 s a cycle
 constexpr int kReceiptTable = 1800;              // Paris's front desk: 2 s of green at level 1
 constexpr float kLongGreen = 60;                 // the pass helper's extra green, so every service is green
 

@@ -25,11 +25,41 @@ constexpr const char* kSmoothie = "items/smoothie";
 constexpr const char* kBurger = "items/burger";
 constexpr const char* kPatty = "items/patty";
 constexpr const char* kDoughnut = "items/doughnut";
+constexpr const char* kMilk = "items/milk";
+constexpr const char* kPancakes = "items/pancakes";
+constexpr const char* kBatter = "items/batter";
+constexpr const char* kCheeseBoard = "items/cheese_board";
+constexpr const char* kJuice = "items/juice";
+constexpr const char* kGrilledFish = "items/grilled_fish";
+constexpr const char* kRawFish = "items/raw_fish";
+constexpr const char* kPavlova = "items/pavlova";
+constexpr const char* kMintTea = "items/mint_tea";
+constexpr const char* kKebab = "items/kebab";
+constexpr const char* kBaklava = "items/baklava";
+constexpr const char* kGreenTea = "items/green_tea";
+constexpr const char* kRamen = "items/ramen";
+constexpr const char* kNoodles = "items/noodles";
+constexpr const char* kRiceBall = "items/rice_ball";
+constexpr const char* kSushi = "items/sushi";
+// The souvenir stall: a guest in its line asks for a souvenir; the stall's stock shows on its shelves
+// and counter; a box of souvenirs from the storeroom restocks it.
+constexpr const char* kSouvenir = "items/souvenir";
+constexpr const char* kSouvenirRow = "stations/souvenir_row";
+constexpr const char* kSouvenirBox = "items/souvenir_box";
 // A room's key: "items/room_key_3", LA's "items/la_room_key_3", "..._pair" for a guest with a companion.
 constexpr const char* kRoomKey = "room_key";
 constexpr const char* kPairKey = "_pair";
-constexpr const char* kTaxiTicket = "items/taxi_ticket"; // a guest at the taxi stand waits for a car
-constexpr const char* kBench = "rooms/room_bench";       // a double room's bench for the pair
+// A stall on the guests' way that sells from a stock, and where the box that restocks it comes from.
+struct StockedStop {
+    const char* station; // by a part of its name
+    const char* request; // the guest's request, and the stock on the stall's counter
+    const char* shelf;   // the stock's rows on the stall
+    const char* box;     // the box that restocks it
+    const char* source;  // the box's station, by a part of its name
+};
+constexpr StockedStop kStockedStops[] = {
+    {"CharmStall", "items/tokyo_charm", "stations/souvenir_row", "items/tokyo_charm_box", "CharmShelf"}};
+constexpr const char* kBench = "rooms/room_bench"; // a double room's bench for the pair
 constexpr const char* kBill = "items/bill";
 constexpr const char* kDirtyBed = "rooms/room_bed_dirty";
 constexpr const char* kTowels = "items/towels"; // from the housekeeping cart; a dirty room wants them
@@ -37,14 +67,47 @@ constexpr const char* kTowels = "items/towels"; // from the housekeeping cart; a
 constexpr const char* kFigure = "figure:*";
 constexpr const char* kTaskBadge = "fx/task_badge";
 // The request pictures that guests and rooms show over themselves, and what the bot serves.
-constexpr const char* kOrders[] = {kCoffee, kCroissant, kCake, kCreamCake, kSmoothie, kBurger, kDoughnut};
+constexpr const char* kOrders[] = {kCoffee,  kCroissant,   kCake,    kCreamCake, kSmoothie,
+                                   kBurger,  kDoughnut,    kMilk,    kPancakes,  kCheeseBoard,
+                                   kJuice,   kGrilledFish, kPavlova, kMintTea,   kKebab,
+                                   kBaklava, kGreenTea,    kRamen,   kSushi};
 // Dishes cooked on a kitchen's plates from a raw item that a station makes from nothing.
 struct Cooked {
     const char* dish;
     const char* raw;
     const char* source; // the raw item's station, by the end of its name
 };
-constexpr Cooked kCooked[] = {{kCroissant, kDough, "Pantry"}, {kBurger, kPatty, "Fridge"}};
+constexpr Cooked kCooked[] = {{kCroissant, kDough, "Pantry"},
+                              {kBurger, kPatty, "Fridge"},
+                              {kPancakes, kBatter, "Pantry"},
+                              {kGrilledFish, kRawFish, "Fridge"},
+                              {kRamen, kNoodles, "NoodleShelf"}};
+// Dishes made at a station from another item in hand.
+struct Topped {
+    const char* dish;
+    const char* base;
+    const char* station; // by the end of its name
+};
+constexpr Topped kTopped[] = {{kCreamCake, kCake, "CreamStation"},
+                              {kCheeseBoard, kMilk, "CheeseStation"},
+                              {kSushi, kRiceBall, "SalmonCounter"}};
+// The stations on the guests' way, each tapped when the guest at the head of its line shows what it
+// waits for: a car at the taxi stand, flowers at the garden, the arrival card at the pre-check-in
+// desk, a float for the beach, the gate's blessing at the welcome gate, a camellia at the moss garden.
+struct RouteStop {
+    const char* station; // by the end of its name
+    const char* request;
+};
+constexpr RouteStop kRouteStops[] = {
+    {"TaxiStand", "items/taxi_ticket"},       {"FlowerGarden", "items/bouquet"},
+    {"PreCheckInDesk", "items/arrival_card"}, {"FloatStorage", "items/float_ring"},
+    {"WelcomeGate", "items/tokyo_blessing"},  {"MossGarden", "items/tokyo_camellia"}};
+// Dishes a station makes from nothing into a free hand once tapped, by the end of the station's name.
+struct MadeOnTap {
+    const char* dish;
+    const char* source;
+};
+constexpr MadeOnTap kMadeOnTap[] = {{kKebab, "KebabGrill"}};
 // A manual dispenser ("...Bar") hands its items over at its take-away counter, and is tapped to make one.
 constexpr const char* kManualDispenser = "Bar";
 constexpr const char* kTakeAway = "TakeAway";
@@ -69,6 +132,12 @@ bool IsRoomKey(const std::string& sprite) {
     return sprite.starts_with("items/") && sprite.find(kRoomKey) != std::string::npos;
 }
 
+// A request picture over a guest (a request prop draws its item on its child "Picture"), not the
+// item it carries away (a bouquet from the garden).
+bool IsRequest(const Picture& p) {
+    return p.path.ends_with("/Picture");
+}
+
 bool SpriteMatches(const std::string& sprite, const std::string& pattern) {
     if (!pattern.empty() && pattern.back() == '*')
         return sprite.starts_with(pattern.substr(0, pattern.size() - 1));
@@ -80,8 +149,12 @@ std::string LastStep(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// A picture whose pivot lies on the target's edge (a bed at the foot of its room) is on it, whatever the
+// rounding of the view's scale: a pixel of slack all round.
+constexpr float kEdgeSlack = 1;
+
 bool Inside(const engine::ui::Tappable& tap, glm::vec2 at, float above) {
-    const glm::vec2 half = tap.size * 0.5f;
+    const glm::vec2 half = tap.size * 0.5f + kEdgeSlack;
     return at.x >= tap.center.x - half.x && at.x <= tap.center.x + half.x &&
            at.y >= tap.center.y - half.y - above && at.y <= tap.center.y + half.y;
 }
@@ -132,7 +205,7 @@ private:
         };
         for (auto& p : v.pictures)
             if (!p.hud && p.sprite == kBill && !inRoom(p) && now_ - plan_.checkOutAt > kDeskPatience)
-                if (auto* out = FirstTap(v, "CheckOut")) {
+                if (auto* out = FirstTap(v, "CheckOutLine")) {
                     plan_.checkOutAt = now_;
                     return out->name;
                 }
@@ -141,7 +214,7 @@ private:
         for (auto& p : v.pictures) {
             if (p.hud || !IsRoomKey(p.sprite) || inRoom(p))
                 continue;
-            auto* in = FirstTap(v, "CheckIn");
+            auto* in = FirstTap(v, "CheckInLine");
             if (!in)
                 break;
             // items/room_key_3 and items/room_key_3_pair ask for room 3; items/room_key for any room.
@@ -212,13 +285,44 @@ private:
         for (auto* r : rooms)
             if (open(*r) && !v.PicturesOn(*r, kDirtyBed).empty() && holds(kTowels))
                 return Step{r->name, without(kTowels)};
-        // A guest at the taxi stand waits for its car.
-        if (auto* stand = FirstTap(v, "TaxiStand"); stand && open(*stand))
-            for (auto& p : v.pictures)
-                if (!p.hud && p.sprite == kTaxiTicket &&
-                    std::none_of(rooms.begin(), rooms.end(),
-                                 [&](auto* r) { return Inside(*r, p.at, kRequestAbove); }))
-                    return Step{stand->name, held};
+        // A guest at a route station (the taxi stand, the flower garden) waits for its service.
+        for (auto& stop : kRouteStops)
+            if (auto* stand = FirstTap(v, stop.station); stand && open(*stand))
+                for (auto& p : v.pictures)
+                    if (!p.hud && p.sprite == stop.request && IsRequest(p) &&
+                        std::none_of(rooms.begin(), rooms.end(),
+                                     [&](auto* r) { return Inside(*r, p.at, kRequestAbove); }))
+                        return Step{stand->name, held};
+        // A guest in the souvenir stall's line: the stall sells from its stock, restocked first with a
+        // box from the storeroom when it has run out.
+        if (auto* stall = FirstTap(v, "SouvenirStall"); stall && open(*stall) && SouvenirWanted(v, *stall)) {
+            const bool stocked =
+                !v.PicturesOn(*stall, kSouvenirRow).empty() || !v.PicturesOn(*stall, kSouvenir).empty();
+            if (stocked)
+                return Step{stall->name, held};
+            if (holds(kSouvenirBox))
+                return Step{stall->name, without(kSouvenirBox)};
+            if (freeHand)
+                if (auto* store = FirstTap(v, "Storeroom"); store && open(*store))
+                    return Step{store->name, with(kSouvenirBox)};
+        }
+        // A stall sells from its stock, restocked first with a box from its source when it has run out.
+        for (auto& stop : kStockedStops)
+            if (auto* stall = FirstTap(v, stop.station);
+                stall && open(*stall) && Asked(v, rooms, stop.request)) {
+                const bool stocked =
+                    !v.PicturesOn(*stall, stop.shelf).empty() ||
+                    std::any_of(v.pictures.begin(), v.pictures.end(), [&](const Picture& p) {
+                        return !p.hud && p.sprite == stop.request && Inside(*stall, p.at, 0) && !IsRequest(p);
+                    });
+                if (stocked)
+                    return Step{stall->name, held};
+                if (holds(stop.box))
+                    return Step{stall->name, without(stop.box)};
+                if (freeHand)
+                    if (auto* source = FirstTap(v, stop.source); source && open(*source))
+                        return Step{source->name, with(stop.box)};
+            }
         auto towels = [&]() -> std::optional<Step> {
             for (auto* r : rooms)
                 if (!v.PicturesOn(*r, kDirtyBed).empty() && freeHand && !holds(kTowels))
@@ -249,6 +353,16 @@ private:
         }
         if (auto step = towels())
             return step;
+        // With nothing else to do, a souvenir stall that has run out is restocked before its next guest.
+        if (auto* stall = FirstTap(v, "SouvenirStall");
+            stall && open(*stall) && v.PicturesOn(*stall, "stations/souvenir_locked").empty() &&
+            v.PicturesOn(*stall, kSouvenirRow).empty() && v.PicturesOn(*stall, kSouvenir).empty()) {
+            if (holds(kSouvenirBox))
+                return Step{stall->name, without(kSouvenirBox)};
+            if (freeHand)
+                if (auto* store = FirstTap(v, "Storeroom"); store && open(*store))
+                    return Step{store->name, with(kSouvenirBox)};
+        }
         // With nothing else to do, a manual dispenser is kept stocked.
         for (auto& t : v.taps)
             if (open(t) && LastStep(t.name).ends_with(kManualDispenser) &&
@@ -288,6 +402,10 @@ private:
             if (open(t) && LastStep(t.name).ends_with(kManualDispenser) &&
                 v.PicturesOn(t, "items/*").empty() && ManualDispenserMakes(t, item))
                 return Step{t.name, held};
+        for (auto& made : kMadeOnTap)
+            if (item == made.dish)
+                if (auto* source = FirstTap(v, made.source); source && open(*source))
+                    return Step{source->name, swapped("", item)};
         for (auto& cooked : kCooked) {
             if (item != cooked.dish)
                 continue;
@@ -311,26 +429,53 @@ private:
                 if (auto* source = FirstTap(v, cooked.source))
                     return Step{source->name, swapped("", cooked.raw)};
         }
-        if (item == kCreamCake) {
-            // A slice of cake topped at the cream station.
-            if (holds(kCake))
-                if (auto* cream = FirstTap(v, "CreamStation"); cream && open(*cream))
-                    return Step{cream->name, swapped(kCake, kCreamCake)};
-            if (!holds(kCake))
-                return Fetch(v, kCake, held, claimed);
+        for (auto& topped : kTopped) {
+            if (item != topped.dish)
+                continue;
+            // The base item made into the dish at its station: a slice of cake topped with cream,
+            // a jug of milk made into a cheese board, a rice ball topped with salmon.
+            if (holds(topped.base))
+                if (auto* station = FirstTap(v, topped.station); station && open(*station))
+                    return Step{station->name, swapped(topped.base, topped.dish)};
+            if (!holds(topped.base))
+                return Fetch(v, topped.base, held, claimed);
         }
         return std::nullopt;
     }
 
-    // Which item a manual dispenser pours, as a player learns it from its look: LA's smoothie bar.
+    // Which item a manual dispenser pours, as a player learns it from its look: LA's smoothie bar,
+    // Sydney's juice bar.
     static bool ManualDispenserMakes(const engine::ui::Tappable& t, const std::string& item) {
-        return item == kSmoothie && LastStep(t.name).find("Smoothie") != std::string::npos;
+        const std::string name = LastStep(t.name);
+        return (item == kSmoothie && name.find("Smoothie") != std::string::npos) ||
+               (item == kJuice && name.find("Juice") != std::string::npos);
     }
 
     // A room that a guest can take: open (its bed shows), clean, empty and asking for nothing.
     static bool FreeRoom(const ScreenView& v, const engine::ui::Tappable& r) {
         return v.PicturesOn(r, "items/*", kRequestAbove).empty() && v.PicturesOn(r, kDirtyBed).empty() &&
                v.PicturesOn(r, kFigure).empty() && !v.PicturesOn(r, "rooms/room_bed_*").empty();
+    }
+
+    // Some guest outside the rooms asks for this: its request picture shows over it.
+    static bool Asked(const ScreenView& v, const std::vector<const engine::ui::Tappable*>& rooms,
+                      const char* request) {
+        return std::any_of(v.pictures.begin(), v.pictures.end(), [&](const Picture& p) {
+            return !p.hud && p.sprite == request && IsRequest(p) &&
+                   std::none_of(rooms.begin(), rooms.end(),
+                                [&](auto* r) { return Inside(*r, p.at, kRequestAbove); });
+        });
+    }
+
+    // A guest waits in the stall's line, left of the stall: its request shows beside the stall, not on
+    // the stall's own shelves.
+    static bool SouvenirWanted(const ScreenView& v, const engine::ui::Tappable& stall) {
+        const glm::vec2 half = stall.size * 0.5f;
+        return std::any_of(v.pictures.begin(), v.pictures.end(), [&](const Picture& p) {
+            return !p.hud && (p.sprite == kSouvenir || p.sprite == kSouvenirBox) && !Inside(stall, p.at, 0) &&
+                   p.at.x >= stall.center.x - 4 * half.x && p.at.x <= stall.center.x + half.x &&
+                   p.at.y >= stall.center.y - half.y - kRequestAbove && p.at.y <= stall.center.y + half.y;
+        });
     }
 
     // A guest waits at the desk for a room while none is free: cleaning comes before fetching.

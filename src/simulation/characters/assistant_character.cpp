@@ -99,6 +99,13 @@ void AssistantCharacter::RenumberTags(bool adding) {
     });
 }
 
+void AssistantCharacter::FinishedLastCommand() {
+    if (!activeCommand || !activeCommand->tag)
+        return;
+    activeCommand->tag->HideTag();
+    activeCommand->tag = {}; // done: no later renumbering shows it again
+}
+
 void AssistantCharacter::RestWhenIdle() {
     if (currentAnim != GREET)
         PlayAnimation(IDLE, false);

@@ -113,6 +113,9 @@ public:
 
 protected:
     void RestWhenIdle() override;
+    // The task number of a command that ends the ring goes with it, as a pop takes it down otherwise: a
+    // walk whose work found the ring full would keep its number over the station with no task behind it.
+    void FinishedLastCommand() override;
 
 private:
     void RenumberTags(bool adding);

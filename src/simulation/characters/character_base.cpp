@@ -59,6 +59,8 @@ bool CharacterBase::RunStep() {
         engine::Engine::Guard(this, "command", [&] { completed = running->IsCompleted(); });
         if (!completed)
             return false;
+        if (!CanPopCommand())
+            FinishedLastCommand();
     }
     if (CanPopCommand()) {
         activeCommand = PopCommand();

@@ -67,6 +67,8 @@ protected:
     // A guest standing plays "Idle" with its figure drawn at order 1; a seated one keeps its animation
     // and its figure goes to order 0. The assistant and the clerk play "Idle" unless they are greeting.
     virtual void RestWhenIdle() = 0;
+    // The running command has completed and nothing is queued behind it: nothing by default.
+    virtual void FinishedLastCommand() {}
 
 private:
     bool RunStep();
