@@ -45,6 +45,7 @@
 #include "services/backend/firebase_service_controller.h"
 #include "services/notifications/push_notification_controller.h"
 #include "simulation/register.h"
+#include "tutorial/register.h"
 
 namespace app {
 
@@ -106,6 +107,7 @@ void RegisterComponents(engine::TypeRegistry& types) {
     brellow::RegisterLobbyComponents(types);
     brellow::RegisterLevelScreenComponents(types);
     brellow::RegisterSettingsComponents(types);
+    brellow::RegisterTutorialComponents(types);
     types.Add<Patrol>();
     types.Add<ShowcasePanel>();
 }

@@ -10,6 +10,7 @@
 #include "app/connect_hearts.h"
 #include "app/connect_inhouse.h"
 #include "app/connect_missions.h"
+#include "app/connect_tutorial.h"
 #include "app/connect_vip_market.h"
 #include "app/level_start.h"
 #include "app/published_state.h"
@@ -177,6 +178,7 @@ Game::~Game() {
     auto& p = *parts_;
     p.engine.reset();
     DisconnectEvents();
+    DisconnectTutorial();
     DisconnectInhouse();
     brellow::ResetStoreServices();
     DisconnectAds();
@@ -305,6 +307,7 @@ platform::Status Game::Start() {
     ConnectDailyReward();
     ConnectGifts();
     ConnectMissions();
+    ConnectTutorial();
 
     RegisterComponents(p.types);
     p.scenes = std::make_unique<engine::SceneLibrary>(p.types);

@@ -1,5 +1,7 @@
 #include "app/level_start.h"
 
+#include "tutorial/tutorial_controller.h"
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "foundation/audio/audio_controller.h"
@@ -100,6 +102,9 @@ engine::Async<> DevelopmentLevelStart::Run() {
         co_return;
     }
     engine.SetActiveScene(engine.FindScene(sceneName));
+    // The level alone: the scene's tutorials belong to the way a player comes to it.
+    for (auto* tutorials : engine.FindObjectsOfType<brellow::TutorialController>())
+        tutorials->GetObject().SetActive(false);
     co_await engine::NextFrame();
     auto* game = GameController::Instance();
     if (!game) {
@@ -118,6 +123,9 @@ engine::Async<> DevelopmentLevelStart::Run() {
 
 void DevelopmentLevelStart::Follow() {
     using brellow::GameController;
+    // Also in every reload of the hotel scene for as long as the run lasts.
+    for (auto* tutorials : engine::Engine::Get().FindObjectsOfType<brellow::TutorialController>())
+        tutorials->GetObject().SetActive(false);
     auto* game = GameController::Instance();
     auto* machine = game ? game->mainStateMachine.Get() : nullptr;
     if (!machine)

@@ -4,7 +4,9 @@
 // made in the persistent scene; once the player's record has loaded, the level becomes the current
 // one, the hotel scene loads, and the level is started as the play button starts it (StartGame). From
 // there the level's own screens carry it: the target card, the HUD, the violation and second-chance
-// screens, the result, and back to the lobby or a reload of the hotel.
+// screens, the result, and back to the lobby or a reload of the hotel. The scene's own tutorials and
+// the one-shot tips stay out of it, also after the hotel reloads (the screens' own tips, such as the
+// free second chance's, do not).
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 

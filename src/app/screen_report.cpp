@@ -104,7 +104,8 @@ std::vector<std::string> OpenScreens(Game& game) {
     for (auto* machine : game.engine().FindObjectsOfType<engine::ui::StateMachine>()) {
         // A popup machine's first state is empty: every panel closed, nothing entered.
         auto* state = machine->CurrentState();
-        if (state && (!state->children().empty() || !state->components().empty()))
+        // A state left hidden (a finished tutorial's last step) is not on the screen either.
+        if (state && state->activeSelf() && (!state->children().empty() || !state->components().empty()))
             out.push_back(state->name);
     }
     for (auto& popup : FieldOr(board::screens, engine::Json::array()))
@@ -142,6 +143,7 @@ engine::Json ScreenReport(Game& game) {
     state["ads"] = FieldOr(board::ads, engine::Json::object());
     state["inhouse"] = FieldOr(board::inhouse, engine::Json::object());
     state["share"] = FieldOr(board::share, engine::Json::object());
+    state["tutorial"] = FieldOr(board::tutorial, engine::Json::object());
     return state;
 }
 

@@ -26,6 +26,9 @@ inline constexpr std::string_view ads = "ads";                     // object: wh
 // object: the in-house ads: attribution's records, the campaign server's reports, what is on screen
 inline constexpr std::string_view inhouse = "inhouse";
 inline constexpr std::string_view share = "share"; // object: the last share asked for and its answer
+// object: the running tutorial: `running`, its `holder` and `step`, the `taps` its dialogs wait for
+// (object paths) and the `points` its hands point at (`target` path, screen `x`, `y`)
+inline constexpr std::string_view tutorial = "tutorial";
 // An array of ids (numbers or strings): the requests to the online services in flight. A headless
 // frame waits until they are answered, two real seconds at most for each, so that a run repeats
 // whatever the network's speed.

@@ -183,7 +183,8 @@ TEST(SecondChance, BuyPaysItsPriceOnceAndGivesGuestsAndTime) {
             paris.record().tutorialsData.push_back(brellow::SecondChanceState::FREE_TUTORIAL);
         paris.StopPlay(0);
         ASSERT_TRUE(paris.RunUntil([&] { return paris.Popup() == "ViolateState"; }, 2));
-        ASSERT_TRUE(paris.Tap("SecondChanceState/Panel/BuyButton", 4));
+        // The free one is taken through the concierge's lit copy of the button, which covers it.
+        ASSERT_TRUE(paris.Tap(c.spent ? "SecondChanceState/Panel/BuyButton" : "FreeTip/FreeButton/Copy", 4));
         // A second press while the panel closes, as a quick finger gives it.
         paris.game->engine().FindObjectOfType<brellow::SecondChanceState>()->OnClickBuy();
         paris.Run(1);

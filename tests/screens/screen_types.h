@@ -24,6 +24,7 @@
 #include "screens/lobby/register.h"
 #include "screens/settings/register.h"
 #include "screens/shop/register.h"
+#include "tutorial/register.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,8 @@ inline void RegisterScreenTypes(engine::TypeRegistry& types) {
     RegisterLevelScreenComponents(types);
     RegisterSettingsComponents(types);
     RegisterGiftsComponents(types);
+    // The screens' own tips (the free second chance, the upgrade tip) are tutorial parts.
+    RegisterTutorialComponents(types);
 }
 
 // The screens' components and their folder of templates.
@@ -62,7 +65,7 @@ struct ScreenAssets {
         types.Add<SkeletonGraphic>();
         types.Add<ButtonClickAudio>();
         library = std::make_unique<engine::SceneLibrary>(types);
-        test::AddTemplateFolders(*library, {"screens"});
+        test::AddTemplateFolders(*library, {"screens", "tutorial"});
     }
 };
 

@@ -593,7 +593,9 @@ std::optional<std::string> PlayLevel(Seat& seat, const std::function<void(const 
         const double at = now.value("time", 0.0);
         seen(now);
         const engine::Json* tap = nullptr;
-        if (Showing(now, "PlayPanelState"))
+        if (FollowTutorial(seat, now)) {
+            // A tutorial of the lobby or the start panel leads first.
+        } else if (Showing(now, "PlayPanelState"))
             tap = FindButton(now, kPanelPlay);
         else if (IdleLobby(now))
             tap = FindButton(now, kLobbyPlay);
@@ -609,16 +611,21 @@ std::optional<std::string> PlayLevel(Seat& seat, const std::function<void(const 
     Bot bot;
     const double limit = seat.Look()["level"].value("RemainTime", 0.0);
     const double stopAt = seconds ? seat.Now() + *seconds : 0;
-    for (const double until = seat.Now() + limit + kOvertimeSeconds; LevelInPlay(seat.Look());) {
+    for (double until = seat.Now() + limit + kOvertimeSeconds; LevelInPlay(seat.Look());) {
         if (seconds && seat.Now() >= stopAt)
             return std::nullopt; // stopped mid-level, as asked
         if (seat.Now() > until || seat.Over())
             return "the level did not end in time";
         // One look, and at most one tap, in each third of a second.
         const engine::Json now = seat.Look();
+        // A second chance taken (the free one the tutorial offers) gives the level more time.
+        until = std::max(until, seat.Now() + now["level"].value("RemainTime", 0.0) + kOvertimeSeconds);
         const double at = now.value("time", 0.0);
         seen(now);
-        if (SecondChanceShown(now)) {
+        if (TutorialRunning(now)) {
+            // While a tutorial runs the player taps only where it asks.
+            FollowTutorial(seat, now);
+        } else if (SecondChanceShown(now)) {
             // No second chance: the bot closes the offer as a player who keeps their gems.
             if (auto* decline = FindButton(now, kDecline))
                 TapAt(seat, *decline);

@@ -189,6 +189,7 @@ private:
     // After the lobby's Play: answers the screens that come until the level is in play. False when
     // nothing came.
     bool ThroughToTheLevel() {
+        bool afterTutorial = false;
         for (const double until = seat_.Now() + kAnswerSeconds * 10; !LevelInPlay(seat_.Look());) {
             const auto& look = seat_.Look();
             const double at = look.value("time", 0.0);
@@ -196,16 +197,23 @@ private:
                 idle_.reset();
                 return false;
             }
-            if (Showing(look, "UpgradePanelState")) {
+            const engine::Json* tap = nullptr;
+            if (FollowTutorial(seat_, look)) {
+                // A tutorial of the lobby leads; the screen it opens is closed afterwards, and Play
+                // is tapped again.
+                afterTutorial = true;
+                idle_.reset();
+            } else if (Showing(look, "UpgradePanelState")) {
                 Upgrade();
                 continue;
-            }
-            const engine::Json* tap = nullptr;
-            if (Showing(look, "PlayPanelState"))
+            } else if (Showing(look, "PlayPanelState"))
                 tap = FindButton(look, kPanelPlay);
             else if (!IdleLobby(look))
                 tap = FindButton(look, kDismiss);
-            else if (at - idleFrom(at) > kAnswerSeconds) {
+            else if (afterTutorial && FindButton(look, kLobbyPlay)) {
+                afterTutorial = false;
+                tap = FindButton(look, kLobbyPlay);
+            } else if (at - idleFrom(at) > kAnswerSeconds) {
                 idle_.reset();
                 return false;
             }
@@ -228,6 +236,19 @@ private:
     // the game for the countdown, and closes. A row it can't pay for stays owed, for a later visit.
     void Upgrade() {
         seat_.Pass(kAnswerSeconds);
+        // The upgrade tip, the first time a recommendation shows, points at its buy button.
+        const auto beforeTip = Items(seat_.Look());
+        FinishTutorial(seat_, kAnswerSeconds * 10);
+        const auto afterTip = Items(seat_.Look());
+        for (auto& [id, item] : afterTip)
+            if (item.stamp > 0 && beforeTip.contains(id) && beforeTip.at(id).stamp <= 0) {
+                ++bought_;
+                onItsWay_[id] = item.level + 1;
+                if (const double wait = LongestCountdown(seat_.Look()["texts"]); wait > 0)
+                    Away(wait + kDeliveryMargin);
+                seat_.Pass(kAnswerSeconds);
+                CountDeliveries();
+            }
         std::set<std::string> tried;
         for (int n = 0; n < kMostRows && Showing(seat_.Look(), "UpgradePanelState"); ++n) {
             const auto marked = MarkedRows(seat_.Look());

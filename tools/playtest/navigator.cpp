@@ -14,6 +14,8 @@ namespace {
 constexpr double kIdleHold = 2;
 // Seconds between two looks of the navigator, as for the bot.
 constexpr double kLookSeconds = 1 / kBotTapsPerSecond;
+// Real seconds before a tutorial's hand is followed again to the same target.
+constexpr double kSameTargetWait = 3;
 
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -92,6 +94,7 @@ const Wanted kDismiss{{"Continue", "Collect", "Claim", "OK", "Close", "Later", "
                       {"close"},
                       {"Close", "Ok", "Collect", "Claim", "Continue", "Later", "Skip"},
                       {}};
+const Wanted kNewHotelNext{{"Next"}, {}, {"Next"}, "NewHotelState"};
 const Wanted kDecline{{"No thanks", "Give up", "Close"}, {"close"}, {"Close"}, {}};
 const Wanted kWinContinue{{"Continue", "Collect"}, {}, {"Continue"}, "WinState"};
 const Wanted kLoseRetry{{"Retry", "Try again"}, {}, {"Retry"}, "LoseState"};
@@ -157,14 +160,92 @@ bool LevelInPlay(const engine::Json& look) {
     return level != look.end() && level->value("inPlay", false);
 }
 
-std::optional<std::string> GoToLobby(Seat& seat, double seconds) {
+bool TutorialRunning(const engine::Json& look) {
+    auto tutorial = look.find("tutorial");
+    return tutorial != look.end() && tutorial->value("running", false);
+}
+
+std::optional<glm::vec2> TutorialTap(const engine::Json& look) {
+    auto tutorial = look.find("tutorial");
+    if (tutorial == look.end())
+        return std::nullopt;
+    const auto taps = look.value("taps", engine::Json::array());
+    auto find = [&taps](const std::string& path, bool inside) -> const engine::Json* {
+        for (auto& tap : taps) {
+            const std::string name = tap.value("name", "");
+            if (name == path || (inside && name.starts_with(path + "/")))
+                return &tap;
+        }
+        return nullptr;
+    };
+    auto centre = [](const engine::Json& tap) {
+        return glm::vec2{tap.value("x", 0.0f), tap.value("y", 0.0f)};
+    };
+    // A dialog's own control first: while it shows, nothing else can be tapped.
+    for (auto& path : tutorial->value("taps", engine::Json::array()))
+        if (auto* tap = find(path.get<std::string>(), false))
+            return centre(*tap);
+    for (auto& point : tutorial->value("points", engine::Json::array())) {
+        const std::string target = point.value("target", "");
+        if (auto* tap = find(target, false))
+            return centre(*tap);
+        if (auto* tap = find(target, true))
+            return centre(*tap);
+        return glm::vec2{point.value("x", 0.0f), point.value("y", 0.0f)};
+    }
+    return std::nullopt;
+}
+
+bool FollowTutorial(Seat& seat, const engine::Json& look) {
+    if (!TutorialRunning(look))
+        return false;
+    auto at = TutorialTap(look);
+    if (!at)
+        return true;
+    // A hand that still points at what was just tapped waits for the game to answer (a boost is
+    // used once, a guest walks over), as a player waits; a dialog's control is tapped at once.
+    static std::string lastTarget;
+    static double lastAt = -1e9;
+    const auto& tutorial = look["tutorial"];
+    const bool dialog = !tutorial.value("taps", engine::Json::array()).empty();
+    const auto points = tutorial.value("points", engine::Json::array());
+    const std::string target = dialog || points.empty() ? std::string() : points[0].value("target", "");
+    const double now = look.value("time", 0.0);
+    if (!target.empty() && target == lastTarget && now - lastAt < kSameTargetWait && now >= lastAt)
+        return true;
+    lastTarget = target;
+    lastAt = now;
+    seat.Tap(*at);
+    return true;
+}
+
+std::optional<std::string> FinishTutorial(Seat& seat, double seconds) {
+    for (const double until = seat.Now() + seconds; !seat.Over();) {
+        const engine::Json look = seat.Look();
+        const double at = look.value("time", 0.0);
+        if (!FollowTutorial(seat, look))
+            return std::nullopt;
+        if (at > until)
+            return fmt::format("the tutorial still runs after {} s", seconds);
+        seat.Pass(std::max(0.0, at + kLookSeconds - seat.Now()));
+    }
+    return std::string("the game quit during a tutorial");
+}
+
+std::optional<std::string> GoToLobby(Seat& seat, double seconds,
+                                     const std::function<void(const engine::Json&)>& onLook) {
     std::optional<double> idleSince;
     for (const double until = seat.Now() + seconds; !seat.Over();) {
+        if (onLook)
+            onLook(seat.Look());
         const auto& look = seat.Look();
         const double at = look.value("time", 0.0);
         if (at > until)
             return fmt::format("no idle lobby within {} s ({})", seconds, Sighting(look));
-        if (IdleLobby(look)) {
+        if (!LevelInPlay(look) && FollowTutorial(seat, look)) {
+            // A tutorial leads: only where it asks (a level in play follows it in PlayLevel).
+            idleSince.reset();
+        } else if (IdleLobby(look)) {
             if (!idleSince)
                 idleSince = at;
             if (at - *idleSince >= kIdleHold)
@@ -173,7 +254,7 @@ std::optional<std::string> GoToLobby(Seat& seat, double seconds) {
             idleSince.reset();
             if (LevelInPlay(look)) {
                 // A level under way is played out; its result screen leads back.
-                if (auto failure = PlayLevel(seat))
+                if (auto failure = PlayLevel(seat, onLook))
                     return failure;
                 continue;
             }
@@ -189,9 +270,9 @@ std::optional<std::string> GoToLobby(Seat& seat, double seconds) {
                 tap = FindButton(look, kTitlePlay);
             } else if (!IdleLobby(look)) {
                 tap = FindButton(look, kDismiss);
-                // A tutorial's hand leaves one thing to tap.
-                if (!tap && look.value("taps", engine::Json::array()).size() == 1)
-                    tap = &look["taps"][0];
+                // A finished hotel's announcement leads on to the next hotel.
+                if (!tap && Showing(look, "NewHotelState"))
+                    tap = FindButton(look, kNewHotelNext);
             }
             if (tap)
                 TapAt(seat, *tap);

@@ -4,6 +4,8 @@
 // report lists; buttons are the taps of a look.
 #include "playtest/seat.h"
 
+#include <functional>
+#include <glm/glm.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,8 +46,22 @@ bool ResultShown(const engine::Json& look);
 bool SecondChanceShown(const engine::Json& look);
 bool LevelInPlay(const engine::Json& look);
 
+// Whether a tutorial runs now (the look's `tutorial`).
+bool TutorialRunning(const engine::Json& look);
+// Where a running tutorial asks for a tap: the control its dialog waits for, else what its hand
+// points at (the tap of that object or of one inside it, else the hand's point); none while it asks
+// for nothing (it waits for the game).
+std::optional<glm::vec2> TutorialTap(const engine::Json& look);
+// Follows a running tutorial one look: taps where it asks, or just lets it be. False when no tutorial
+// runs, so the caller goes on with its own way.
+bool FollowTutorial(Seat& seat, const engine::Json& look);
+// Follows the tutorial until none runs; fails after `seconds`.
+std::optional<std::string> FinishTutorial(Seat& seat, double seconds = 60);
+
 // Taps its way from wherever the game is (title, popups, panels, a result screen, a level, which it
 // plays out) to an idle lobby that stays idle for two seconds; fails when none shows in `seconds`.
-std::optional<std::string> GoToLobby(Seat& seat, double seconds = 180);
+// `onLook`, when set, sees each look of the way.
+std::optional<std::string> GoToLobby(Seat& seat, double seconds = 180,
+                                     const std::function<void(const engine::Json&)>& onLook = {});
 
 } // namespace playtest

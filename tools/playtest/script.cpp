@@ -1,11 +1,15 @@
 #include "playtest/script.h"
 
+#include "engine/core/log.h"
+
 #include "playtest/bot.h"
 #include "playtest/navigator.h"
 #include "playtest/seat.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fmt/format.h>
 #include <functional>
 #include <map>
@@ -88,6 +92,10 @@ bool Matches(const engine::Json& actual, const engine::Json& expected) {
 }
 
 class Runner {
+    static constexpr double kStepAppears = 0.45; // real seconds
+    std::string stepsDir_, stepKey_;
+    int stepShots_ = 0;
+
 public:
     Runner(HeadlessRun& run, Answers& answers) : run_(run), seat_(run), answers_(answers) {}
 
@@ -140,9 +148,10 @@ private:
     // The commands that run the game, and so need it running.
     static const std::map<std::string, Command>& Stepping() {
         static const std::map<std::string, Command> commands = {
-            {"wait", &Runner::Wait}, {"until", &Runner::Until}, {"tap", &Runner::Tap},
-            {"drag", &Runner::Drag}, {"type", &Runner::Type},   {"background", &Runner::Background},
-            {"shot", &Runner::Shot}, {"play", &Runner::Play},   {"lobby", &Runner::Lobby},
+            {"wait", &Runner::Wait},   {"until", &Runner::Until}, {"tap", &Runner::Tap},
+            {"drag", &Runner::Drag},   {"type", &Runner::Type},   {"background", &Runner::Background},
+            {"shot", &Runner::Shot},   {"play", &Runner::Play},   {"lobby", &Runner::Lobby},
+            {"steps", &Runner::Steps},
         };
         return commands;
     }
@@ -218,18 +227,65 @@ private:
     Failure Play(const std::string& args) {
         seat_.Forget();
         if (args.empty())
-            return PlayLevel(seat_);
+            return PlayLevel(seat_, StepShots());
         auto s = Numbers(args, 1);
         if (!s || (*s)[0] < 0)
             return "play takes nothing, or the seconds of the level to play";
-        return PlayLevel(seat_, {}, (*s)[0]);
+        return PlayLevel(seat_, StepShots(), (*s)[0]);
     }
 
     Failure Lobby(const std::string& args) {
         if (!args.empty())
             return "lobby takes nothing";
         seat_.Forget();
-        return GoToLobby(seat_);
+        return GoToLobby(seat_, 180, StepShots());
+    }
+
+    // `steps DIR`: from now on `play` and `lobby` write a picture of each tutorial step they meet,
+    // numbered in order, a moment after it shows.
+    Failure Steps(const std::string& args) {
+        if (args.empty())
+            return "steps takes a folder";
+        std::error_code ec;
+        std::filesystem::create_directories(args, ec);
+        if (ec)
+            return "steps: " + ec.message();
+        stepsDir_ = args;
+        return {};
+    }
+
+    std::function<void(const engine::Json&)> StepShots() {
+        if (stepsDir_.empty())
+            return {};
+        return [this](const engine::Json& look) {
+            const auto t = look.value("tutorial", engine::Json::object());
+            std::string key;
+            // A step of a scene's tutorial, and any tip of its own over it (a dialog outside it).
+            if (t.value("running", false)) {
+                const std::string holder = t.value("holder", "");
+                if (!holder.empty())
+                    key = holder + "_" + t.value("step", "");
+                for (auto& tap : t.value("taps", engine::Json::array()))
+                    if (const auto path = tap.get<std::string>();
+                        holder.empty() || path.find("/" + holder + "/") == std::string::npos)
+                        key += "_" + path.substr(0, path.find('/'));
+            }
+            if (key == stepKey_)
+                return;
+            stepKey_ = key;
+            if (key.empty())
+                return;
+            // A moment for the step to appear and its hand to find its target, as a player looks.
+            for (long i = run_.FramesIn(kStepAppears); i > 0 && !run_.quit(); --i)
+                run_.Frame();
+            std::string name = key;
+            for (char& c : name)
+                if (!std::isalnum(static_cast<unsigned char>(c)))
+                    c = '_';
+            const auto file = fmt::format("{}/{:02}_{}.png", stepsDir_, ++stepShots_, name);
+            if (auto written = run_.game().Screenshot(file); !written)
+                engine::LogWarningF("steps: {}", written.error());
+        };
     }
 
     Failure Shot(const std::string& args) {

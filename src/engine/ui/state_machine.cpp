@@ -58,6 +58,13 @@ bool StateMachine::EnterState(int index) {
     return true;
 }
 
+void StateMachine::Exit() {
+    Object* old = current_.Get();
+    current_.Reset();
+    if (old)
+        old->SetActive(false);
+}
+
 void StateMachine::Enter(Object* state) {
     if (current_.Get() == state)
         return;

@@ -21,7 +21,9 @@ public:
     bool EnterState(int index);
     void EnterStateByName(std::string name) { EnterState(name); }
     void EnterStateByIndex(int index) { EnterState(index); }
-    OPERATIONS(EnterStateByName, EnterStateByIndex)
+    // Hides the current state and leaves the machine with none entered.
+    void Exit();
+    OPERATIONS(EnterStateByName, EnterStateByIndex, Exit)
 
     Object* CurrentState() const { return current_.Get(); }
     std::string CurrentStateName() const;

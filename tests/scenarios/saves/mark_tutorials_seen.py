@@ -1,0 +1,50 @@
+#!/usr/bin/env python3
+"""Marks the game's tutorials and one-shot tips as shown in save files, for scenarios whose player is
+past them: mark_tutorials_seen.py DATA.DAT|RECORD.json... [--key KEY]. A record's JSON is updated in
+place; a data.dat is read and written in the save file's byte layout."""
+import json
+import struct
+import sys
+
+# Paris's tutorials (401000 + the level where each starts), the tips for the level conditions and for
+# full hands, and the tips for the first order of each product that needs its own station.
+SEEN = [401001, 401002, 401003, 401004, 401005, 401008, 401009, 401014, 401015, 401021, 401024, 401027,
+        400010, 400011, 400012, 400020, 401120, 401160, 402100, 402110, 402120]
+
+args = [a for a in sys.argv[1:] if not a.startswith("--key")]
+key = next((a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--key=")), "PlumRover")
+
+
+def mark(record):
+    seen = record.setdefault("tutorialsData", [])
+    seen.extend(i for i in SEEN if i not in seen)
+
+
+for path in args:
+    if path.endswith(".json"):
+        record = json.load(open(path))
+        mark(record)
+        open(path, "w").write(json.dumps(record) + "\n")
+        continue
+    data = open(path, "rb").read()
+    at, n, shift = 22, 0, 0
+    while True:
+        b = data[at]
+        at += 1
+        n |= (b & 0x7F) << shift
+        shift += 7
+        if not b & 0x80:
+            break
+    text = "".join(chr(c ^ ord(key[i % len(key)])) for i, c in enumerate(data[at:at + n]))
+    tail = data[at + n:]
+    record = json.loads(text)
+    mark(record)
+    text = json.dumps(record, separators=(",", ":"))
+    out = bytes(ord(c) ^ ord(key[i % len(key)]) for i, c in enumerate(text))
+    n, length = len(out), b""
+    while True:
+        low, n = n & 0x7F, n >> 7
+        length += bytes([low | (0x80 if n else 0)])
+        if not n:
+            break
+    open(path, "wb").write(data[:22] + length + out + tail)
