@@ -43,7 +43,7 @@ struct LevelStartAssets {
         types.Add<ButtonClickAudio>();
         types.Add<SkeletonGraphic>();
         library = std::make_unique<engine::SceneLibrary>(types);
-        AddTemplateFolders(*library, {"screens"});
+        AddTemplateFolders(*library, {"screens", "tutorial"});
         std::string error;
         if (!engine::AnimationLibrary::Current().LoadFolder((SourceDir() / "assets/animations").string(),
                                                             error))

@@ -37,7 +37,7 @@ constexpr int COFFEE_MACHINE = 1200, COFFEE = 1100, OVEN = 1300;
 
 // Paris with `done` levels passed, 500 coins and 40 gems, and the lobby's sub-screen machine on a
 // canvas holding the upgrade screen and the lock panel from their templates.
-struct UpgradeWorld : ScreenAssets, World {
+struct UpgradeWorld : AnimatedScreenAssets, World {
     DataController* data = nullptr;
     engine::ui::StateMachine* machine = nullptr;
     UpgradePanelState* screen = nullptr;

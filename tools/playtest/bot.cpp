@@ -597,6 +597,10 @@ std::optional<std::string> PlayLevel(Seat& seat, const std::function<void(const 
             // A tutorial of the lobby or the start panel leads first.
         } else if (Showing(now, "PlayPanelState"))
             tap = FindButton(now, kPanelPlay);
+        else if (Showing(now, "UpgradePanelState"))
+            // The upgrade screen that Play opens for a recommended upgrade, once its tip is done:
+            // closed, which leads on to the start panel.
+            tap = FindButton(now, kDismiss);
         else if (IdleLobby(now))
             tap = FindButton(now, kLobbyPlay);
         else if (Showing(now, "Splash"))

@@ -221,9 +221,15 @@ engine::Async<> UpgradePanelState::Close() {
             bus->SendMessage(Message(KivMessageType::OnGoToHomeScreen));
     arrived_ = false;
     if (auto* machine = Machine()) {
-        if (shouldCloseToPlayPanel)
+        if (shouldCloseToPlayPanel) {
             EnterScreenOrClose(*machine, PLAY_PANEL);
-        else
+            // The start panel's tutorials wait for Play, as when the lobby opens the panel itself: the
+            // first boosts are met on levels that also recommend an upgrade.
+            if (auto* state = machine->CurrentState(); state && state->name == PLAY_PANEL)
+                if (auto* bus = MessageManager::Instance())
+                    bus->SendMessageWithDelay(Message(KivMessageType::OnClickPlay),
+                                              LobbyState::PLAY_MESSAGE_DELAY);
+        } else
             machine->EnterState(0);
     }
 }
