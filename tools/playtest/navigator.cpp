@@ -160,6 +160,14 @@ bool LevelInPlay(const engine::Json& look) {
     return level != look.end() && level->value("inPlay", false);
 }
 
+bool DeclineSecondChance(Seat& seat, const engine::Json& look) {
+    if (!SecondChanceShown(look))
+        return false;
+    if (auto* decline = FindButton(look, kDecline))
+        TapAt(seat, *decline);
+    return true;
+}
+
 bool TutorialRunning(const engine::Json& look) {
     auto tutorial = look.find("tutorial");
     return tutorial != look.end() && tutorial->value("running", false);
