@@ -157,6 +157,14 @@ bool LevelInPlay(const engine::Json& look) {
     return level != look.end() && level->value("inPlay", false);
 }
 
+bool DeclineSecondChance(Seat& seat, const engine::Json& look) {
+    if (!SecondChanceShown(look))
+        return false;
+    if (auto* decline = FindButton(look, kDecline))
+        TapAt(seat, *decline);
+    return true;
+}
+
 std::optional<std::string> GoToLobby(Seat& seat, double seconds) {
     std::optional<double> idleSince;
     for (const double until = seat.Now() + seconds; !seat.Over();) {

@@ -43,6 +43,9 @@ bool IdleLobby(const engine::Json& look);
 bool ResultShown(const engine::Json& look);
 bool SecondChanceShown(const engine::Json& look);
 bool LevelInPlay(const engine::Json& look);
+// At a miss's second chance, taps its decline (as a player who keeps their gems and lets the level
+// end); whether the offer was on the screen.
+bool DeclineSecondChance(Seat& seat, const engine::Json& look);
 
 // Taps its way from wherever the game is (title, popups, panels, a result screen, a level, which it
 // plays out) to an idle lobby that stays idle for two seconds; fails when none shows in `seconds`.
