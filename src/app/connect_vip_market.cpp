@@ -38,6 +38,14 @@ void ConnectVipMarket() {
         return clock ? clock->CheckSaleOff() : brellow::CheckVipSaleOff();
     };
     lobby.openVipPopup = [](engine::Object& holder) { OpenVip(&holder, {}); };
+    lobby.closeVipPopup = [](engine::Object& holder) {
+        auto* bar = brellow::CurrencyState::Instance();
+        auto* popup = bar ? bar->popUpVipMember.Get() : nullptr;
+        auto* offer = popup ? popup->GetComponent<brellow::VipMember>() : nullptr;
+        // Only the popup that this holder opened; hiding it lets the holder go.
+        if (offer && popup->activeSelf() && offer->popupHolder.Get() == &holder)
+            popup->SetActive(false);
+    };
     brellow::Skins().openVipOffer = [](std::function<void()> onBought) {
         OpenVip(nullptr, std::move(onBought));
     };

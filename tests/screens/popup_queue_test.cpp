@@ -103,5 +103,26 @@ TEST(PopupQueue, LeavingTheLobbyDropsEveryPopupWithoutReleasingOrUnpausing) {
     EXPECT_TRUE(QueueWorld::Shown(next));
 }
 
+TEST(PopupQueue, ADroppedHolderClosesTheScreenItOpenedOnlyWhenItShows) {
+    QueueWorld w;
+    w.popupTemplate->AddComponent<PopupHolder>();
+    int shownClosed = 0, waitingClosed = 0;
+    auto shown = w.Spawn(), waiting = w.Spawn();
+    shown->GetComponent<PopupHolder>()->onDrop = [&] { ++shownClosed; };
+    waiting->GetComponent<PopupHolder>()->onDrop = [&] { ++waitingClosed; };
+    w.world.Frames(1.3);
+    ASSERT_TRUE(QueueWorld::Shown(shown));
+
+    // The level's start drops the queue before the lobby is even left; the lobby's later going
+    // drops nothing more.
+    w.queue->DropAll();
+    MessageManager::Instance()->SendMessage(Message(KivMessageType::OnChangeScene));
+    w.world.Frames(0.5);
+    EXPECT_EQ(shownClosed, 1);
+    EXPECT_EQ(waitingClosed, 0) << "what never opened has nothing to close";
+    EXPECT_FALSE(waiting);
+    EXPECT_EQ(w.queue->Count(), 0);
+}
+
 } // namespace
 } // namespace brellow::test

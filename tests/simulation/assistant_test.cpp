@@ -290,6 +290,9 @@ TEST(Bubbles, EachBubbleStaysItsOwnWhileOnRealTime) {
     f.Run(0.5);
     EXPECT_EQ(count("FullHand") + count("NoRoom") + count("NoRoomPair") + count("Working"), 0);
     EXPECT_EQ(f.links.productsBack.size(), 1u) << "the missing item's prop goes back to its pool";
+
+    a.ThrowBubble(BubbleType::MISSING, 0);
+    EXPECT_FALSE(a.bubble->activeSelf()) << "an item with no picture shows no empty bubble";
 }
 
 TEST(Walking, TheAssistantLandsOnEachCornerAndFacesWhereItGoes) {

@@ -8,15 +8,15 @@ using namespace brellow::test;
 
 namespace {
 
-// The hotel with Paris's items and their two factories.
+// A hotel's items (Paris's unless named) and their two factories.
 struct Items : FloorWorld {
     FoodFactory* foods = nullptr;
     ProductFactory* products = nullptr;
     engine::Object* tray = nullptr; // where the test puts what it is handed
-    Items() {
+    explicit Items(const char* items = "paris_items") {
         Open();
         InstallTemplates();
-        Copy("paris_items");
+        Copy(items);
         foods = FoodFactory::Instance();
         products = ProductFactory::Instance();
         tray = engine.FindScene("Hotel")->CreateRoot("Tray");
@@ -36,10 +36,10 @@ TEST(Foods, AnItemIsWorthItsIngredientsGoldsAtTheirLevelsDoubledUnderCoinX2) {
     EXPECT_EQ(ItemValue({1100, 1100}), 12) << "an ingredient named twice counts twice";
 
     DataController::Required().SetItemLevel(1100, 3);
-    EXPECT_EQ(w.foods->GetFoodValue(1100), 10) << "read at the call: the upgrade counts at once";
+    EXPECT_EQ(w.foods->GetFoodValue(1100), 18) << "read at the call: the upgrade counts at once";
     LevelDataController::Instance()->boosts = {BoostType::MoveSpeed, BoostType::GoldEarn};
     EXPECT_EQ(w.foods->GetFoodValue(1160), (12 + 5) * 2);
-    EXPECT_EQ(w.products->GetFoodReward(1100), 20);
+    EXPECT_EQ(w.products->GetFoodReward(1100), 36);
     EXPECT_EQ(FoodItem::BoostMultiplier(), 2);
 
     EXPECT_EQ(w.foods->GetFoodType(1100), FoodType::Drink);
@@ -71,6 +71,25 @@ TEST(Foods, EveryItemThatParisAsksForHasItsFoodAndItsPicture) {
         EXPECT_TRUE(has(w.products->foodIds, room->id + 1)) << room->id << " for a pair";
     }
     EXPECT_TRUE(has(w.products->foodIds, 190)) << "the check-out's bill";
+}
+
+// The taxi stand and the float storage pay what their request is worth, so each hotel's request
+// must name the table item whose golds are the fare.
+TEST(Foods, TheRidesAndFloatsAfterCheckOutPayTheirTableGolds) {
+    struct Case {
+        const char* items;
+        int id;
+    } cases[] = {{"la_items", 2600}, {"sydney_items", 4700}, {"tokyo_items", 6630}};
+    for (auto& c : cases) {
+        Items w(c.items);
+        ASSERT_NE(w.products, nullptr) << c.items;
+        const IngredientData* table = nullptr;
+        for (auto* ingredient : HotelDataController::Instance()->ingredientsData)
+            if (ingredient->id == c.id)
+                table = ingredient;
+        ASSERT_TRUE(table && !table->golds.empty()) << c.id;
+        EXPECT_EQ(w.products->GetFoodReward(c.id), table->golds.front()) << c.items;
+    }
 }
 
 TEST(Foods, AReturnedFoodIsHandedOutAgainAsNew) {

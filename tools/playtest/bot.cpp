@@ -629,10 +629,8 @@ std::optional<std::string> PlayLevel(Seat& seat, const std::function<void(const 
         if (TutorialRunning(now)) {
             // While a tutorial runs the player taps only where it asks.
             FollowTutorial(seat, now);
-        } else if (SecondChanceShown(now)) {
+        } else if (DeclineSecondChance(seat, now)) {
             // No second chance: the bot closes the offer as a player who keeps their gems.
-            if (auto* decline = FindButton(now, kDecline))
-                TapAt(seat, *decline);
         } else if (now.value("timeScale", 1.0) > 0) {
             // While the floor stands still (a miss's screens) there is nothing on it to do.
             const ScreenView view = ReadScreen(now);

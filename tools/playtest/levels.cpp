@@ -20,15 +20,20 @@ namespace {
 // Seconds a level may take to begin, and past its own time to end, when nobody serves.
 constexpr double kIdleStart = 30, kIdleOvertime = 240;
 
-// Lets the level run its course with no tap.
+// Lets the level run its course serving nobody. The one thing tapped is the second chance's decline:
+// a player who walks away still gets the level's end, and that offer waits for an answer.
 std::optional<std::string> SitOut(Seat& seat) {
     for (const double until = seat.Now() + kIdleStart; !LevelInPlay(seat.Look()); seat.Pass(0.25))
         if (seat.Now() > until || seat.Over())
             return std::string("the level did not begin");
     const double limit = seat.Look()["level"].value("RemainTime", 0.0);
-    for (const double until = seat.Now() + limit + kIdleOvertime; LevelInPlay(seat.Look()); seat.Pass(0.25))
+    for (const double until = seat.Now() + limit + kIdleOvertime; LevelInPlay(seat.Look());) {
         if (seat.Now() > until || seat.Over())
             return std::string("the level did not end in time");
+        const double at = seat.Now();
+        DeclineSecondChance(seat, seat.Look());
+        seat.Pass(std::max(0.0, at + 1 / kBotTapsPerSecond - seat.Now()));
+    }
     return std::nullopt;
 }
 

@@ -232,6 +232,14 @@ std::optional<std::string> FinishTutorial(Seat& seat, double seconds) {
     return std::string("the game quit during a tutorial");
 }
 
+bool DeclineSecondChance(Seat& seat, const engine::Json& look) {
+    if (!SecondChanceShown(look))
+        return false;
+    if (auto* decline = FindButton(look, kDecline))
+        TapAt(seat, *decline);
+    return true;
+}
+
 std::optional<std::string> GoToLobby(Seat& seat, double seconds,
                                      const std::function<void(const engine::Json&)>& onLook) {
     std::optional<double> idleSince;

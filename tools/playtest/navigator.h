@@ -45,6 +45,9 @@ bool IdleLobby(const engine::Json& look);
 bool ResultShown(const engine::Json& look);
 bool SecondChanceShown(const engine::Json& look);
 bool LevelInPlay(const engine::Json& look);
+// At a miss's second chance, taps its decline (as a player who keeps their gems and lets the level
+// end); whether the offer was on the screen.
+bool DeclineSecondChance(Seat& seat, const engine::Json& look);
 
 // Whether a tutorial runs now (the look's `tutorial`).
 bool TutorialRunning(const engine::Json& look);

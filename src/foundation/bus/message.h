@@ -34,6 +34,7 @@ enum class KivMessageType : int32_t {
     OnGoToHomeScreen = 21,
     OnClickPlay = 22,
     OnReceiveHappy = 23,
+    OnStartLevel = 24,
 };
 
 // One message, made anew for each send. The kind fixes what `data` holds, by position.
@@ -66,4 +67,4 @@ ENUM_NAMES(brellow::KivMessageType, OnGameStart, OnGameEnd, OnWinGame, OnLoseGam
            OnCustomerBecameFirst, OnCompleteOrder, OnGamePlay, OnGamePause, OnCustomerOrder,
            OnCustomerCheckout, OnCustomerCheckin, OnCloseQueuePopup, OnChangeScene, OnFullHand,
            OnCompleteTutorial, OnProgressingMission, OnCompleteMission, OnReceiveReward, OnBuyIAP,
-           OnActivateEnergyBuff, OnGoToHomeScreen, OnClickPlay, OnReceiveHappy)
+           OnActivateEnergyBuff, OnGoToHomeScreen, OnClickPlay, OnReceiveHappy, OnStartLevel)

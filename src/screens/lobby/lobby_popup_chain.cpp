@@ -115,6 +115,13 @@ engine::Routine LobbyState::SpawnPopupOnMenu() {
         links.spawnEvents();
 }
 
+void LobbyState::StopPopupsForLevel() {
+    StopRoutine(popupChain_);
+    popupChain_ = {};
+    if (auto* queue = QueuePopupController::Instance())
+        queue->DropAll();
+}
+
 void LobbyState::SpawnDelayReward() {
     LevelData* won = latestPassLevel_;
     if (!won) {
@@ -285,11 +292,17 @@ void LobbyState::SpawnSaleVip() {
     Preferences().SetFloat(VIP_STAMP_KEY, static_cast<float>(now));
     auto* copy = QueuePopupController::Spawn(*holderTemplate, GetObject());
     engine::Ref<engine::Object> held = copy;
-    if (auto* holder = copy ? copy->GetComponent<PopupHolder>() : nullptr)
+    if (auto* holder = copy ? copy->GetComponent<PopupHolder>() : nullptr) {
         holder->onStart = [held] {
             if (auto* me = held.Get(); me && Lobby().openVipPopup)
                 Lobby().openVipPopup(*me);
         };
+        // The popup is on the currency bar, which stays when the lobby goes.
+        holder->onDrop = [held] {
+            if (auto* me = held.Get(); me && Lobby().closeVipPopup)
+                Lobby().closeVipPopup(*me);
+        };
+    }
 }
 
 void OpenPlayPanel::OnClickPlay() {

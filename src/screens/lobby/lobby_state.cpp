@@ -106,6 +106,7 @@ void LobbyState::OnEnable() {
         bus->AddSubcriber(KivMessageType::OnBuyIAP, this);
         bus->AddSubcriber(KivMessageType::OnGoToHomeScreen, this);
         bus->AddSubcriber(KivMessageType::OnDataChange, this);
+        bus->AddSubcriber(KivMessageType::OnStartLevel, this);
     }
     auto* levels = Levels();
     latestPassLevel_ = levels ? levels->latestPassLevel : nullptr;
@@ -136,7 +137,7 @@ void LobbyState::OnEnable() {
     SetUserProperties();
     SetShown(newVerNoti, LobbyLinks().hasNewerVersion && LobbyLinks().hasNewerVersion());
     CheckForSubscription();
-    StartRoutine(SpawnPopupOnMenu());
+    popupChain_ = StartRoutine(SpawnPopupOnMenu());
     StartRoutine(SideArrows());
     Preferences().SetInt(FIRST_LOGIN_KEY, 0);
     StartRoutine(ProgressOffers());
@@ -165,6 +166,7 @@ void LobbyState::OnDisable() {
         bus->RemoveSubcriber(KivMessageType::OnBuyIAP, this);
         bus->RemoveSubcriber(KivMessageType::OnGoToHomeScreen, this);
         bus->RemoveSubcriber(KivMessageType::OnDataChange, this);
+        bus->RemoveSubcriber(KivMessageType::OnStartLevel, this);
         bus->SendMessage(Message(KivMessageType::OnChangeScene));
     }
     StopAllRoutines();
@@ -177,6 +179,8 @@ void LobbyState::Handle(const Message& message) {
         RefreshVip();
     else if (message.type == KivMessageType::OnDataChange)
         SetShown(facebookBtn, sideUiShown_ && !SignedIn()); // signed in or out meanwhile
+    else if (message.type == KivMessageType::OnStartLevel)
+        StopPopupsForLevel();
 }
 
 void LobbyState::Start() {

@@ -7,9 +7,10 @@
 //
 // Screens of later features open as named states of `subStateMachine`; until a feature has filled
 // its state, its button logs that and does nothing. Each entry also runs the popup chain
-// (lobby_popup_chain.cpp). What the lobby cannot reach itself (the feature lock panel, the chain's
-// steps of later features, analytics) goes through LobbyServices; the currency bar counts the hearts
-// that came back while the player was away.
+// (lobby_popup_chain.cpp), which stops, with the queue dropped, the moment a level is started: the
+// lobby stays on the screen while the camera closes in, but nothing of it may open over the level. What the
+// lobby cannot reach itself (the feature lock panel, the chain's steps of later features, analytics) goes
+// through LobbyServices; the currency bar counts the hearts that came back while the player was away.
 #include "engine/core/routine.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
@@ -52,9 +53,11 @@ struct LobbyServices {
     std::function<void()> spawnDailyReward;
     // Announces the upgrades that were delivered.
     std::function<void(const std::vector<int>& itemIds)> spawnUpgradeComplete;
-    // Whether the VIP offer's sale runs now, and opening its popup through a queue holder.
+    // Whether the VIP offer's sale runs now, opening its popup through a queue holder, and closing
+    // the popup that holder opened (the queue was dropped under it).
     std::function<bool()> vipSaleOff;
     std::function<void(engine::Object& holder)> openVipPopup;
+    std::function<void(engine::Object& holder)> closeVipPopup;
     std::function<void()> spawnEvents;
     // The reputation buttons' refresh, with or without a like prop on its way.
     std::function<void(bool propInFlight)> updateReputationButtons;
@@ -233,6 +236,9 @@ private:
     void SetUserProperties();
     // --- the popup chain
     engine::Routine SpawnPopupOnMenu();
+    engine::RoutineId popupChain_{};
+    // A level is started: the chain stops and the queue is dropped.
+    void StopPopupsForLevel();
     void SpawnDelayReward();
     void SpawnNewHotelPanel();
     void SpawnAutoChangeWorld();

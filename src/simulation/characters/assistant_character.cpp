@@ -257,7 +257,6 @@ void AssistantCharacter::ResetHandsAnimation() {
 void AssistantCharacter::ThrowBubble(BubbleType type, int itemId) {
     if (!bubble)
         return;
-    bubble->SetActive(true);
     if (auto* audio = AudioController::Instance())
         audio->Vibrate();
     const glm::vec3 place = bubble->Position() - glm::vec3(0, 0, BUBBLE_DEPTH);
@@ -299,6 +298,9 @@ void AssistantCharacter::ThrowBubble(BubbleType type, int itemId) {
         break;
     case BubbleType::NOROOM: shown = make(2 + static_cast<size_t>(std::abs(itemId) % 2)); break;
     }
+    if (!shown)
+        return; // nothing to say (an item with no request picture): no empty bubble
+    bubble->SetActive(true);
     StartAsync(BubbleLifetime(shown, isProduct, std::move(orders)));
 }
 

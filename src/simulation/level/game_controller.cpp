@@ -163,6 +163,10 @@ void GameController::StartGame() {
     loop_ = {};
     SetTimeScale(1);
     ResetGame();
+    // The lobby stays on the screen while the camera closes in, but it is being left: it must open
+    // nothing more that would stand over the level.
+    if (auto* bus = MessageManager::Instance())
+        bus->SendMessage(Message(KivMessageType::OnStartLevel));
     StartRoutine(StartGameAfterDelay());
 }
 

@@ -50,17 +50,21 @@ void QueuePopupController::Handle(const Message& message) {
 
 void QueuePopupController::DropAll() {
     auto& engine = engine::Engine::Get();
-    for (auto& entry : queuePopups_) {
+    auto dropped = std::move(queuePopups_);
+    queuePopups_.clear();
+    for (auto& entry : dropped) {
         auto* popup = entry.Get();
         if (!popup)
             continue;
         if (auto* queued = popup->GetComponent<QueuePopup>())
             queued->Drop();
-        // The one showing closes by itself; the waiting ones would never show.
+        // The waiting ones would never show. The one showing goes with the lobby, or its holder closes
+        // what it opened elsewhere.
         if (!popup->activeSelf())
             engine.Destroy(popup);
+        else if (auto* holder = popup->GetComponent<PopupHolder>(); holder && holder->onDrop)
+            holder->onDrop();
     }
-    queuePopups_.clear();
 }
 
 engine::Async<> QueuePopupController::Watch() {

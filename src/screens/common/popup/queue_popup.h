@@ -4,9 +4,10 @@
 // popup before it has gone. A holder (PopupHolder) opens a named lobby screen when its turn comes; that
 // screen destroys the holder when it closes, which lets the next popup show.
 //
-// Leaving the lobby drops every popup of the queue: those still waiting are destroyed, and none of the
-// dropped ones releases the queue or touches the time scale when it goes, so a popup of the last visit
-// can neither skip one of the next visit nor unpause a level.
+// Leaving the lobby drops every popup of the queue: those still waiting are destroyed, a holder whose
+// screen shows closes that screen, and none of the dropped ones releases the queue or touches the time
+// scale when it goes, so a popup of the last visit can neither skip one of the next visit nor unpause
+// a level.
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
@@ -34,6 +35,9 @@ public:
     int Count() const { return static_cast<int>(queuePopups_.size()); }
     engine::Object* Head() const { return queuePopups_.empty() ? nullptr : queuePopups_.front().Get(); }
 
+    // Empties the queue as leaving the lobby does; nothing dropped shows afterwards.
+    void DropAll();
+
     void Handle(const Message& message) override;
     void Awake() override;
     void Start() override;
@@ -41,7 +45,6 @@ public:
 
 private:
     engine::Async<> Watch();
-    void DropAll();
     std::deque<engine::Ref<engine::Object>> queuePopups_;
     bool subscribed_ = false;
 };
@@ -74,6 +77,9 @@ class PopupHolder : public engine::Component {
     COMPONENT(PopupHolder, engine::Component)
 public:
     std::function<void()> onStart;
+    // Closes that screen when the queue is dropped while it shows, for a screen that the lobby's going
+    // doesn't hide with it (one on the currency bar).
+    std::function<void()> onDrop;
     void Start() override;
 };
 
