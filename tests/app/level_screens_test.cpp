@@ -184,7 +184,9 @@ TEST(SecondChance, BuyPaysItsPriceOnceAndGivesGuestsAndTime) {
         paris.StopPlay(0);
         ASSERT_TRUE(paris.RunUntil([&] { return paris.Popup() == "ViolateState"; }, 2));
         // The free one is taken through the concierge's lit copy of the button, which covers it.
+        // The copy is tapped as soon as it shows: that one tap takes the offer (or opens the shop).
         ASSERT_TRUE(paris.Tap(c.spent ? "SecondChanceState/Panel/BuyButton" : "FreeTip/FreeButton/Copy", 4));
+        EXPECT_EQ(paris.Events("continues_gem"), c.open ? 0 : 1);
         // A second press while the panel closes, as a quick finger gives it.
         paris.game->engine().FindObjectOfType<brellow::SecondChanceState>()->OnClickBuy();
         paris.Run(1);

@@ -44,7 +44,7 @@ struct LevelOutcome {
 };
 
 // Paris's eighth level with every station open, as the player plays it: a guest in room 1 (at level
-// 2) orders a coffee, then a croissant from the oven; a pair in the double room 2 (at level 4) a cake
+// 1) orders a coffee, then a croissant from the oven; a pair in the double room 2 (at level 4) a cake
 // with cream from the cake stand and the cream station. Both are checked in and out; room 1 is
 // cleaned while the pair is still there.
 LevelOutcome PlayWholeLevel(Hotel& f) {
@@ -58,7 +58,7 @@ LevelOutcome PlayWholeLevel(Hotel& f) {
     f.level.objective = 30;
     f.level.limitTime = 240;
     f.level.conditions = {0, 1, 2};
-    DataController::Required().SetItemLevel(kRoom1, 2);
+    DataController::Required().SetItemLevel(kRoom1, 1);
     DataController::Required().SetItemLevel(kRoom2, 4);
     f.Passed(7);
     f.Play();
@@ -95,8 +95,8 @@ TEST(FloorPlay, AWholeLevelIsPlayedByTapsFromTheFirstGuestToARecordedWin) {
     EXPECT_EQ(f.Saved().lostCount, 0);
     // The pair checks out first (one order); each is billed what it was served.
     EXPECT_EQ(o.bills, (std::vector<std::vector<int>>{{kCakeCream}, {kCoffee, kCroissant}}));
-    // Check-in and check-out in green for both; the coffee (14 s of green in room 1 at level 2) and the
-    // cake with cream (18 s in room 2 at level 4) in green, the croissant after its green.
+    // Check-in and check-out in green for both; the coffee (12 s of green in room 1 at level 1) and the
+    // cake with cream (30 s in room 2 at level 4) in green, the croissant after its green.
     const int tips = 2 * kGreenTip /*check-in*/ + 2 * kGreenTip /*coffee, cake*/ + kYellowTip /*croissant*/ +
                      2 * kGreenTip /*check-out*/;
     const int bills = kCakeCreamValue + kCoffeeValue + kCroissantValue;
@@ -761,6 +761,23 @@ TEST(FloorPlay, TheSameLevelsComeOutTheSameAt20_60And144FramesASecond) {
     }
 }
 
+// --- the assistant's ring
+
+TEST(FloorPlay, TheAssistantQueuesFiveTasksAndRefusesASixth) {
+    Hotel f;
+    f.level.customers = {Hotel::Guest(kRoom1, 1, 1e6f)};
+    f.Play();
+    auto queued = [&] {
+        int n = f.a->activeCommand ? 1 : 0;
+        f.a->ForEachQueued([&](const Command&) { ++n; });
+        return n;
+    };
+    for (int task = 1; task <= 6; ++task)
+        ASSERT_TRUE(f.Tap("Stations/CoffeeMachine"));
+    EXPECT_EQ(queued(), 10) << "five walks and works, the sixth tap dropped";
+    EXPECT_EQ(f.coffee->indexTag->indexTag->text, "1+2+3+4+5");
+}
+
 // --- unlocking
 
 TEST(FloorPlay, AStationWorksInTheVeryLevelThatUnlocksIt) {
@@ -776,9 +793,12 @@ TEST(FloorPlay, AStationWorksInTheVeryLevelThatUnlocksIt) {
          {},
          [](Hotel& f) -> MachineBase* { return f.pantry; },
          [](Hotel& f) {
+             // A ring of two tasks, so that the coffee machine tapped right behind the plate fills it:
+             // the oven's walk and work find the ring full, wait for room and join it after the coffee.
+             f.a->commandLength = 4;
+             f.a->commandRatio = 1;
+             f.a->ResetState();
              ASSERT_TRUE(f.Fetch(kDough));
-             // The coffee machine tapped right behind the plate: the oven's walk and work find the
-             // ring full, wait for room and join it after the coffee.
              ASSERT_TRUE(f.Tap("Stations/Kitchen/Unlocked/Plate1"));
              ASSERT_TRUE(f.Tap("Stations/CoffeeMachine"));
              EXPECT_TRUE(f.RunUntil([&] { return f.kitchen->WaitingForRoom() > 0; }, 5));

@@ -36,10 +36,10 @@ TEST(Foods, AnItemIsWorthItsIngredientsGoldsAtTheirLevelsDoubledUnderCoinX2) {
     EXPECT_EQ(ItemValue({1100, 1100}), 12) << "an ingredient named twice counts twice";
 
     DataController::Required().SetItemLevel(1100, 3);
-    EXPECT_EQ(w.foods->GetFoodValue(1100), 10) << "read at the call: the upgrade counts at once";
+    EXPECT_EQ(w.foods->GetFoodValue(1100), 18) << "read at the call: the upgrade counts at once";
     LevelDataController::Instance()->boosts = {BoostType::MoveSpeed, BoostType::GoldEarn};
     EXPECT_EQ(w.foods->GetFoodValue(1160), (12 + 5) * 2);
-    EXPECT_EQ(w.products->GetFoodReward(1100), 20);
+    EXPECT_EQ(w.products->GetFoodReward(1100), 36);
     EXPECT_EQ(FoodItem::BoostMultiplier(), 2);
 
     EXPECT_EQ(w.foods->GetFoodType(1100), FoodType::Drink);

@@ -66,8 +66,8 @@ public:
     int Count(KMT kind) const { return static_cast<int>(std::count(heard.begin(), heard.end(), kind)); }
 };
 
-// The tip jar's level in the tests: Paris pays 5 coins in green and 2 in yellow at level 3.
-constexpr int kTipJar = 2001999, kTipJarLevel = 3, kGreenTip = 5, kYellowTip = 2;
+// The tip jar's level in the tests: Paris pays 9 coins in green and 3 in yellow at level 3.
+constexpr int kTipJar = 2001999, kTipJarLevel = 3, kGreenTip = 9, kYellowTip = 3;
 
 // A floor with the level controller, a level to play and guests built as their templates build them.
 struct GuestFloor : Floor {

@@ -45,7 +45,7 @@ constexpr int kRoom1 = 1010, kRoom2 = 1020, kRoom3 = 1030; // room 3 opens in le
 constexpr int kCart = 1700, kTowels = 1710, kCoffee = 1100, kCroissant = 1110;
 constexpr int kTipJar = 2001999, kTipJarLevel = 3;  // Paris pays 5 coins in green, 2 in yellow there
 constexpr float kGreen = 12, kYellow = 7, kRed = 4; // a level 1 room's order patience
-constexpr float kCartSeconds[] = {4, 3.2f};         // cleaning at cart levels 1 and 2
+constexpr float kCartSeconds[] = {4, 2.7f};         // cleaning at cart levels 1 and 2
 
 // The floor's links, with the front desk answering what a guest asks of it.
 class DeskLinks : public TestLinks {

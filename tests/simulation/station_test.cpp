@@ -12,7 +12,7 @@ namespace {
 
 using KMT = KivMessageType;
 
-constexpr int kCoffee = 1200; // open from level 1; 4 s, 3.4 s, ... of work by level
+constexpr int kCoffee = 1200; // open from level 1; 4 s, 2.7 s, ... of work by level
 constexpr int kOven = 1300;   // open from level 3; 6 s at level 1
 
 class TestStation : public PatternMachine {
@@ -97,7 +97,7 @@ TEST(StationInit, TheItemLevelAndTheLevelNumberOpenTheStationAndSetItsWork) {
         float coffeeBase, ovenBase;
         int ovenKey;
     };
-    for (auto c : {Case{2, 1, false, 4, 2, -1}, Case{3, 2, true, 3.4f, 6, 1}, Case{4, 2, true, 3.4f, 6, 0}}) {
+    for (auto c : {Case{2, 1, false, 4, 2, -1}, Case{3, 2, true, 2.7f, 6, 1}, Case{4, 2, true, 2.7f, 6, 0}}) {
         f.SetLevel(c.level);
         data.SetItemLevel(kCoffee, c.coffeeLevel);
         f.prefs.SetInt("1300", c.level == 4 ? 0 : -1);

@@ -19,7 +19,7 @@ namespace {
 
 using KMT = KivMessageType;
 
-constexpr int kCoffeeMachine = 1200; // open from level 1: 4 s and 2 cups at level 1, 3.4 s and 3 at level 2
+constexpr int kCoffeeMachine = 1200; // open from level 1: 4 s and 2 cups at level 1, 2.7 s and 3 at level 2
 constexpr int kCoffee = 1100;
 
 struct Water : Floor {
@@ -123,7 +123,7 @@ std::vector<engine::Object*> Items(const std::vector<engine::Ref<engine::Object>
 
 TEST(WaterMachine, TheTrayFillsWholeWithPlayAndATakeRestartsTheFill) {
     Water f;
-    DataController::Required().SetItemLevel(kCoffeeMachine, 2); // 3 cups in 3.4 s
+    DataController::Required().SetItemLevel(kCoffeeMachine, 2); // 3 cups in 2.7 s
     auto& s = f.MakeWaterMachine();
     f.StartLevel({&s});
     ASSERT_EQ(s.maxFood, 3);
@@ -133,7 +133,7 @@ TEST(WaterMachine, TheTrayFillsWholeWithPlayAndATakeRestartsTheFill) {
     EXPECT_EQ(s.state, MachineStates::Working);
     EXPECT_TRUE(s.smoke->activeSelf());
 
-    f.Run(3.3);
+    f.Run(2.6);
     EXPECT_TRUE(s.activeFoods.empty());
     f.Send(KMT::OnGamePause);
     f.Run(5);

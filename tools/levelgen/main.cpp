@@ -313,7 +313,16 @@ int main(int argc, char** argv) {
                 // Only how much the upgrades matter: the bot without them loses the later levels.
                 int lost = 0;
                 for (auto& [n, r] : played) {
-                    std::printf("%5d %s\n", n, r.won ? "won" : "lost");
+                    // What the bot made of the level's goal against what the level asks, and the
+                    // conditions it broke: the reason of a loss.
+                    const Json file = ReadJson(LevelFile(data, plan.hotel, n));
+                    std::string broken;
+                    for (int c : r.Broken(file.value("conditions", std::vector<int>{})))
+                        broken += " " + std::to_string(c);
+                    const Goal goal = static_cast<Goal>(file.value("objectiveId", 0));
+                    std::printf("%5d %-4s %-5s %5d of %-5d%s%s\n", n, r.won ? "won" : "lost",
+                                GoalName(file.value("objectiveId", 0)), r.Gain(goal),
+                                file.value("objective", 0), broken.empty() ? "" : "  broke", broken.c_str());
                     lost += r.won ? 0 : 1;
                 }
                 std::printf("without upgrades the bot loses %d of %zu levels\n", lost, played.size());

@@ -160,14 +160,6 @@ bool LevelInPlay(const engine::Json& look) {
     return level != look.end() && level->value("inPlay", false);
 }
 
-bool DeclineSecondChance(Seat& seat, const engine::Json& look) {
-    if (!SecondChanceShown(look))
-        return false;
-    if (auto* decline = FindButton(look, kDecline))
-        TapAt(seat, *decline);
-    return true;
-}
-
 bool TutorialRunning(const engine::Json& look) {
     auto tutorial = look.find("tutorial");
     return tutorial != look.end() && tutorial->value("running", false);
@@ -238,6 +230,14 @@ std::optional<std::string> FinishTutorial(Seat& seat, double seconds) {
         seat.Pass(std::max(0.0, at + kLookSeconds - seat.Now()));
     }
     return std::string("the game quit during a tutorial");
+}
+
+bool DeclineSecondChance(Seat& seat, const engine::Json& look) {
+    if (!SecondChanceShown(look))
+        return false;
+    if (auto* decline = FindButton(look, kDecline))
+        TapAt(seat, *decline);
+    return true;
 }
 
 std::optional<std::string> GoToLobby(Seat& seat, double seconds,

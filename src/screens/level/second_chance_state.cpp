@@ -78,8 +78,7 @@ void SecondChanceState::OnEnable() {
         auto& data = DataController::Required();
         data.gameData().tutorialsData.push_back(FREE_TUTORIAL);
         data.SaveData();
-        if (auto* prefab = secondChanceTutorialPrefab.Get())
-            tutorial_ = engine::Engine::Get().Instantiate(*prefab, &GetObject());
+        StartRoutine(ShowFreeTip());
         shouldFreeSecondChance = true;
     }
     PlayScreenSound(openClip);
@@ -93,6 +92,14 @@ void SecondChanceState::OnDisable() {
     if (auto* t = tutorial_.Get())
         engine::Engine::Get().Destroy(t);
     tutorial_.Reset();
+}
+
+engine::Routine SecondChanceState::ShowFreeTip() {
+    // The panel's buttons are shown only once this screen's activation has reached them, after
+    // OnEnable: the tip's lit copy is made then, so that it starts on the free button it copies.
+    co_await engine::NextFrame();
+    if (auto* prefab = secondChanceTutorialPrefab.Get(); prefab && !tutorial_.Get())
+        tutorial_ = engine::Engine::Get().Instantiate(*prefab, &GetObject());
 }
 
 engine::Routine SecondChanceState::Relayout() {

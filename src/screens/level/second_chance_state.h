@@ -52,6 +52,7 @@ public:
 
 private:
     engine::Routine Relayout();
+    engine::Routine ShowFreeTip();
     engine::Routine Closing(bool continued);
     engine::Async<> AfterVideo();
     engine::Ref<engine::Object> tutorial_;
