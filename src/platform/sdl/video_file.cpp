@@ -63,6 +63,7 @@ namespace {
 class FfmpegVideoPlayer final : public VideoPlayer {
 public:
     ~FfmpegVideoPlayer() override {
+        av_freep(&scaled_[0]);
         sws_freeContext(scale_);
         av_frame_free(&frame_);
         av_packet_free(&packet_);
@@ -106,6 +107,10 @@ public:
         image_.width = codec_->width;
         image_.height = codec_->height;
         image_.rgba.assign(size_t(image_.width) * image_.height * 4, 0);
+        // The scaler writes whole SIMD blocks, past the end of a row of odd width: it gets a padded,
+        // aligned picture of its own, copied into the frame row by row.
+        if (av_image_alloc(scaled_, scaledStrides_, image_.width, image_.height, AV_PIX_FMT_RGBA, 64) < 0)
+            return Status::Failure("no memory to show the video " + file.string());
         // The first picture is there at once, so nothing blank is ever shown.
         if (!DecodeNext())
             return Status::Failure("the video " + file.string() + " has no frame that decodes");
@@ -174,10 +179,14 @@ private:
                                       nullptr, nullptr);
         if (!scale_)
             return false;
-        uint8_t* planes[4] = {image_.rgba.data(), nullptr, nullptr, nullptr};
-        int strides[4] = {image_.width * 4, 0, 0, 0};
-        return sws_scale(scale_, frame_->data, frame_->linesize, 0, frame_->height, planes, strides) ==
-               frame_->height;
+        if (sws_scale(scale_, frame_->data, frame_->linesize, 0, frame_->height, scaled_, scaledStrides_) !=
+            frame_->height)
+            return false;
+        const size_t row = size_t(image_.width) * 4;
+        for (int y = 0; y < image_.height; ++y)
+            std::copy_n(scaled_[0] + size_t(y) * size_t(scaledStrides_[0]), row,
+                        image_.rgba.data() + y * row);
+        return true;
     }
 
     AVFormatContext* format_ = nullptr;
@@ -185,6 +194,8 @@ private:
     AVPacket* packet_ = nullptr;
     AVFrame* frame_ = nullptr;
     SwsContext* scale_ = nullptr;
+    uint8_t* scaled_[4] = {};
+    int scaledStrides_[4] = {};
     int stream_ = -1;
     double timeBase_ = 0;
     double duration_ = 0;
