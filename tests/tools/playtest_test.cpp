@@ -297,7 +297,7 @@ TEST(PlaytestGallery, ATutorialsLitCopyOfAButtonMayCoverThatButtonOnly) {
     // Two buttons of the screen, and over each a tutorial's lit copy of the first: it sits on its
     // original and, pointed elsewhere by mistake, on the second.
     auto* offer = button(*canvas, "Offer", {-300, 0});
-    auto* other = button(*canvas, "Other", {300, 0});
+    button(*canvas, "Other", {300, 0});
     auto lit = [&](const char* name, engine::Object& target, glm::vec2 at) {
         auto* holder = add(*canvas, name, at, {10, 10});
         auto* pointer = holder->AddComponent<brellow::TutorialPointer>();
