@@ -13,7 +13,9 @@
 #include "playtest/navigator.h"
 #include "playtest/options.h"
 #include "playtest/script.h"
+#include "tutorial/tutorial_pointer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -266,6 +268,63 @@ TEST(PlaytestGallery, FindsTextOverTextButtonsPastTheEdgeOverflowsAndEmptyPanels
     EXPECT_FALSE(found(panel).count("empty Canvas/Panel"));
     EXPECT_FALSE(whole.count("cutOff Canvas/Strip/Content/Far"));
     EXPECT_FALSE(found(controller).count("empty Canvas/Controller"));
+    EXPECT_EQ(game.errors.Unexpected(), 0);
+}
+
+TEST(PlaytestGallery, ATutorialsLitCopyOfAButtonMayCoverThatButtonOnly) {
+    StartedGame game;
+    ASSERT_TRUE(game.started);
+    auto& engine = game.run->game().engine();
+    auto* canvas = engine.persistentScene().CreateRoot("Canvas");
+    canvas->AddComponent<engine::ui::Canvas>()->sortingOrder = 90;
+    auto add = [&](engine::Object& parent, const char* name, glm::vec2 at, glm::vec2 size) {
+        auto* o = parent.AddChild(name);
+        auto* rect = o->AddComponent<engine::ui::RectTransform>();
+        rect->anchoredPosition = at;
+        rect->sizeDelta = size;
+        return o;
+    };
+    // A button with its caption, as a screen has it; `at` from the screen's centre.
+    auto button = [&](engine::Object& parent, const char* name, glm::vec2 at) {
+        auto* b = add(parent, name, at, {300, 100});
+        b->AddComponent<engine::ui::Image>();
+        b->AddComponent<engine::ui::Button>();
+        auto* l = add(*b, "Text", {0, 0}, {280, 80})->AddComponent<engine::ui::Label>();
+        l->text = "Free";
+        l->fontSize = 40;
+        return b;
+    };
+    // Two buttons of the screen, and over each a tutorial's lit copy of the first: it sits on its
+    // original and, pointed elsewhere by mistake, on the second.
+    auto* offer = button(*canvas, "Offer", {-300, 0});
+    button(*canvas, "Other", {300, 0});
+    auto lit = [&](const char* name, engine::Object& target, glm::vec2 at) {
+        auto* holder = add(*canvas, name, at, {10, 10});
+        auto* pointer = holder->AddComponent<brellow::TutorialPointer>();
+        pointer->target = &target;
+        pointer->hideWithoutTarget = false;
+        button(*holder, "Copy", {0, 0});
+    };
+    lit("Lit", *offer, {-300, 0});
+    auto* stray = add(*canvas, "Stray", {300, 0}, {10, 10}); // a copy of Offer left over Other
+    button(*stray, "Copy", {0, 0});
+    game.run->Frame();
+    game.run->Frame();
+
+    std::set<std::string> overlaps;
+    for (auto& p : LookOver(engine, game.run->game().ui(), nullptr))
+        if (p.kind == std::string("overlaps") && p.path.starts_with("Canvas/"))
+            overlaps.insert(p.path + ": " + p.what);
+    const auto reported = [&](const std::string& a, const std::string& b) {
+        return std::any_of(overlaps.begin(), overlaps.end(), [&](const std::string& o) {
+            return (o.starts_with("Canvas/" + a + ":") && o.ends_with("over Canvas/" + b)) ||
+                   (o.starts_with("Canvas/" + b + ":") && o.ends_with("over Canvas/" + a));
+        });
+    };
+    EXPECT_FALSE(reported("Lit/Copy", "Offer")) << "the lit copy on its own button";
+    EXPECT_FALSE(reported("Lit/Copy/Text", "Offer/Text"));
+    EXPECT_TRUE(reported("Stray/Copy", "Other")) << "a copy with no pointer over another button";
+    EXPECT_TRUE(reported("Stray/Copy/Text", "Other/Text"));
     EXPECT_EQ(game.errors.Unexpected(), 0);
 }
 

@@ -577,11 +577,13 @@ ScreenView ReadScreen(const engine::Json& look) {
 }
 
 std::optional<std::string> PlayLevel(Seat& seat, const std::function<void(const engine::Json&)>& onLook,
-                                     std::optional<double> seconds) {
+                                     std::optional<double> seconds,
+                                     const std::function<bool(const engine::Json&)>& stopWhen) {
     auto seen = [&onLook](const engine::Json& look) {
         if (onLook)
             onLook(look);
     };
+    auto stop = [&stopWhen](const engine::Json& look) { return stopWhen && stopWhen(look); };
     const double look = 1 / kBotTapsPerSecond;
     // From the title or the lobby: their play buttons, then the level start panel's, as a player
     // taps them. A level of the development start begins by itself.
@@ -592,6 +594,8 @@ std::optional<std::string> PlayLevel(Seat& seat, const std::function<void(const 
         const engine::Json now = seat.Look();
         const double at = now.value("time", 0.0);
         seen(now);
+        if (stop(now))
+            return std::nullopt;
         const engine::Json* tap = nullptr;
         if (FollowTutorial(seat, now)) {
             // A tutorial of the lobby or the start panel leads first.
@@ -626,6 +630,8 @@ std::optional<std::string> PlayLevel(Seat& seat, const std::function<void(const 
         until = std::max(until, seat.Now() + now["level"].value("RemainTime", 0.0) + kOvertimeSeconds);
         const double at = now.value("time", 0.0);
         seen(now);
+        if (stop(now))
+            return std::nullopt;
         if (TutorialRunning(now)) {
             // While a tutorial runs the player taps only where it asks.
             FollowTutorial(seat, now);
@@ -640,6 +646,8 @@ std::optional<std::string> PlayLevel(Seat& seat, const std::function<void(const 
         }
         seat.Pass(std::max(0.0, at + look - seat.Now()));
     }
+    if (stopWhen)
+        return std::string("the level ended first");
     // Real seconds between two looks for the result screen.
     constexpr double kResultLook = 0.05;
     for (const double until = seat.Now() + kResultSeconds;

@@ -55,8 +55,10 @@ ScreenView ReadScreen(const engine::Json& look);
 // Play; on the floor it plays until the level's end, declines a second chance, and stops on the
 // result screen, untouched. Fails when no level begins within 30 s, or when it doesn't end in time.
 // `onLook`, when set, sees each look of the way. With `seconds`, stops after that much of the level's
-// play instead, mid-level.
+// play instead, mid-level. With `stopWhen`, stops at the first look it holds for, on the way to the
+// level or in it (a tutorial's step has come), and fails when the level ends before.
 std::optional<std::string> PlayLevel(Seat& seat, const std::function<void(const engine::Json&)>& onLook = {},
-                                     std::optional<double> seconds = std::nullopt);
+                                     std::optional<double> seconds = std::nullopt,
+                                     const std::function<bool(const engine::Json&)>& stopWhen = {});
 
 } // namespace playtest

@@ -25,6 +25,7 @@
 #include "screens/lobby/lobby_state.h"
 #include "screens/lobby/upgrade_complete/upgrade_complete_panel.h"
 #include "screens/shop/shop_panel_state.h"
+#include "tutorial/tutorial_pointer.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -94,6 +95,18 @@ bool Draws(const engine::Object& object) {
     if (object.GetComponent<engine::ui::Image>() || object.GetComponent<engine::ui::Label>())
         return true;
     return std::any_of(object.children().begin(), object.children().end(), [](auto& c) { return Draws(*c); });
+}
+
+// Whether `object` belongs to a tutorial's lit copy of `other`'s button: it lies under a pointer
+// that sits on the very button `other` belongs to. The copy covers its original on purpose, so that
+// the button the player knows is the one that lights up.
+bool LitCopyOf(const engine::Object& object, const engine::Object& other) {
+    for (auto* o = &object; o; o = o->parent())
+        if (auto* pointer = o->GetComponent<brellow::TutorialPointer>()) {
+            auto* target = pointer->Target();
+            return target && pointer->OnTarget() && Within(other, *target);
+        }
+    return false;
 }
 
 struct Box {
@@ -247,9 +260,23 @@ private:
         for (auto* machine : machines) {
             if (HoldsLobby(*machine))
                 continue; // the hotel's main machine: its level states come from a played level
+            if (InSource(machine->GetObject(), live))
+                continue; // the steps of a tip the game copies: they show only in a copy
             for (int i = 1; i < machine->StateCount(); ++i)
                 ShootState(name, *machine, i);
         }
+    }
+
+    // Whether `object` lies in a part of `live` that stays hidden whenever its holder shows: a
+    // source the game makes copies of (a tip's template), not a state waiting to be entered.
+    static bool InSource(const engine::Object& object, const engine::Object& live) {
+        for (auto* o = &object; o && o != &live; o = o->parent()) {
+            auto* parent = o->parent();
+            const bool state = parent && parent->GetComponent<engine::ui::StateMachine>();
+            if (!o->activeSelf() && !state)
+                return true;
+        }
+        return false;
     }
 
     static bool HoldsLobby(engine::ui::StateMachine& machine) {
@@ -477,6 +504,9 @@ private:
             return fail(*failure);
         if (auto failure = PlayLevel(seat_, {}, kPauseAfterSeconds))
             return fail(*failure);
+        // The level's tutorial is followed to its end first: while it runs it keeps the pause away.
+        if (auto failure = FinishTutorial(seat_))
+            return fail(*failure);
         const Wanted pause{{}, {}, {"Pause"}, "PlayState"}, quit{{}, {}, {"Quit"}, "PauseState"};
         const Wanted cancel{{}, {}, {"Cancel"}, "QuitState"}, resume{{}, {}, {"Continue"}, "PauseState"};
         for (auto& [button, screen] : {std::pair{&pause, "PauseState"}, std::pair{&quit, "QuitState"}}) {
@@ -586,6 +616,8 @@ std::vector<ShotProblem> LookOver(engine::Engine& engine, engine::ui::UiSystem& 
                 const auto &p = boxes[i], &q = boxes[j];
                 // Canvases lie over each other on purpose; within one, things shouldn't.
                 if (p.canvas != q.canvas || Within(*p.object, *q.object) || Within(*q.object, *p.object))
+                    continue;
+                if (LitCopyOf(*p.object, *q.object) || LitCopyOf(*q.object, *p.object))
                     continue;
                 // A panel opens over the screen it belongs to, which it covers on purpose.
                 if (opened && Within(*p.object, *opened) != Within(*q.object, *opened))

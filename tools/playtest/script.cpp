@@ -228,9 +228,19 @@ private:
         seat_.Forget();
         if (args.empty())
             return PlayLevel(seat_, StepShots());
+        // `play until NAME`: as far as NAME shows (a tutorial's step, a screen, a tap), mid-way.
+        if (auto [word, name] = SplitWord(args); word == "until") {
+            if (name.empty())
+                return "play until takes a name";
+            auto failure = PlayLevel(seat_, StepShots(), std::nullopt,
+                                     [this, name](const engine::Json&) { return run_.Showing(name); });
+            if (failure)
+                return fmt::format("{} did not show: {}", name, *failure);
+            return {};
+        }
         auto s = Numbers(args, 1);
         if (!s || (*s)[0] < 0)
-            return "play takes nothing, or the seconds of the level to play";
+            return "play takes nothing, the seconds of the level to play, or until NAME";
         return PlayLevel(seat_, StepShots(), (*s)[0]);
     }
 
