@@ -24,6 +24,10 @@ struct World {
         root.AddChild("Inhouse")->AddComponent<OrvoAdsController>();
     }};
 
+    // The picture decoder keeps a buffer for its errors from the first one on: made here, it isn't
+    // taken for a leak of the first input that fails.
+    World() { Picture(std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x01\0\0\0\x01", 24)); }
+
     void Put(const char* name, const std::string& bytes) {
         std::ofstream(game.folder / name, std::ios::binary | std::ios::trunc) << bytes;
     }

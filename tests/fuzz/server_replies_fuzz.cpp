@@ -66,7 +66,8 @@ struct World {
 
     void Backend() {
         backend.SignOut();
-        if (!Await(backend.Fetch(0)).ok() && Await(backend.Activate()))
+        const bool fetched = Await(backend.Fetch(0)).ok();
+        if (Await(backend.Activate()) && !fetched)
             std::abort(); // only a fetch that read brings values to activate
         for (const auto& key : backend.Keys())
             if (!backend.GetString(key))
