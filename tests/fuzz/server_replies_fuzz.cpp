@@ -99,6 +99,9 @@ struct World {
         bool ready = false;
         social->Init([&] { ready = true; }, {});
         Until([&] { return ready; });
+        if (social->IsLoggedIn() && social->AccessToken().empty())
+            std::abort();
+        social->LogOut(); // the interactive login starts from nobody
         const auto login = Await(social->LogIn({}));
         if (login.ok() !=
             (social->IsLoggedIn() && !social->AccessToken().empty() && !social->UserId().empty()))
