@@ -2,12 +2,15 @@
 
 #include "engine/core/log.h"
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +21,19 @@ namespace platform {
 namespace {
 
 constexpr std::string_view kTemporaryMark = ".tmp-";
+
+std::atomic<DiskFault> gDiskFault{DiskFault::None};
+
+// The error a write meets under the simulated fault, before the call that makes a file (`creating`)
+// or one that puts bytes in it; 0 when it goes through.
+int SimulatedError(bool creating) {
+    switch (gDiskFault.load()) {
+    case DiskFault::None: return 0;
+    case DiskFault::Full: return creating ? 0 : ENOSPC;
+    case DiskFault::ReadOnly: return EROFS;
+    }
+    return 0;
+}
 
 std::string Reason(const std::string& what, const fs::path& path, int error) {
     return what + " " + path.string() + ": " + std::strerror(error);
@@ -42,6 +58,10 @@ struct Descriptor {
 };
 
 bool WriteAll(int fd, std::string_view bytes) {
+    if (const int simulated = SimulatedError(false); simulated && !bytes.empty()) {
+        errno = simulated;
+        return false;
+    }
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
@@ -87,6 +107,10 @@ void RemoveStaleTemporaries(const fs::path& root) {
 
 // Renames without replacing: false with EEXIST if `to` is there.
 bool RenameNoReplace(const fs::path& from, const fs::path& to) {
+    if (const int simulated = SimulatedError(true)) {
+        errno = simulated;
+        return false;
+    }
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
@@ -167,6 +191,8 @@ Status WriteFileAtomic(const fs::path& path, std::string_view bytes) {
     if (path.filename().empty())
         return Status::Failure("cannot write " + path.string() + ": no file name");
     const fs::path temporary = TemporaryFor(path);
+    if (const int simulated = SimulatedError(true))
+        return Status::Failure(Reason("cannot create", temporary, simulated));
     Descriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (file.fd < 0)
         return Status::Failure(Reason("cannot create", temporary, errno));
@@ -189,6 +215,27 @@ Status WriteFileAtomic(const fs::path& path, std::string_view bytes) {
     if (dir.fd < 0 || ::fsync(dir.fd) != 0)
         return Status::Failure(Reason("wrote but cannot sync the folder of", path, errno));
     return {};
+}
+
+bool ReportWrite(std::string_view what, const fs::path& path, const Status& written) {
+    static std::mutex mutex;
+    static std::set<std::string, std::less<>> failing;
+    const std::string key = std::string(what) + '\n' + path.lexically_normal().string();
+    std::lock_guard lock(mutex);
+    if (written) {
+        if (failing.erase(key) > 0)
+            engine::LogInfoF("{} is written again", what);
+        return true;
+    }
+    if (failing.insert(key).second)
+        engine::LogErrorF("{} can't be written ({}); the game plays on with the copy on disk as it was, "
+                          "and tries again at each change",
+                          what, written.error());
+    return false;
+}
+
+void SetDiskFault(DiskFault fault) {
+    gDiskFault = fault;
 }
 
 Result<fs::path> KeepAside(const fs::path& path, std::string_view reason) {

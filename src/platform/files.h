@@ -39,6 +39,18 @@ Result<std::string> ReadFile(const std::filesystem::path& path);
 // Within one process, one writer per file at a time.
 Status WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 
+// Tells the log about the writes of one file that fail: the first failure as an error naming `what`
+// ("the save file") and the reason, and nothing more about that file until a write of it works again,
+// which is logged too. So a full disk or a read-only folder is said once, not at every save. Returns
+// whether `written` succeeded.
+bool ReportWrite(std::string_view what, const std::filesystem::path& path, const Status& written);
+
+// How the writes above fail, for trying the game on a broken disk (playtest --disk): as on a full disk
+// (a file is made but its bytes don't fit) or in a read-only folder (nothing can be made or moved).
+// None, the default, lets every write through to the disk.
+enum class DiskFault { None, Full, ReadOnly };
+void SetDiskFault(DiskFault fault);
+
 // Moves a damaged file out of the way as "<name>.damaged-<n>", never replacing an earlier one, and logs
 // a warning naming the kept file and `reason`. Returns the new path.
 Result<std::filesystem::path> KeepAside(const std::filesystem::path& path, std::string_view reason);

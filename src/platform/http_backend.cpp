@@ -132,8 +132,8 @@ struct HttpBackend::State {
         Json json = Json::object();
         for (auto& [key, value] : active)
             json[key] = value;
-        if (auto written = WriteFileAtomic(options.cacheFile, json.dump()); !written)
-            engine::LogWarningF("can't keep the remote values for the next run: {}", written.error());
+        ReportWrite("the remote values kept for the next run", options.cacheFile,
+                    WriteFileAtomic(options.cacheFile, json.dump()));
     }
 };
 

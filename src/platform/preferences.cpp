@@ -96,10 +96,8 @@ Status Preferences::Save() {
 void Preferences::Flush() {
     if (!unsaved_ || !retry_)
         return;
-    if (Status written = Save(); !written) {
-        engine::LogErrorF("could not save preferences: {}", written.error());
+    if (!ReportWrite("the preferences", Location(), Save()))
         retry_ = false;
-    }
 }
 
 nlohmann::json Preferences::ToJson() const {

@@ -32,7 +32,8 @@ public:
     // Writes the changes now and says whether that worked.
     Status Save();
     // Writes the changes, if there are any; the app calls it once a frame and at quit, so many changes
-    // in one frame cost one write. A failed write is logged once and tried again at the next change.
+    // in one frame cost one write. A failed write is tried again at the next change, and logged once
+    // until a write works again (see ReportWrite).
     void Flush();
     // Changes not yet written.
     bool unsaved() const { return unsaved_; }
@@ -46,6 +47,8 @@ public:
 protected:
     // Stores the serialised values (the text of ToJson()).
     virtual Status Write(const std::string& text) = 0;
+    // Where they are stored, for the log; empty when not in a file.
+    virtual std::filesystem::path Location() const { return {}; }
 
 private:
     using Value = std::variant<int, float, std::string>;
@@ -85,6 +88,7 @@ public:
 
 protected:
     Status Write(const std::string& text) override;
+    std::filesystem::path Location() const override { return file_; }
 
 private:
     std::filesystem::path file_;

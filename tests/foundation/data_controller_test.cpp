@@ -3,6 +3,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace brellow;
 using namespace brellow::test;
@@ -289,6 +295,94 @@ TEST(DataController, ReadingTheRecordBeforeItLoadsIsAnError) {
     engine::AllowError("before the player's record loaded");
     EXPECT_FALSE(data.SaveData());
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
+}
+
+// Whether files can't be made in `folder` once it is read-only: not so for root, whom the mode
+// doesn't stop.
+bool ModeStopsWrites(const std::filesystem::path& folder) {
+    const auto probe = folder / "probe";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT, 0644);
+    if (fd < 0)
+        return true;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return false;
+}
+
+// A full disk or a read-only folder: the game plays on with its record in memory and says why once,
+// however many saves fail, and the save file keeps the last save that worked, byte for byte, with no
+// temporary file beside it. Once writes work again the pause (or the next change) saves it all.
+TEST(DataController, ASaveThatCantBeWrittenKeepsTheLastGoodFileAndPlaysOn) {
+    struct Cause {
+        const char* name;
+        std::function<bool(World&)> start; // false: not possible here
+        std::function<void(World&)> end;
+    };
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const Cause causes[] = {
+        {"a file size limit, as a full disk",
+         [&](World&) {
+             signal(SIGXFSZ, SIG_IGN);
+             rlimit small = saved;
+             small.rlim_cur = 64;
+             return setrlimit(RLIMIT_FSIZE, &small) == 0;
+         },
+         [&](World&) {
+             setrlimit(RLIMIT_FSIZE, &saved);
+             signal(SIGXFSZ, SIG_DFL);
+         }},
+        {"the simulated full disk",
+         [](World&) {
+             platform::SetDiskFault(platform::DiskFault::Full);
+             return true;
+         },
+         [](World&) { platform::SetDiskFault(platform::DiskFault::None); }},
+        {"the simulated read-only folder",
+         [](World&) {
+             platform::SetDiskFault(platform::DiskFault::ReadOnly);
+             return true;
+         },
+         [](World&) { platform::SetDiskFault(platform::DiskFault::None); }},
+        {"a read-only folder",
+         [](World& w) {
+             chmod(w.folder.c_str(), 0555);
+             return ModeStopsWrites(w.folder);
+         },
+         [](World& w) { chmod(w.folder.c_str(), 0755); }},
+    };
+    for (const Cause& cause : causes) {
+        SCOPED_TRACE(cause.name);
+        World w;
+        auto& data = w.Boot();
+        data.SetCoin(100);
+        const std::string good = w.ReadSave();
+        LogCapture log;
+        engine::AllowError("the save file can't be written");
+        if (!cause.start(w)) {
+            cause.end(w);
+            continue;
+        }
+        for (int i = 0; i < 20; ++i)
+            data.AddCoin(10);
+        EXPECT_FALSE(data.SaveData());
+        w.Frames(1);
+        cause.end(w);
+
+        EXPECT_EQ(data.Coin(), 300) << "play goes on";
+        EXPECT_EQ(w.ReadSave(), good);
+        EXPECT_EQ(log.Count(LogLevel::Error), 1);
+        EXPECT_EQ(log.Count(LogLevel::Error, "the save file can't be written"), 1);
+        for (const auto& entry : std::filesystem::directory_iterator(w.folder))
+            EXPECT_EQ(entry.path().filename(), "data.dat");
+
+        w.engine.ApplicationPause(true);
+        EXPECT_EQ(Saved(w).coin, 300);
+        EXPECT_EQ(log.Count(LogLevel::Info, "the save file is written again"), 1);
+        data.AddCoin(1);
+        EXPECT_EQ(Saved(w).coin, 301);
+        EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    }
 }
 
 } // namespace

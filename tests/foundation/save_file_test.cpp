@@ -201,9 +201,9 @@ TEST(SaveFile, AFailedWriteIsReportedAndChangesNothingElse) {
     data.isDataDirty = false;
     data.dataPath = (w.folder / "gone" / "data.dat").string();
     LogCapture log;
-    engine::AllowError("the save file could not be written");
+    engine::AllowError("the save file can't be written");
     data.SetCoin(20);
-    EXPECT_EQ(log.Count(LogLevel::Error, "the save file could not be written"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error, "the save file can't be written"), 1);
     EXPECT_EQ(data.Coin(), 20);
     EXPECT_FALSE(data.isDataDirty);
     EXPECT_EQ(data.timeStamp, stamp);

@@ -95,6 +95,57 @@ TEST(WriteFileAtomic, AFailedWriteKeepsTheOldFileAndSaysSo) {
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"prefs.json", "taken"}));
 }
 
+// Under either fault a write fails the way the disk would make it fail, keeps the old file and
+// leaves nothing behind; a damaged file can still be moved aside on a full disk, not in a read-only
+// folder.
+TEST(WriteFileAtomic, AFullDiskOrAReadOnlyFolderKeepsTheOldFile) {
+    const struct {
+        DiskFault fault;
+        const char* reason;
+        std::vector<std::string> names;
+    } cases[] = {{DiskFault::Full, "No space left on device", {"damaged.damaged-1", "data.dat"}},
+                 {DiskFault::ReadOnly, "Read-only file system", {"damaged", "data.dat"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        TempFolder dir;
+        const fs::path file = dir / "data.dat";
+        ASSERT_TRUE(WriteFileAtomic(file, "last good"));
+        ASSERT_TRUE(WriteFileAtomic(dir / "damaged", "?"));
+        SetDiskFault(c.fault);
+        Status written = WriteFileAtomic(file, "newer");
+        (void)KeepAside(dir / "damaged", "unreadable");
+        SetDiskFault(DiskFault::None);
+
+        EXPECT_FALSE(written);
+        EXPECT_NE(written.error().find(c.reason), std::string::npos) << written.error();
+        EXPECT_EQ(*ReadFile(file), "last good");
+        EXPECT_EQ(dir.Names(), c.names);
+        EXPECT_TRUE(WriteFileAtomic(file, "newer")) << "writes work again";
+    }
+}
+
+// A file that can't be written is logged once however often it fails, and once when it works again;
+// another file's failure is told on its own.
+TEST(ReportWrite, SaysOnceThatAFileCantBeWrittenAndOnceThatItCanAgain) {
+    LogCapture log;
+    const Status full = Status::Failure("cannot write /p/data.dat: No space left on device");
+    for (int i = 0; i < 50; ++i)
+        EXPECT_FALSE(ReportWrite("the save file", "/p/data.dat", full));
+    EXPECT_FALSE(ReportWrite("the preferences", "/p/prefs.json", full));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 2);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "the save file can't be written (cannot write /p/data.dat: "
+                                                 "No space left on device)"),
+              1);
+
+    EXPECT_TRUE(ReportWrite("the save file", "/p/data.dat", {}));
+    EXPECT_TRUE(ReportWrite("the save file", "/p/data.dat", {}));
+    EXPECT_EQ(log.Count(engine::LogLevel::Info, "the save file is written again"), 1);
+    EXPECT_FALSE(ReportWrite("the save file", "/p/data.dat", full));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 3) << "a new failure after a success is told again";
+    ReportWrite("the save file", "/p/data.dat", {});
+    ReportWrite("the preferences", "/p/prefs.json", {});
+}
+
 TEST(ReadFile, TellsAMissingFileFromAnUnreadableOne) {
     TempFolder dir;
     Result<std::string> missing = ReadFile(dir / "none");

@@ -82,12 +82,12 @@ TEST(Preferences, FlushWritesChangesOnceAndReportsAFailureOnce) {
     EXPECT_FALSE(prefs.unsaved());
     EXPECT_EQ(nlohmann::json::parse(prefs.written()), (nlohmann::json{{"taps", 49}, {"volume", 0.5}}));
 
-    engine::AllowError("could not save preferences");
+    engine::AllowError("the preferences can't be written");
     prefs.SetFailWrites(true);
     prefs.SetInt("taps", 50);
     for (int frame = 0; frame < 10; ++frame)
         prefs.Flush();
-    EXPECT_EQ(log.Count(LogLevel::Error, "could not save preferences"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error, "the preferences can't be written"), 1);
     EXPECT_TRUE(prefs.unsaved());
     EXPECT_FALSE(prefs.Save()); // Save says so itself, every time
     prefs.SetFailWrites(false);

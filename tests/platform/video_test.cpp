@@ -36,6 +36,17 @@ TEST(DecodeImageFile, ReadsPicturesAndRefusesTheRest) {
     ASSERT_TRUE(platform::WriteFileAtomic(dir / "text.png", "not a picture at all"));
     const std::string png = *platform::ReadFile(Sample("tidetoast_icon.png"));
     ASSERT_TRUE(platform::WriteFileAtomic(dir / "half.png", png.substr(0, png.size() / 3)));
+    // A header that claims a picture far larger than a screen is refused before anything is decoded, as
+    // is any kind of picture but PNG and JPEG.
+    std::string huge = png;
+    huge.replace(16, 8, std::string("\x00\x00\xea\x60\x00\x00\xea\x60", 8)); // 60000 x 60000
+    ASSERT_TRUE(platform::WriteFileAtomic(dir / "huge.png", huge));
+    const std::string jpeg("\xff\xd8\xff\xc0\x00\x11\x08\xff\xff\xff\xff\x03", 12); // 65535 x 65535
+    ASSERT_TRUE(platform::WriteFileAtomic(dir / "huge.jpg", jpeg));
+    ASSERT_TRUE(platform::WriteFileAtomic(
+        dir / "drawing.png", R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"/>)"));
+    for (auto name : {"huge.png", "huge.jpg", "drawing.png"})
+        EXPECT_FALSE(platform::DecodeImageFile(dir / name)) << name;
     for (auto name : {"text.png", "half.png", "missing.png"})
         EXPECT_FALSE(platform::DecodeImageFile(dir / name)) << name;
     EXPECT_TRUE(platform::DecodeImageFile(dir / "missing.png").notFound());

@@ -6,6 +6,7 @@
 #   # stdin            the script comes on standard input (`script -`), where a failure goes on
 #   # assets: FOLDER   the files of tests/scenarios/FOLDER take the place of the baked ones
 #   # player: FOLDER   the player's data folder starts as a copy of tests/scenarios/FOLDER (a save)
+#   # unchanged: FILE ...  these files of the player's folder end the run byte for byte as they started
 #   # run: COMMAND     runs `playtest COMMAND` (check, levels, ...) instead of the script
 #   # twice            runs it twice: the two runs must answer alike, and leave the same picture
 #   # png: FILE        the run leaves a PNG picture in FILE (relative names are in the run's folder)
@@ -88,6 +89,13 @@ if ((status != expected_exit)); then
     echo "playtest ended with status $status, not $expected_exit"
     failed=1
 fi
+read -r -a unchanged <<<"$(value unchanged)"
+for name in "${unchanged[@]}"; do
+    if ! cmp -s "$here/$player/$name" "$work/data-first/$name"; then
+        echo "the player's $name changed during the run"
+        failed=1
+    fi
+done
 picture=$(value png)
 if [[ -n $picture && $(head -c 8 "$picture" 2>/dev/null | od -An -tx1 | tr -d ' \n') != 89504e470d0a1a0a ]]; then
     echo "the run left no PNG picture in $picture"

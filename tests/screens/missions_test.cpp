@@ -108,6 +108,25 @@ TEST(MissionRules, AShortTargetTableLeavesTheRestOfTheCatalogueAsItIs) {
     EXPECT_EQ(catalogue[2].target, 1);
 }
 
+// A target below 1 would make its mission claimable before it starts: such a table is refused whole,
+// as one that doesn't parse is, so the built-in targets serve.
+TEST(MissionRules, ATargetTableWithATargetBelowOneIsRefused) {
+    const struct {
+        const char* text;
+        bool read;
+    } cases[] = {
+        {R"({"missionTargets":[50,4,1]})", true},  {R"({"missionTargets":[]})", true},
+        {R"({"missionTargets":[50,0,4]})", false}, {R"({"missionTargets":[-3]})", false},
+        {R"({"missionTargets":"50"})", false},
+    };
+    for (const auto& c : cases) {
+        MissionTargetConfig table;
+        std::string error;
+        EXPECT_EQ(missions::ReadTargets(c.text, table, error), c.read) << c.text;
+        EXPECT_EQ(error.empty(), c.read) << c.text << ": " << error;
+    }
+}
+
 TEST(MissionRules, AMissionOpensFromItsHotelAndLevel) {
     const MissionSO m = Mission(1, 1, 1, 5);
     EXPECT_FALSE(m.IsUnlockAt(1, 4));

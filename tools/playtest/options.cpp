@@ -1,6 +1,7 @@
 #include "playtest/options.h"
 
 #include "platform/clock.h"
+#include "platform/files.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -30,6 +31,9 @@ void AddCommonOptions(CLI::App& command, CommonOptions& o) {
                        "how the test ad network answers: fill, nofill, fail (every show fails) or stall "
                        "(a show never answers)");
     command.add_option("--share", o.share, "how the share sheet answers: sheet, ok, cancel or fail");
+    command.add_option("--disk", o.disk,
+                       "every write of the player's files fails as on a full disk (full) or in a "
+                       "read-only folder (readonly)");
     command.add_option("--scene", o.scene, "start in this scene instead of the boot scene (development)");
     command.add_option("--level", o.level,
                        "play this level of the --scene hotel (Hotel_1 by default) at once, without the "
@@ -85,6 +89,13 @@ platform::Result<app::GameOptions> GameOptionsFrom(const CommonOptions& o,
     if (!o.scene.empty())
         game.firstScene = o.scene;
     game.level = o.level;
+    // The fault is the process's: a run has one game.
+    if (o.disk == "full")
+        platform::SetDiskFault(platform::DiskFault::Full);
+    else if (o.disk == "readonly")
+        platform::SetDiskFault(platform::DiskFault::ReadOnly);
+    else if (!o.disk.empty())
+        return platform::Status::Failure("--disk takes full or readonly, not \"" + o.disk + "\"");
     if (!ParseSize(o.size, game.width, game.height))
         return platform::Status::Failure("--size takes WxH, such as 1280x720, not \"" + o.size + "\"");
     game.clock = platform::ParseLocalTime(o.clock);

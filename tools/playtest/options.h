@@ -22,6 +22,7 @@ struct CommonOptions {
     std::string store = "sheet";
     std::string ads;   // empty: BRELLOW_ADS, else fill
     std::string share; // empty: BRELLOW_SHARE, else sheet
+    std::string disk;  // empty: the disk as it is; full or readonly: every write fails as there
     std::string language;
     std::string scene; // empty: the boot scene
     int level = 0;     // development: a level started at once (0: none)

@@ -191,15 +191,24 @@ bool DataController::SaveData() {
     }
     std::string bytes = EncodeSaveFile(*gameData_, KEY);
     if (bytes != bytesOnDisk_) {
-        if (auto written = platform::WriteFileAtomic(dataPath, bytes); !written) {
-            engine::LogErrorF("the save file could not be written: {}", written.error());
+        if (!platform::ReportWrite("the save file", dataPath, platform::WriteFileAtomic(dataPath, bytes)))
             return false;
-        }
         bytesOnDisk_ = std::move(bytes);
     }
     timeStamp = engine::GameTime().time;
     isDataDirty = true;
     return true;
+}
+
+// A save that failed (a full disk) is tried again before the game may be closed.
+void DataController::OnApplicationPause(bool paused) {
+    if (paused && gameData_)
+        SaveData();
+}
+
+void DataController::OnApplicationQuit() {
+    if (gameData_)
+        SaveData();
 }
 
 void DataController::Update() {

@@ -43,12 +43,15 @@ public:
     void AdoptRecord(GameData data);
 
     void Update() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
 
     engine::Async<> LoadData();
     // The load itself, without the wait.
     void LoadNow();
-    // Writes the record; false (logged) when the file could not be replaced. Inside a SaveGroup it only
-    // notes the save, and the group makes it.
+    // Writes the record; false when the file could not be replaced (logged once until a save works
+    // again; the file keeps the last save that worked, and each change tries again). Inside a SaveGroup it
+    // only notes the save, and the group makes it.
     bool SaveData();
 
     // Folds every save asked for while it is open into one write when it closes, so a change made of

@@ -47,6 +47,18 @@ bool MissionSO::IsUnlock() const {
 
 namespace missions {
 
+bool ReadTargets(const std::string& text, MissionTargetConfig& table, std::string& error) {
+    if (!engine::ParseJson(text, table, error))
+        return false;
+    for (size_t i = 0; i < table.missionTargets.size(); ++i)
+        if (table.missionTargets[i] < 1) {
+            error = fmt::format("mission {} has the target {}: a mission is always something to do", i + 1,
+                                table.missionTargets[i]);
+            return false;
+        }
+    return true;
+}
+
 void ApplyTargets(std::vector<MissionSO>& catalogue, const MissionTargetConfig& table) {
     const size_t given = std::min(catalogue.size(), table.missionTargets.size());
     for (size_t i = 0; i < given; ++i)
@@ -150,12 +162,12 @@ void MissionController::InitRemoteConfig() {
         text = *remote;
     MissionTargetConfig table;
     std::string error;
-    if (text.empty() || !engine::ParseJson(text, table, error)) {
+    if (text.empty() || !missions::ReadTargets(text, table, error)) {
         // A remote table that doesn't read gives way to the built-in one.
         const auto builtIn = Assets().Load("mission_targets");
         table = {};
         std::string builtInError;
-        if (!builtIn || !engine::ParseJson(*builtIn, table, builtInError)) {
+        if (!builtIn || !missions::ReadTargets(*builtIn, table, builtInError)) {
             engine::LogErrorF("the mission targets don't read ({}); the catalogue's own targets stay",
                               text.empty() ? "no table" : error);
             return;

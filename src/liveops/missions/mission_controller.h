@@ -56,6 +56,9 @@ inline constexpr int SCREENS_FROM_PASSED = 23; // and their screens open one lev
 inline constexpr const char* EVENT = "daily_mission";
 inline constexpr const char* CATALOGUE_ASSET = "missions";
 
+// Parses a targets table; false (with the reason) when it doesn't parse or a target is below 1, which
+// would make the mission done before it starts.
+bool ReadTargets(const std::string& text, MissionTargetConfig& table, std::string& error);
 // Position i of the catalogue takes missionTargets[i]; positions past the table's end keep theirs.
 void ApplyTargets(std::vector<MissionSO>& catalogue, const MissionTargetConfig& table);
 // A day's ids in draw order: uniform picks from 1 to `count`, each kept once and only when

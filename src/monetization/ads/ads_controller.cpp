@@ -75,13 +75,9 @@ bool AdsController::SaveAdsData() {
         engine::LogError("the ad counters were saved before the ad controller registered");
         return false;
     }
-    if (auto written =
-            platform::WriteFileAtomic(dataPath, WriteStringStream(engine::WriteJson(adsDataCollection)));
-        !written) {
-        engine::LogErrorF("the ad counters could not be written: {}", written.error());
-        return false;
-    }
-    return true;
+    return platform::ReportWrite(
+        "the ad counters", dataPath,
+        platform::WriteFileAtomic(dataPath, WriteStringStream(engine::WriteJson(adsDataCollection))));
 }
 
 void AdsController::ResetData() {

@@ -1,5 +1,7 @@
 #include "platform/video.h"
 
+#include "platform/files.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -12,6 +14,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 namespace platform {
@@ -19,6 +22,45 @@ namespace {
 
 // Pictures larger than this on a side are refused: a creative is a screen's worth at most.
 constexpr int kLargestSide = 4096;
+
+// The size a PNG or JPEG file says it has, read from its header before anything is decoded, with the
+// loader's type name; none for any other kind of file or a header that doesn't read.
+struct PictureHeader {
+    const char* type;
+    uint32_t width, height;
+};
+std::optional<PictureHeader> ReadPictureHeader(std::string_view b) {
+    auto at = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(b[i])); };
+    auto be16 = [&](size_t i) { return at(i) << 8 | at(i + 1); };
+    auto be32 = [&](size_t i) { return be16(i) << 16 | be16(i + 2); };
+    if (b.size() >= 24 && b.substr(0, 8) == "\x89PNG\r\n\x1a\n" && b.substr(12, 4) == "IHDR")
+        return PictureHeader{"PNG", be32(16), be32(20)};
+    if (b.size() < 4 || at(0) != 0xFF || at(1) != 0xD8)
+        return std::nullopt;
+    // JPEG: the segments up to the first frame header, which holds the size.
+    for (size_t i = 2; i + 4 <= b.size();) {
+        if (at(i) != 0xFF)
+            return std::nullopt;
+        const uint32_t marker = at(i + 1);
+        if (marker == 0xFF) {
+            ++i;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            i += 2;
+            continue;
+        }
+        if (marker == 0xD9 || marker == 0xDA)
+            return std::nullopt; // the picture's data before any frame header
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame)
+            return i + 9 <= b.size() ? std::optional(PictureHeader{"JPG", be16(i + 7), be16(i + 5)})
+                                     : std::nullopt;
+        i += 2 + be16(i + 2);
+    }
+    return std::nullopt;
+}
 
 std::string AvError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -32,7 +74,19 @@ Result<engine::Image> DecodeImageFile(const std::filesystem::path& file) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))
         return Status::NotFound("no picture at " + file.string());
-    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    // Only PNG and JPEG, and only of a size we show: the header says so before the decoder allocates.
+    Result<std::string> bytes = ReadFile(file);
+    if (!bytes)
+        return Status::Failure(bytes.error());
+    const auto header = ReadPictureHeader(*bytes);
+    if (!header)
+        return Status::Failure("not a PNG or JPEG picture: " + file.string());
+    if (header->width == 0 || header->height == 0 || header->width > kLargestSide ||
+        header->height > kLargestSide)
+        return Status::Failure("the picture " + file.string() + " has no size or is too large (" +
+                               std::to_string(header->width) + "x" + std::to_string(header->height) + ")");
+    SDL_Surface* loaded =
+        IMG_LoadTyped_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, header->type);
     if (!loaded)
         return Status::Failure("not a picture that can be read: " + file.string() + " (" + IMG_GetError() +
                                ")");

@@ -201,13 +201,9 @@ bool OrvoAdsController::SaveData() {
         engine::LogError("the campaigns were saved before the in-house ads registered");
         return false;
     }
-    if (auto written =
-            platform::WriteFileAtomic(dataPath, WriteStringStream(WriteCampaignCollection(campaigns)));
-        !written) {
-        engine::LogErrorF("the campaigns could not be written: {}", written.error());
-        return false;
-    }
-    return true;
+    return platform::ReportWrite(
+        "the campaigns", dataPath,
+        platform::WriteFileAtomic(dataPath, WriteStringStream(WriteCampaignCollection(campaigns))));
 }
 
 std::vector<AdsElement> OrvoAdsController::GetAdsElementWithType(const std::string& type) const {
