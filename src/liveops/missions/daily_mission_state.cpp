@@ -219,18 +219,12 @@ void DailyMissionState::OnEnable() {
     closing_ = false;
     if (auto* motion = animator.Get())
         motion->Appear();
-    if (auto* bar = CurrencyState::Instance()) {
-        bar->ChangeState("GemState", true);
-        barChanged_ = true;
-    }
+    barTurn_.Take("GemState");
     StartRoutine(Open());
 }
 
 void DailyMissionState::OnDisable() {
-    if (barChanged_)
-        if (auto* bar = CurrencyState::Instance())
-            bar->ReturnToPreviousState();
-    barChanged_ = false;
+    barTurn_.GiveBack();
 }
 
 engine::Routine DailyMissionState::Open() {
@@ -350,10 +344,7 @@ engine::Async<> DailyMissionState::Close(std::string state) {
     if (auto* motion = animator.Get())
         motion->Disappear();
     co_await engine::RealSeconds(CLOSE_DELAY);
-    if (barChanged_)
-        if (auto* bar = CurrencyState::Instance())
-            bar->ReturnToPreviousState();
-    barChanged_ = false;
+    barTurn_.GiveBack();
     auto* parent = GetObject().parent();
     auto* machine = parent ? parent->GetComponent<engine::ui::StateMachine>() : nullptr;
     if (!machine)

@@ -10,7 +10,6 @@
 #include "foundation/save/data_controller.h"
 #include "foundation/tables/boost_data.h"
 #include "monetization/ads/ads_controller.h"
-#include "screens/common/currency/currency_state.h"
 #include "screens/common/popups/panel_motion.h"
 #include "screens/common/reward/reward_panel.h"
 #include "screens/shop/offer_button.h"
@@ -90,10 +89,7 @@ BuyBoostPanel* BuyBoostPanel::Spawn(BoostType type, std::function<void()> onClos
 
 void BuyBoostPanel::OnEnable() {
     closing_ = false;
-    if (auto* bar = CurrencyState::Instance()) {
-        bar->ChangeState(GEM_BAR, true);
-        barChanged_ = true;
-    }
+    barTurn_.Take(GEM_BAR);
 }
 
 void BuyBoostPanel::Init(BoostType type, std::function<void()> onCloseCallback) {
@@ -197,10 +193,7 @@ void BuyBoostPanel::OnClickClose() {
     if (closing_)
         return;
     closing_ = true;
-    if (barChanged_)
-        if (auto* bar = CurrencyState::Instance())
-            bar->ReturnToPreviousState();
-    barChanged_ = false;
+    barTurn_.GiveBack();
     StartAsync(CloseLater(this));
 }
 

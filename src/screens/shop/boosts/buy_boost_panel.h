@@ -9,6 +9,7 @@
 #include "engine/ui/graphic.h"
 #include "foundation/tables/boost_type.h"
 #include "foundation/tables/pack.h"
+#include "screens/common/currency/currency_state.h"
 
 #include <functional>
 #include <string>
@@ -65,7 +66,8 @@ private:
     static engine::Async<> AdRewardLater(engine::Ref<BuyBoostPanel> self);
     static engine::Async<> CloseLater(engine::Ref<BuyBoostPanel> self);
 
-    bool closing_ = false, barChanged_ = false;
+    bool closing_ = false;
+    TopBarTurn barTurn_;
 };
 
 } // namespace brellow
