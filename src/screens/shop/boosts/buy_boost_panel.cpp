@@ -36,15 +36,9 @@ bool PauseScreenOpen() {
 
 } // namespace
 
-const char* BoostSpendSource(BoostType type) {
-    switch (type) {
-    case BoostType::MoveSpeed: return "MoveSpeed";
-    case BoostType::WorkSpeed: return "WorkSpeed";
-    case BoostType::GoldEarn: return "GoldEarn";
-    case BoostType::Magic: return "Magic";
-    case BoostType::Candy: return "Candy";
-    }
-    return "Boost";
+std::string BoostSpendSource(BoostType type) {
+    const std::string_view name = engine::EnumName(type);
+    return name.empty() ? "Boost" : std::string(name);
 }
 
 Pack BoostOfferPack(BoostType type, int amount) {

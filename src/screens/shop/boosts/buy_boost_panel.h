@@ -18,7 +18,7 @@
 namespace brellow {
 
 // The boost's name as the spend log gives it ("MoveSpeed", ..., "Candy").
-const char* BoostSpendSource(BoostType type);
+std::string BoostSpendSource(BoostType type);
 // What a boost offer hands out: `amount` of one boost and nothing else.
 Pack BoostOfferPack(BoostType type, int amount);
 
