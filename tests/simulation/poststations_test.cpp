@@ -144,13 +144,7 @@ struct PostFloor : FloorAssets, Floor {
         MakeProducts();
         UseLevel(3);
     }
-    ~PostFloor() {
-        for (auto& root : floor->roots())
-            engine.Destroy(root.get());
-        engine.Frame(kStep);
-        ConnectFloorLinks(&links);
-        ResetFloorServices();
-    }
+    ~PostFloor() { ClearFloor(); }
 
     void MakeDesk() {
         auto* root = floor->CreateRoot("Desk");
@@ -200,17 +194,11 @@ struct PostFloor : FloorAssets, Floor {
     void StartLevel() {
         for (auto* s : stations)
             s->InitMachine();
-        game->ResetGame();
-        game->currentLevel = &level;
-        game->StartGameLoop();
-        Step(2);
-        ASSERT_TRUE(game->InPlay());
+        BeginPlay(*game, level);
     }
     // Time runs out: the level ends.
     void EndLevel() {
-        game->startTimeStamp = -1e9;
-        Step(2);
-        ASSERT_FALSE(game->InPlay());
+        RunOutOfTime(*game);
         Run(GameController::RESULT_DELAY + 0.1); // on to the result screen
     }
 

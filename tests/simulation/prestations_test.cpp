@@ -123,16 +123,12 @@ struct Route : FloorAssets, Floor {
         a = &MakeAssistant({-3, -2});
     }
     ~Route() {
-        for (auto& root : floor->roots())
-            engine.Destroy(root.get());
-        engine.Frame(kStep);
+        ClearFloor();
         auto& hotels = *HotelDataController::Instance();
         for (auto* m : {&deskData, &gateData, &gardenData})
             std::erase(hotels.machinesData, m);
         for (auto* i : {&deskService, &gateService})
             std::erase(hotels.ingredientsData, i);
-        ConnectFloorLinks(&links);
-        ResetFloorServices();
     }
 
     void AddTables() {
@@ -201,18 +197,10 @@ struct Route : FloorAssets, Floor {
         a->ResetState();
         for (auto* s : stations)
             s->InitMachine();
-        game->ResetGame();
-        game->currentLevel = &level;
-        game->StartGameLoop();
-        Step(2);
-        ASSERT_TRUE(game->InPlay());
+        BeginPlay(*game, level);
     }
     // Time runs out on a level whose objective is reached: it ends.
-    void EndLevel() {
-        game->startTimeStamp = -1e9;
-        Step(2);
-        ASSERT_FALSE(game->InPlay());
-    }
+    void EndLevel() { RunOutOfTime(*game); }
 
     // A guest as its template makes it, spawned at the desk's spawn point.
     CustomerController& MakeGuest(CustomerState state = CustomerState::Start) {

@@ -135,13 +135,7 @@ struct RoomFloor : FloorAssets, Floor {
         front->targetOutPos = point("CheckOut", {2, -3.5f});
         front->clerkPos = point("Clerk", {0, -2.6f});
     }
-    ~RoomFloor() {
-        for (auto& root : floor->roots())
-            engine.Destroy(root.get());
-        engine.Frame(kStep);
-        ConnectFloorLinks(&links);
-        ResetFloorServices();
-    }
+    ~RoomFloor() { ClearFloor(); }
 
     // Paris level `id`: nothing to reach, no conditions, an hour to play; its own guests never come
     // (the tests bring theirs), and the orders given.
@@ -159,19 +153,9 @@ struct RoomFloor : FloorAssets, Floor {
         if (game)
             game->currentLevel = &level;
     }
-    void StartLevel() {
-        game->ResetGame();
-        game->currentLevel = &level;
-        game->StartGameLoop();
-        Step(2);
-        ASSERT_TRUE(game->InPlay());
-    }
+    void StartLevel() { BeginPlay(*game, level); }
     // Time runs out: the level ends (won: nothing was asked).
-    void EndLevel() {
-        game->startTimeStamp = -1e9;
-        Step(2);
-        ASSERT_FALSE(game->InPlay());
-    }
+    void EndLevel() { RunOutOfTime(*game); }
 
     // A room from its template at `at`, with the assistant; the desk counts it among its rooms.
     RestRoom& MakeRoom(const char* kind = "guest_room", int id = kRoom1, glm::vec2 at = {3, 1}) {

@@ -10,6 +10,9 @@
 #include "foundation/audio/audio_controller.h"
 #include "simulation/characters/assistant_character.h"
 #include "simulation/floor/floor_links.h"
+#include "simulation/level/floor_services.h"
+#include "simulation/level/game_controller.h"
+#include "simulation/stations/machine_base.h"
 
 #include <memory>
 
@@ -120,6 +123,16 @@ struct Floor : World {
         AudioController::Connect({});
     }
 
+    // Everything on the floor gone, its own links and services back: for a fixture whose parts must go
+    // before its members do.
+    void ClearFloor() {
+        for (auto& root : floor->roots())
+            engine.Destroy(root.get());
+        engine.Frame(kStep);
+        ConnectFloorLinks(&links);
+        ResetFloorServices();
+    }
+
     // The level the play button starts: Paris level `number`.
     void SetLevel(int number) {
         auto& levels = *LevelDataController::Instance();
@@ -134,6 +147,28 @@ struct Floor : World {
             engine.Frame(step);
     }
     void Run(double seconds) { Step(static_cast<int>(seconds / step + 0.5)); }
+
+    // The stations readied for the level, then the level starts and plays, as the bus tells them.
+    void ReadyAndPlay(std::initializer_list<MachineBase*> stations) {
+        for (auto* s : stations)
+            s->InitMachine();
+        Send(KivMessageType::OnGameStart);
+        Send(KivMessageType::OnGamePlay);
+    }
+    // The controller's own start on `level`, as the play button starts it: in play two frames on.
+    void BeginPlay(GameController& game, LevelData& level) {
+        game.ResetGame();
+        game.currentLevel = &level;
+        game.StartGameLoop();
+        Step(2);
+        ASSERT_TRUE(game.InPlay());
+    }
+    // Time runs out: the level ends two frames on.
+    void RunOutOfTime(GameController& game) {
+        game.startTimeStamp = -1e9;
+        Step(2);
+        ASSERT_FALSE(game.InPlay());
+    }
     std::vector<std::string> Sounds() const {
         std::vector<std::string> out;
         for (auto& p : audio.played())

@@ -72,11 +72,7 @@ struct Stations : Floor {
         return *s;
     }
     // What the level controller does at each level start, then the play.
-    void StartLevel(TestStation& s) {
-        s.InitMachine();
-        Send(KMT::OnGameStart);
-        Send(KMT::OnGamePlay);
-    }
+    void StartLevel(TestStation& s) { ReadyAndPlay({&s}); }
     std::vector<float> FillsOf(engine::Object* clock) {
         std::vector<float> out;
         for (auto& fill : links.fills)

@@ -77,11 +77,7 @@ struct Toppings : Floor {
         smoke->SetActive(false);
         return smoke;
     }
-    void StartLevel(PatternMachine& s) {
-        s.InitMachine();
-        Send(KMT::OnGameStart);
-        Send(KMT::OnGamePlay);
-    }
+    void StartLevel(PatternMachine& s) { ReadyAndPlay({&s}); }
     int Held(int hand) {
         auto* item = a->HandItem(hand);
         return item ? links.FoodId(*item) : 0;

@@ -93,12 +93,7 @@ struct Water : Floor {
         return *s;
     }
     // What the level controller does at each level start, then the play.
-    void StartLevel(std::initializer_list<MachineBase*> stations) {
-        for (auto* s : stations)
-            s->InitMachine();
-        Send(KMT::OnGameStart);
-        Send(KMT::OnGamePlay);
-    }
+    void StartLevel(std::initializer_list<MachineBase*> stations) { ReadyAndPlay(stations); }
     // Runs until the assistant has nothing left to do (or `seconds` have passed).
     void RunJobs(double seconds = 8) {
         for (int i = 0; i < seconds / step && (a->CanPopCommand() || a->currentAnim != "Idle"); ++i)
