@@ -88,10 +88,7 @@ TEST(FrontDeskArt, TheCounterTheClerkAndThePaymentShowWhereTheDeskPutsThem) {
         render.PresentLastFrame();
         engine::Image shot;
         ASSERT_TRUE(device->ReadPixels(shot));
-        if (const char* dir = std::getenv("BRELLOW_SNAPSHOT_DIR")) {
-            std::filesystem::create_directories(dir);
-            EXPECT_TRUE(platform::SavePng(shot, std::filesystem::path(dir) / "front_desk.png"));
-        }
+        platform::test::KeepSnapshot(shot, "front_desk.png");
         // At 100 px a unit the desk's origin is at (960, 740): its wooden front is brown (red above
         // blue) beside the name board, and the register's body blue.
         const glm::vec2 front(960 - 180, 740 - 40);

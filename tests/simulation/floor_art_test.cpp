@@ -93,10 +93,7 @@ TEST(FloorArt, ClocksFillTheirRingsAndEveryItemShowsItsPicture) {
         render.PresentLastFrame();
         engine::Image shot;
         ASSERT_TRUE(device->ReadPixels(shot));
-        if (const char* dir = std::getenv("BRELLOW_SNAPSHOT_DIR")) {
-            std::filesystem::create_directories(dir);
-            EXPECT_TRUE(platform::SavePng(shot, std::filesystem::path(dir) / "floor_items.png"));
-        }
+        platform::test::KeepSnapshot(shot, "floor_items.png");
 
         // The ring (radius 38 art px, scaled 0.8) filled clockwise from the top: just right of the top
         // is filled, just left of it isn't.

@@ -222,10 +222,7 @@ TEST(GuestTemplates, AGuestDrawsInItsStatesWithItsClockRequestAndEffects) {
         render.PresentLastFrame();
         engine::Image shot;
         ASSERT_TRUE(device->ReadPixels(shot));
-        if (const char* dir = std::getenv("BRELLOW_SNAPSHOT_DIR")) {
-            std::filesystem::create_directories(dir);
-            EXPECT_TRUE(platform::SavePng(shot, std::filesystem::path(dir) / "guests.png"));
-        }
+        platform::test::KeepSnapshot(shot, "guests.png");
         // Each figure puts colour where its body is, about a unit over its feet.
         const uint8_t floor[] = {0xf6, 0xe7, 0xd6};
         for (size_t i = 0; i < shown.size(); ++i) {

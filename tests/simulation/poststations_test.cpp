@@ -911,10 +911,7 @@ struct PostArt {
         render->PresentLastFrame();
         engine::Image shot;
         EXPECT_TRUE(device->ReadPixels(shot));
-        if (const char* dir = std::getenv("BRELLOW_SNAPSHOT_DIR")) {
-            std::filesystem::create_directories(dir);
-            EXPECT_TRUE(platform::SavePng(shot, std::filesystem::path(dir) / file));
-        }
+        platform::test::KeepSnapshot(shot, file);
         return shot;
     }
     // Something is drawn within a unit of `p`.

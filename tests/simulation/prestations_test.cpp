@@ -756,11 +756,7 @@ TEST(RouteArt, EveryLookAndTheWorkPoseIsDrawn) {
             render.PresentLastFrame();
             engine::Image shot;
             ASSERT_TRUE(device->ReadPixels(shot));
-            if (const char* dir = std::getenv("BRELLOW_SNAPSHOT_DIR")) {
-                std::filesystem::create_directories(dir);
-                EXPECT_TRUE(
-                    platform::SavePng(shot, std::filesystem::path(dir) / (std::string(kind.name) + ".png")));
-            }
+            platform::test::KeepSnapshot(shot, std::string(kind.name) + ".png");
             // Each look puts its drawing a little above its ground line, where the cream floor would be.
             auto pixel = [&](float x, float y) {
                 const size_t px = size_t(960 + x * 100), py = size_t(540 - y * 100);
@@ -852,11 +848,7 @@ TEST(RouteArt, ALineOfGuestsStandsClearOfItsStation) {
             render.PresentLastFrame();
             engine::Image shot;
             ASSERT_TRUE(device->ReadPixels(shot));
-            if (const char* dir = std::getenv("BRELLOW_SNAPSHOT_DIR")) {
-                std::filesystem::create_directories(dir);
-                EXPECT_TRUE(platform::SavePng(shot, std::filesystem::path(dir) /
-                                                        (s->GetObject().name + "_in_use.png")));
-            }
+            platform::test::KeepSnapshot(shot, s->GetObject().name + "_in_use.png");
             f.EndLevel();
             for (auto* c : line)
                 f.engine.Destroy(&c->GetObject());

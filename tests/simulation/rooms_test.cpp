@@ -868,10 +868,7 @@ TEST(RoomArt, EachStateShowsAndTheHighlightTakesTheFreeOrBusyColour) {
         render.PresentLastFrame();
         engine::Image shot;
         ASSERT_TRUE(device->ReadPixels(shot));
-        if (const char* dir = std::getenv("BRELLOW_SNAPSHOT_DIR")) {
-            std::filesystem::create_directories(dir);
-            EXPECT_TRUE(platform::SavePng(shot, std::filesystem::path(dir) / "rooms.png"));
-        }
+        platform::test::KeepSnapshot(shot, "rooms.png");
         // The highlight's frame along a room's left edge, halfway up: green round the free room, red
         // round the busy one, and no frame round the room nobody highlighted.
         auto edge = [](const RestRoom& r) {
