@@ -324,9 +324,7 @@ TEST(CurrencyBar, DrawnAtFourThirdsSixteenNinthsAndTwentyOneNinths) {
             render.DrawFrame();
             render.PresentLastFrame();
             ASSERT_TRUE(device->ReadPixels(shot));
-            if (const char* dir = std::getenv("BRELLOW_SNAPSHOT_DIR"))
-                EXPECT_TRUE(platform::SavePng(shot, std::filesystem::path(dir) /
-                                                        ("currency_bar_coins_" + name + ".png")));
+            platform::test::KeepSnapshot(shot, "currency_bar_coins_" + name + ".png");
             for (auto& root : w.engine.FindScene("Hotel")->roots())
                 w.engine.Destroy(root.get());
             w.engine.Frame(0.016);

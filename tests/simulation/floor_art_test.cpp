@@ -1,15 +1,11 @@
 // The floor's clocks and items drawn from the baked art on the offscreen screen: the rings fill from
 // the top as the clock says, in their phase's colour, and every item shows its picture. Set
 // BRELLOW_SNAPSHOT_DIR to keep the picture.
+#include "offscreen.h"
 #include "simulation/clocks/round_clock_controller.h"
 #include "simulation/foods/food_factory.h"
 #include "support.h"
 
-#include "engine/render/renderer.h"
-#include "platform/image_file.h"
-#include "platform/sdl/graphics_device.h"
-
-#include <SDL2/SDL.h>
 #include <cstdlib>
 
 using namespace brellow;
@@ -31,24 +27,14 @@ int Hue(const engine::Image& image, glm::vec2 p) {
 }
 
 TEST(FloorArt, ClocksFillTheirRingsAndEveryItemShowsItsPicture) {
-    auto device = platform::SdlGraphicsDevice::CreateOffscreen(1920, 1080);
-    ASSERT_NE(device, nullptr) << SDL_GetError();
     FloorWorld w;
     w.Open();
     w.InstallTemplates();
-    w.engine.SetDevice(device.get());
-    engine::SpriteLibrary sprites;
-    std::string error;
-    ASSERT_TRUE(sprites.Load(*device, BRELLOW_BAKED_ASSETS, 1, error)) << error;
+    Offscreen screen(w.engine, false);
+    ASSERT_TRUE(screen.ok());
     {
-        engine::RenderSystem render(w.engine, sprites);
-        render.SetPresentEveryFrame(false);
         auto& scene = *w.engine.FindScene("Hotel");
-        auto* camera = scene.CreateRoot("Camera");
-        camera->transform.localPosition = {0, 0, -10};
-        engine::Color cream;
-        engine::Color::Parse("#f6e7d6", cream);
-        camera->AddComponent<engine::Camera>()->background = cream;
+        screen.AddCamera(scene);
 
         // Top row: a patience clock in each phase and two work clocks; at 100 px a unit, x 0 is 960.
         struct Shown {
@@ -89,11 +75,8 @@ TEST(FloorArt, ClocksFillTheirRingsAndEveryItemShowsItsPicture) {
             x += 1.0f;
         }
         w.Frames(0.6);
-        render.DrawFrame();
-        render.PresentLastFrame();
         engine::Image shot;
-        ASSERT_TRUE(device->ReadPixels(shot));
-        platform::test::KeepSnapshot(shot, "floor_items.png");
+        ASSERT_TRUE(screen.Shoot(shot, "floor_items.png"));
 
         // The ring (radius 38 art px, scaled 0.8) filled clockwise from the top: just right of the top
         // is filled, just left of it isn't.
@@ -125,8 +108,6 @@ TEST(FloorArt, ClocksFillTheirRingsAndEveryItemShowsItsPicture) {
             w.engine.Destroy(root.get());
         w.engine.Frame(0.016);
     }
-    sprites.Clear(*device);
-    w.engine.SetDevice(nullptr);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "engine/scene/type_registry.h"
 #include "engine/text/world_text.h"
 #include "foundation/anim/animation_controllers.h"
+#include "offscreen.h"
 #include "simulation/foods/food_factory.h"
 #include "simulation/guests/customer_controller.h"
 #include "simulation/guests/customer_factory.h"
@@ -26,14 +27,6 @@
 
 #include <fmt/format.h>
 
-#include "engine/render/renderer.h"
-#include "engine/text/font_library.h"
-#include "platform/image_file.h"
-#include "platform/sdl/font_rasterizer.h"
-#include "platform/sdl/game_fonts.h"
-#include "platform/sdl/graphics_device.h"
-
-#include <SDL2/SDL.h>
 #include <cstdlib>
 
 namespace brellow::test {
@@ -786,24 +779,11 @@ int Hue(const engine::Image& image, glm::vec2 p) {
 // guest seated and its order on the clock, dirty while being cleaned, locked; a pair in a double room,
 // and the housekeeping cart. Set BRELLOW_SNAPSHOT_DIR to keep the picture.
 TEST(RoomArt, EachStateShowsAndTheHighlightTakesTheFreeOrBusyColour) {
-    auto device = platform::SdlGraphicsDevice::CreateOffscreen(1920, 1080);
-    ASSERT_NE(device, nullptr) << SDL_GetError();
     RoomFloor f;
-    f.engine.SetDevice(device.get());
-    engine::SpriteLibrary sprites;
-    std::string error;
-    ASSERT_TRUE(sprites.Load(*device, BRELLOW_BAKED_ASSETS, 1, error)) << error;
-    platform::SdlFontRasterizer raster;
-    auto fonts = std::make_unique<engine::GlyphFontLibrary>(raster, *device);
-    ASSERT_TRUE(platform::LoadGameFonts(*fonts, error)) << error;
+    Offscreen screen(f.engine);
+    ASSERT_TRUE(screen.ok());
     {
-        engine::RenderSystem render(f.engine, sprites);
-        render.SetPresentEveryFrame(false);
-        auto* camera = f.floor->CreateRoot("Camera");
-        camera->transform.localPosition = {0, 0, -10};
-        engine::Color cream;
-        engine::Color::Parse("#f6e7d6", cream);
-        camera->AddComponent<engine::Camera>()->background = cream;
+        screen.AddCamera(*f.floor);
         f.a->GetObject().SetActive(false);
 
         // A seated figure at a room's seat, facing as the room turns it.
@@ -864,11 +844,8 @@ TEST(RoomArt, EachStateShowsAndTheHighlightTakesTheFreeOrBusyColour) {
         EXPECT_FALSE(locked.isMachineUnlocked);
 
         f.Run(0.6);
-        render.DrawFrame();
-        render.PresentLastFrame();
         engine::Image shot;
-        ASSERT_TRUE(device->ReadPixels(shot));
-        platform::test::KeepSnapshot(shot, "rooms.png");
+        ASSERT_TRUE(screen.Shoot(shot, "rooms.png"));
         // The highlight's frame along a room's left edge, halfway up: green round the free room, red
         // round the busy one, and no frame round the room nobody highlighted.
         auto edge = [](const RestRoom& r) {
@@ -882,9 +859,6 @@ TEST(RoomArt, EachStateShowsAndTheHighlightTakesTheFreeOrBusyColour) {
             f.engine.Destroy(root.get());
         f.engine.Frame(0.016);
     }
-    fonts.reset();
-    sprites.Clear(*device);
-    f.engine.SetDevice(nullptr);
 }
 
 } // namespace
