@@ -6,13 +6,16 @@
 #include "engine/anim/animation_library.h"
 #include "engine/anim/animator.h"
 #include "engine/nav/navigation.h"
+#include "engine/physics/collider.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/text/world_text.h"
 #include "foundation/audio/audio_controller.h"
 #include "simulation/characters/assistant_character.h"
+#include "simulation/characters/command_index_tag.h"
 #include "simulation/floor/floor_links.h"
 #include "simulation/level/floor_services.h"
 #include "simulation/level/game_controller.h"
-#include "simulation/stations/machine_base.h"
+#include "simulation/stations/pattern_machine.h"
 
 #include <memory>
 
@@ -175,6 +178,22 @@ struct Floor : World {
             if (!p.music)
                 out.push_back(p.id);
         return out;
+    }
+
+    // What a station's template gives it besides its looks: the stand point, the task tag, a collider to
+    // tap, the two work clocks, and `worker` to work it.
+    void FitStation(engine::Object& o, PatternMachine& s, AssistantCharacter* worker) {
+        auto* stand = o.AddChild("Stand");
+        stand->transform.localPosition = {0, -1.2f, 0};
+        auto* tagObject = o.AddChild("Tag");
+        auto* tag = tagObject->AddComponent<CommandIndexTag>();
+        tag->indexTag = tagObject->AddChild("Number")->AddComponent<engine::WorldText>();
+        o.AddComponent<engine::Collider2D>()->size = {2, 1.5f};
+        s.character = worker;
+        s.target = stand;
+        s.workClockNormal = o.AddChild("ClockNormal");
+        s.workClockBoost = o.AddChild("ClockBoost");
+        s.indexTag = tag;
     }
 
     // An assistant as its template makes it: agent, figure with skeleton and animator, two hands on the
