@@ -10,6 +10,7 @@
 #include "platform/sdl/graphics_device.h"
 
 #include <SDL2/SDL.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -75,5 +76,19 @@ struct Offscreen {
         return true;
     }
 };
+
+// The pixel at `p` of a picture read back, its red first.
+inline const uint8_t* Pixel(const engine::Image& image, glm::vec2 p) {
+    return &image.rgba[(size_t(p.y) * image.width + size_t(p.x)) * 4];
+}
+
+// 0 red, 1 green, 2 blue: the strongest channel, or -1 for a pale or grey pixel.
+inline int Hue(const engine::Image& image, glm::vec2 p) {
+    const uint8_t* px = Pixel(image, p);
+    const int hi = std::max({px[0], px[1], px[2]}), lo = std::min({px[0], px[1], px[2]});
+    if (hi - lo < 60)
+        return -1;
+    return px[0] == hi ? 0 : px[1] == hi ? 1 : 2;
+}
 
 } // namespace brellow::test

@@ -762,19 +762,6 @@ TEST(RoomTemplates, EachRoomCarriesItsLooksPerLevelItsSeatsAndItsTapTarget) {
 
 // --- the look
 
-const uint8_t* Pixel(const engine::Image& image, glm::vec2 p) {
-    return &image.rgba[(size_t(p.y) * image.width + size_t(p.x)) * 4];
-}
-
-// 0 red, 1 green, 2 blue: the strongest channel, or -1 for a pale or grey pixel.
-int Hue(const engine::Image& image, glm::vec2 p) {
-    const uint8_t* px = Pixel(image, p);
-    const int hi = std::max({px[0], px[1], px[2]}), lo = std::min({px[0], px[1], px[2]});
-    if (hi - lo < 60)
-        return -1;
-    return px[0] == hi ? 0 : px[1] == hi ? 1 : 2;
-}
-
 // The rooms drawn from the baked art in their states: free, highlighted free, highlighted busy with a
 // guest seated and its order on the clock, dirty while being cleaned, locked; a pair in a double room,
 // and the housekeeping cart. Set BRELLOW_SNAPSHOT_DIR to keep the picture.
