@@ -200,6 +200,14 @@ struct LocalServer::Impl {
         return std::nullopt;
     }
 
+    // The account a sign-in names, or a 401 reply.
+    std::optional<Account> LoginAccount(const std::string& id, httplib::Response& res) const {
+        auto account = FindAccount(id);
+        if (!account)
+            Refuse(res, 401, "no such account");
+        return account;
+    }
+
     std::string DisplayNameOf(const std::string& account) const {
         auto a = FindAccount(account);
         return a ? a->displayName : account;
@@ -295,9 +303,9 @@ void LocalServer::Impl::Routes() {
         auto id = TextField(*body, "account", res);
         if (!id)
             return;
-        auto account = FindAccount(*id);
+        auto account = LoginAccount(*id, res);
         if (!account)
-            return Refuse(res, 401, "no such account");
+            return;
         const std::string token = RandomToken();
         store.SaveToken(Store::TokenKind::Social, token, account->id, kSocialTokenLife);
         Reply(res, 200,
@@ -315,9 +323,9 @@ void LocalServer::Impl::Routes() {
             return;
         if (!IsHex64(*nonce))
             return Refuse(res, 400, "\"nonce\" is not a SHA-256 digest in hex");
-        auto account = FindAccount(*id);
+        auto account = LoginAccount(*id, res);
         if (!account)
-            return Refuse(res, 401, "no such account");
+            return;
         const std::string identity = RandomToken(), code = RandomToken();
         store.SaveToken(Store::TokenKind::AppleIdentity, identity, account->id, kAppleTokenLife,
                         Lower(*nonce));

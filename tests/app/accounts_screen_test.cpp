@@ -9,6 +9,7 @@
 #include "platform/desktop_sign_in.h"
 #include "services/account/account_transaction_controller.h"
 #include "services/account/facebook_controller.h"
+#include "support.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -49,23 +50,9 @@ struct GameRun {
             game.Step();
     }
     const engine::ui::Tappable* Find(const std::string& ending) {
-        static std::vector<engine::ui::Tappable> taps;
-        taps = game.ui().events().Tappables();
-        for (auto& t : taps)
-            if (t.name.size() >= ending.size() &&
-                t.name.compare(t.name.size() - ending.size(), ending.size(), ending) == 0)
-                return &t;
-        return nullptr;
+        return app::test::FindTappable(game, ending);
     }
-    void Tap(glm::vec2 at) {
-        for (auto kind : {engine::PointerEvent::Kind::Down, engine::PointerEvent::Kind::Up}) {
-            engine::PointerEvent e;
-            e.kind = kind;
-            e.position = at;
-            game.engine().input().Push(e);
-            game.Step();
-        }
-    }
+    void Tap(glm::vec2 at) { app::test::TapScreen(game, at); }
     void Shot(const std::string& name) {
         if (const char* dir = std::getenv("BRELLOW_SNAPSHOT_DIR")) {
             auto shot =

@@ -15,6 +15,7 @@
 #include "screens/level/target_state.h"
 #include "screens/level/win_state.h"
 #include "simulation/level/game_controller.h"
+#include "support.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -106,25 +107,8 @@ struct Paris {
         level().coinGain = coins;
         level().startTimeStamp -= level().RemainTime() + 0.01;
     }
-    const engine::ui::Tappable* Find(const std::string& name) {
-        static std::vector<engine::ui::Tappable> taps;
-        taps = game->ui().events().Tappables();
-        for (auto& t : taps)
-            if (t.name.size() >= name.size() &&
-                t.name.compare(t.name.size() - name.size(), name.size(), name) == 0)
-                return &t;
-        return nullptr;
-    }
-    void TapAt(glm::vec2 at) {
-        engine::PointerEvent e;
-        e.kind = engine::PointerEvent::Kind::Down;
-        e.position = at;
-        game->engine().input().Push(e);
-        game->Step();
-        e.kind = engine::PointerEvent::Kind::Up;
-        game->engine().input().Push(e);
-        game->Step();
-    }
+    const engine::ui::Tappable* Find(const std::string& name) { return app::test::FindTappable(*game, name); }
+    void TapAt(glm::vec2 at) { app::test::TapScreen(*game, at); }
     // Taps what a player sees by that name once it shows; false when it never does.
     bool Tap(const std::string& name, double within = 5) {
         if (!RunUntil([&] { return Find(name) != nullptr; }, within))

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/ui/ui_system.h"
 #include "platform/audio.h"
+#include "support.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -32,23 +33,9 @@ struct GameRun {
         return scene ? scene->name() : "";
     }
     const engine::ui::Tappable* Find(const std::string& ending) {
-        static std::vector<engine::ui::Tappable> taps;
-        taps = game.ui().events().Tappables();
-        for (auto& t : taps)
-            if (t.name.size() >= ending.size() &&
-                t.name.compare(t.name.size() - ending.size(), ending.size(), ending) == 0)
-                return &t;
-        return nullptr;
+        return app::test::FindTappable(game, ending);
     }
-    void Tap(glm::vec2 at) {
-        for (auto kind : {engine::PointerEvent::Kind::Down, engine::PointerEvent::Kind::Up}) {
-            engine::PointerEvent e;
-            e.kind = kind;
-            e.position = at;
-            game.engine().input().Push(e);
-            game.Step();
-        }
-    }
+    void Tap(glm::vec2 at) { app::test::TapScreen(game, at); }
 };
 
 TEST(StartUp, FromBootThroughTheSplashToParis) {

@@ -3,27 +3,14 @@
 # starts with no sound device, and with no display it says so and exits non-zero.
 set -u
 game="$1"
-work=$(mktemp -d)
-# A display number nobody uses.
-n=$((90 + RANDOM % 400))
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-display=":$n"
-cleanup() {
-    [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null
-    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/xvfb.sh"
 fail() { echo "window test: $*" >&2; exit 1; }
 
 # No display: a clear message and a non-zero exit.
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$game" --data-dir "$work/nodisplay" 2>&1) && fail "started without a display"
 grep -q "needs a display" <<<"$out" || fail "no-display message missing: $out"
 
-Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
-export DISPLAY="$display"
+start_screen
 # No sound device at all: the game plays silently.
 SDL_AUDIODRIVER=none ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
     "$game" --data-dir "$work/data" --size 1280x720 --scene Showcase >"$work/game.log" 2>&1 &

@@ -5,22 +5,10 @@
 #   window_level.sh BRELLOW PLAYTEST
 set -u
 game="$1" playtest="$2"
-work=$(mktemp -d)
-n=$((90 + RANDOM % 400))
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-display=":$n"
-cleanup() {
-    [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null
-    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/xvfb.sh"
 fail() { echo "window level: $*" >&2; tail -20 "$work/game.log" >&2; exit 1; }
 
-Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
-export DISPLAY="$display"
+start_screen
 SDL_AUDIODRIVER=none ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
     "$game" --data-dir "$work/data" --size 1280x720 --clock 2026-03-02T10:00:00 \
     --state-file "$work/state.json" >"$work/game.log" 2>&1 &

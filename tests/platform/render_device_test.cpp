@@ -10,9 +10,9 @@
 #include "platform/sdl/font_rasterizer.h"
 #include "platform/sdl/game_fonts.h"
 #include "platform/sdl/graphics_device.h"
+#include "support.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -48,21 +48,9 @@ int Distance(uint32_t a, uint32_t b) {
     return d;
 }
 
-bool SavePng(const Image& image, const std::string& path) {
-    SDL_Surface* s =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width, image.height,
-                                           32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
-    const bool ok = s && IMG_SavePNG(s, path.c_str()) == 0;
-    SDL_FreeSurface(s);
-    return ok;
-}
-
 // Where a test's pictures go for a person to look at; none unless asked for.
 void Snapshot(const Image& image, const std::string& name) {
-    if (const char* dir = std::getenv("BRELLOW_SNAPSHOT_DIR")) {
-        fs::create_directories(dir);
-        EXPECT_TRUE(SavePng(image, (fs::path(dir) / (name + ".png")).string()));
-    }
+    platform::test::KeepSnapshot(image, name + ".png");
 }
 
 glm::mat3 CanvasToScreen(float scale) {
@@ -333,7 +321,7 @@ struct Baked {
         std::ofstream(dir / "atlas" / "test.json") << kSheet;
         for (int s : {1, 2})
             EXPECT_TRUE(
-                SavePng(DrawPage(s), (dir / "atlas" / ("test@" + std::to_string(s) + "x_0.png")).string()));
+                platform::SavePng(DrawPage(s), dir / "atlas" / ("test@" + std::to_string(s) + "x_0.png")));
     }
     ~Baked() { fs::remove_all(dir); }
 };

@@ -1,6 +1,9 @@
 #pragma once
 // Small fixtures shared by the platform tests.
 #include "engine/core/log.h"
+#include "platform/image_file.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -53,5 +56,14 @@ struct LogCapture {
         return n;
     }
 };
+
+// Keeps a test's picture as `file` in the folder BRELLOW_SNAPSHOT_DIR names, when it is set.
+inline void KeepSnapshot(const engine::Image& shot, const std::string& file) {
+    const char* dir = std::getenv("BRELLOW_SNAPSHOT_DIR");
+    if (!dir)
+        return;
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(platform::SavePng(shot, std::filesystem::path(dir) / file)) << file;
+}
 
 } // namespace platform::test

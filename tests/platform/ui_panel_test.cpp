@@ -12,9 +12,9 @@
 #include "platform/sdl/font_rasterizer.h"
 #include "platform/sdl/game_fonts.h"
 #include "platform/sdl/graphics_device.h"
+#include "support.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -196,15 +196,6 @@ constexpr const char* kPanel = R"xml(<scene name="Panel">
   </object>
 </scene>)xml";
 
-bool SavePng(const engine::Image& image, const std::string& path) {
-    SDL_Surface* s =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width, image.height,
-                                           32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
-    const bool ok = s && IMG_SavePNG(s, path.c_str()) == 0;
-    SDL_FreeSurface(s);
-    return ok;
-}
-
 // How far a pixel is from grey: its largest channel less its smallest.
 const uint8_t* At(const engine::Image& image, glm::vec2 p) {
     return &image.rgba[(size_t(p.y) * image.width + size_t(p.x)) * 4];
@@ -316,10 +307,7 @@ TEST(UiPanel, HoldsTogetherFromFourThirdsToTwentyOneNinthsAndAtTwiceTheDensity) 
         for (float y = d.panel.min.y + 40 * d.canvasScale; y < d.panel.min.y + 130 * d.canvasScale; ++y)
             worst = std::max(worst, Distance(d.shot, {x, d.panel.min.y + 40 * d.canvasScale}, {x, y}));
         EXPECT_LT(worst, 16);
-        if (const char* dir = std::getenv("BRELLOW_SNAPSHOT_DIR")) {
-            fs::create_directories(dir);
-            EXPECT_TRUE(SavePng(d.shot, (fs::path(dir) / ("ui_panel_" + name + ".png")).string()));
-        }
+        platform::test::KeepSnapshot(d.shot, "ui_panel_" + name + ".png");
     }
 }
 

@@ -298,11 +298,7 @@ TEST(CurrencyBar, DrawnAtFourThirdsSixteenNinthsAndTwentyOneNinths) {
             render.PresentLastFrame();
             engine::Image shot;
             ASSERT_TRUE(device->ReadPixels(shot));
-            if (const char* dir = std::getenv("BRELLOW_SNAPSHOT_DIR")) {
-                std::filesystem::create_directories(dir);
-                EXPECT_TRUE(
-                    platform::SavePng(shot, std::filesystem::path(dir) / ("currency_bar_" + name + ".png")));
-            }
+            platform::test::KeepSnapshot(shot, "currency_bar_" + name + ".png");
             for (auto& o : ui.Overflows())
                 ADD_FAILURE() << o.path << " overflows: " << o.text;
             const float scale = w.canvas->GetComponent<engine::ui::Canvas>()->scale();
@@ -328,9 +324,7 @@ TEST(CurrencyBar, DrawnAtFourThirdsSixteenNinthsAndTwentyOneNinths) {
             render.DrawFrame();
             render.PresentLastFrame();
             ASSERT_TRUE(device->ReadPixels(shot));
-            if (const char* dir = std::getenv("BRELLOW_SNAPSHOT_DIR"))
-                EXPECT_TRUE(platform::SavePng(shot, std::filesystem::path(dir) /
-                                                        ("currency_bar_coins_" + name + ".png")));
+            platform::test::KeepSnapshot(shot, "currency_bar_coins_" + name + ".png");
             for (auto& root : w.engine.FindScene("Hotel")->roots())
                 w.engine.Destroy(root.get());
             w.engine.Frame(0.016);

@@ -17,6 +17,7 @@
 #include "monetization/vip/register.h"
 #include "platform/links.h"
 #include "screens/common/currency/currency_state.h"
+#include "screens/common/popups/popup_gallery.h"
 #include "screens/common/popups/popups.h"
 #include "screens/common/register.h"
 #include "screens/common/reward/pending_rewards.h"

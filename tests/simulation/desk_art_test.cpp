@@ -1,6 +1,7 @@
 // The front desk drawn from the baked art on the offscreen screen: the counter with its register and
 // bell, the clerk behind it, the marks where the lines start, a payment item over the register and the
 // check-out clock. Set BRELLOW_SNAPSHOT_DIR to keep the picture.
+#include "offscreen.h"
 #include "simulation/clocks/round_clock_controller.h"
 #include "simulation/floor/level_floor_links.h"
 #include "simulation/foods/food_factory.h"
@@ -9,13 +10,6 @@
 #include "simulation/guests/order_payment_item.h"
 #include "support.h"
 
-#include "engine/render/renderer.h"
-#include "platform/image_file.h"
-#include "platform/sdl/font_rasterizer.h"
-#include "platform/sdl/game_fonts.h"
-#include "platform/sdl/graphics_device.h"
-
-#include <SDL2/SDL.h>
 #include <cstdlib>
 
 using namespace brellow;
@@ -28,28 +22,15 @@ int Channel(const engine::Image& image, glm::vec2 p, int channel) {
 }
 
 TEST(FrontDeskArt, TheCounterTheClerkAndThePaymentShowWhereTheDeskPutsThem) {
-    auto device = platform::SdlGraphicsDevice::CreateOffscreen(1920, 1080);
-    ASSERT_NE(device, nullptr) << SDL_GetError();
     FloorWorld w;
     AddTemplateFolders(*w.library, {"guests"});
     w.Open();
     w.InstallTemplates();
-    w.engine.SetDevice(device.get());
-    engine::SpriteLibrary sprites;
-    std::string error;
-    ASSERT_TRUE(sprites.Load(*device, BRELLOW_BAKED_ASSETS, 1, error)) << error;
-    platform::SdlFontRasterizer raster;
-    auto fonts = std::make_unique<engine::GlyphFontLibrary>(raster, *device);
-    ASSERT_TRUE(platform::LoadGameFonts(*fonts, error)) << error;
+    Offscreen screen(w.engine);
+    ASSERT_TRUE(screen.ok());
     {
-        engine::RenderSystem render(w.engine, sprites);
-        render.SetPresentEveryFrame(false);
         auto& scene = *w.engine.FindScene("Hotel");
-        auto* camera = scene.CreateRoot("Camera");
-        camera->transform.localPosition = {0, 0, -10};
-        engine::Color cream;
-        engine::Color::Parse("#f6e7d6", cream);
-        camera->AddComponent<engine::Camera>()->background = cream;
+        screen.AddCamera(scene);
         w.Copy("paris_items");
         scene.CreateRoot("Links")->AddComponent<FloorLinksConnector>();
 
@@ -84,14 +65,8 @@ TEST(FrontDeskArt, TheCounterTheClerkAndThePaymentShowWhereTheDeskPutsThem) {
         item->transform.localPosition = {0, 0.5f, 0};
         desk->registerDrawer->transform.localPosition += glm::vec3(0, -0.2f, -0.03f);
         w.Frames(0.5);
-        render.DrawFrame();
-        render.PresentLastFrame();
         engine::Image shot;
-        ASSERT_TRUE(device->ReadPixels(shot));
-        if (const char* dir = std::getenv("BRELLOW_SNAPSHOT_DIR")) {
-            std::filesystem::create_directories(dir);
-            EXPECT_TRUE(platform::SavePng(shot, std::filesystem::path(dir) / "front_desk.png"));
-        }
+        ASSERT_TRUE(screen.Shoot(shot, "front_desk.png"));
         // At 100 px a unit the desk's origin is at (960, 740): its wooden front is brown (red above
         // blue) beside the name board, and the register's body blue.
         const glm::vec2 front(960 - 180, 740 - 40);
@@ -102,9 +77,6 @@ TEST(FrontDeskArt, TheCounterTheClerkAndThePaymentShowWhereTheDeskPutsThem) {
             w.engine.Destroy(root.get());
         w.engine.Frame(0.016);
     }
-    fonts.reset();
-    sprites.Clear(*device);
-    w.engine.SetDevice(nullptr);
 }
 
 } // namespace

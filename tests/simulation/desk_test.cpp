@@ -113,11 +113,7 @@ struct Desk : FloorAssets, Floor {
         Step();
     }
     ~Desk() {
-        for (auto& root : floor->roots())
-            engine.Destroy(root.get());
-        engine.Frame(kStep);
-        ConnectFloorLinks(&links);
-        ResetFloorServices();
+        ClearFloor();
         EnergyBuffController::EnergyBuff = 1;
     }
 
@@ -139,19 +135,9 @@ struct Desk : FloorAssets, Floor {
         levels.currentLevel = &level;
         game->currentLevel = &level;
     }
-    void StartLevel() {
-        game->ResetGame();
-        game->currentLevel = &level;
-        game->StartGameLoop();
-        Step(2);
-        ASSERT_TRUE(game->InPlay());
-    }
+    void StartLevel() { BeginPlay(*game, level); }
     // Time runs out on a level with nothing to reach: it ends, won.
-    void EndLevel() {
-        game->startTimeStamp = -1e9;
-        Step(2);
-        ASSERT_FALSE(game->InPlay());
-    }
+    void EndLevel() { RunOutOfTime(*game); }
     bool RunUntil(const std::function<bool()>& done, double seconds = 30) {
         for (double t = 0; t < seconds; t += step) {
             if (done())

@@ -1,15 +1,11 @@
 // The floor's clocks and items drawn from the baked art on the offscreen screen: the rings fill from
 // the top as the clock says, in their phase's colour, and every item shows its picture. Set
 // BRELLOW_SNAPSHOT_DIR to keep the picture.
+#include "offscreen.h"
 #include "simulation/clocks/round_clock_controller.h"
 #include "simulation/foods/food_factory.h"
 #include "support.h"
 
-#include "engine/render/renderer.h"
-#include "platform/image_file.h"
-#include "platform/sdl/graphics_device.h"
-
-#include <SDL2/SDL.h>
 #include <cstdlib>
 
 using namespace brellow;
@@ -17,38 +13,15 @@ using namespace brellow::test;
 
 namespace {
 
-const uint8_t* Pixel(const engine::Image& image, glm::vec2 p) {
-    return &image.rgba[(size_t(p.y) * image.width + size_t(p.x)) * 4];
-}
-
-// 0 red, 1 green, 2 blue: the strongest channel, or -1 for a pale or grey pixel.
-int Hue(const engine::Image& image, glm::vec2 p) {
-    const uint8_t* px = Pixel(image, p);
-    const int hi = std::max({px[0], px[1], px[2]}), lo = std::min({px[0], px[1], px[2]});
-    if (hi - lo < 60)
-        return -1;
-    return px[0] == hi ? 0 : px[1] == hi ? 1 : 2;
-}
-
 TEST(FloorArt, ClocksFillTheirRingsAndEveryItemShowsItsPicture) {
-    auto device = platform::SdlGraphicsDevice::CreateOffscreen(1920, 1080);
-    ASSERT_NE(device, nullptr) << SDL_GetError();
     FloorWorld w;
     w.Open();
     w.InstallTemplates();
-    w.engine.SetDevice(device.get());
-    engine::SpriteLibrary sprites;
-    std::string error;
-    ASSERT_TRUE(sprites.Load(*device, BRELLOW_BAKED_ASSETS, 1, error)) << error;
+    Offscreen screen(w.engine, false);
+    ASSERT_TRUE(screen.ok());
     {
-        engine::RenderSystem render(w.engine, sprites);
-        render.SetPresentEveryFrame(false);
         auto& scene = *w.engine.FindScene("Hotel");
-        auto* camera = scene.CreateRoot("Camera");
-        camera->transform.localPosition = {0, 0, -10};
-        engine::Color cream;
-        engine::Color::Parse("#f6e7d6", cream);
-        camera->AddComponent<engine::Camera>()->background = cream;
+        screen.AddCamera(scene);
 
         // Top row: a patience clock in each phase and two work clocks; at 100 px a unit, x 0 is 960.
         struct Shown {
@@ -89,14 +62,8 @@ TEST(FloorArt, ClocksFillTheirRingsAndEveryItemShowsItsPicture) {
             x += 1.0f;
         }
         w.Frames(0.6);
-        render.DrawFrame();
-        render.PresentLastFrame();
         engine::Image shot;
-        ASSERT_TRUE(device->ReadPixels(shot));
-        if (const char* dir = std::getenv("BRELLOW_SNAPSHOT_DIR")) {
-            std::filesystem::create_directories(dir);
-            EXPECT_TRUE(platform::SavePng(shot, std::filesystem::path(dir) / "floor_items.png"));
-        }
+        ASSERT_TRUE(screen.Shoot(shot, "floor_items.png"));
 
         // The ring (radius 38 art px, scaled 0.8) filled clockwise from the top: just right of the top
         // is filled, just left of it isn't.
@@ -128,8 +95,6 @@ TEST(FloorArt, ClocksFillTheirRingsAndEveryItemShowsItsPicture) {
             w.engine.Destroy(root.get());
         w.engine.Frame(0.016);
     }
-    sprites.Clear(*device);
-    w.engine.SetDevice(nullptr);
 }
 
 } // namespace

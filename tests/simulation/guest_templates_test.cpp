@@ -4,19 +4,14 @@
 #include "engine/anim/animation_library.h"
 #include "engine/anim/skeleton_animation.h"
 #include "engine/physics/collider.h"
-#include "engine/render/renderer.h"
 #include "engine/text/font_library.h"
 #include "engine/text/world_text.h"
-#include "platform/image_file.h"
-#include "platform/sdl/font_rasterizer.h"
-#include "platform/sdl/game_fonts.h"
-#include "platform/sdl/graphics_device.h"
+#include "offscreen.h"
 #include "simulation/floor/level_floor_links.h"
 #include "simulation/foods/food_factory.h"
 #include "simulation/guests/customer_controller.h"
 #include "support.h"
 
-#include <SDL2/SDL.h>
 #include <cstdlib>
 #include <set>
 
@@ -141,26 +136,13 @@ TEST(GuestTemplates, EveryLookPlaysEveryStateAndShowsEveryEffect) {
 // bored under a red clock, mad, liking it, with the happy icon, the coin number (coins doubled) and the
 // effects over it.
 TEST(GuestTemplates, AGuestDrawsInItsStatesWithItsClockRequestAndEffects) {
-    auto device = platform::SdlGraphicsDevice::CreateOffscreen(1920, 1080);
-    ASSERT_NE(device, nullptr) << SDL_GetError();
     GuestAssets w;
-    w.engine.SetDevice(device.get());
-    engine::SpriteLibrary sprites;
-    std::string error;
-    ASSERT_TRUE(sprites.Load(*device, BRELLOW_BAKED_ASSETS, 1, error)) << error;
-    platform::SdlFontRasterizer raster;
-    auto fonts = std::make_unique<engine::GlyphFontLibrary>(raster, *device);
-    ASSERT_TRUE(platform::LoadGameFonts(*fonts, error)) << error;
+    Offscreen screen(w.engine);
+    ASSERT_TRUE(screen.ok());
     w.level.objectiveId = static_cast<int>(ObjectiveKind::HappyGuests);
     {
-        engine::RenderSystem render(w.engine, sprites);
-        render.SetPresentEveryFrame(false);
         auto& scene = *w.engine.FindScene("Hotel");
-        auto* camera = scene.CreateRoot("Camera");
-        camera->transform.localPosition = {0, 0, -10};
-        engine::Color cream;
-        engine::Color::Parse("#f6e7d6", cream);
-        camera->AddComponent<engine::Camera>()->background = cream;
+        screen.AddCamera(scene);
         w.Copy("paris_items");
 
         struct Pose {
@@ -218,14 +200,8 @@ TEST(GuestTemplates, AGuestDrawsInItsStatesWithItsClockRequestAndEffects) {
             propX += 1.5f;
         }
         w.Frames(0.45);
-        render.DrawFrame();
-        render.PresentLastFrame();
         engine::Image shot;
-        ASSERT_TRUE(device->ReadPixels(shot));
-        if (const char* dir = std::getenv("BRELLOW_SNAPSHOT_DIR")) {
-            std::filesystem::create_directories(dir);
-            EXPECT_TRUE(platform::SavePng(shot, std::filesystem::path(dir) / "guests.png"));
-        }
+        ASSERT_TRUE(screen.Shoot(shot, "guests.png"));
         // Each figure puts colour where its body is, about a unit over its feet.
         const uint8_t floor[] = {0xf6, 0xe7, 0xd6};
         for (size_t i = 0; i < shown.size(); ++i) {
@@ -243,9 +219,6 @@ TEST(GuestTemplates, AGuestDrawsInItsStatesWithItsClockRequestAndEffects) {
             w.engine.Destroy(root.get());
         w.engine.Frame(0.016);
     }
-    fonts.reset();
-    sprites.Clear(*device);
-    w.engine.SetDevice(nullptr);
 }
 
 } // namespace

@@ -84,13 +84,7 @@ struct GuestFloor : Floor {
         game = floor->CreateRoot("Game")->AddComponent<GameController>();
         DataController::Required().SetItemLevel(kTipJar, kTipJarLevel);
     }
-    ~GuestFloor() {
-        for (auto& root : floor->roots())
-            engine.Destroy(root.get());
-        engine.Frame(kStep);
-        ConnectFloorLinks(&links);
-        ResetFloorServices();
-    }
+    ~GuestFloor() { ClearFloor(); }
 
     // Paris level `id`, with the objective given, nothing to reach, no conditions and an hour to play.
     void UseLevel(int chapter, int id, ObjectiveKind objective = ObjectiveKind::Coins) {
@@ -104,19 +98,9 @@ struct GuestFloor : Floor {
         if (game)
             game->currentLevel = &level;
     }
-    void StartLevel() {
-        game->ResetGame();
-        game->currentLevel = &level;
-        game->StartGameLoop();
-        Step(2);
-        ASSERT_TRUE(game->InPlay());
-    }
+    void StartLevel() { BeginPlay(*game, level); }
     // Time runs out on a level whose objective is reached: it ends, won, and its result shows.
-    void EndLevel() {
-        game->startTimeStamp = -1e9;
-        Step(2);
-        ASSERT_FALSE(game->InPlay());
-    }
+    void EndLevel() { RunOutOfTime(*game); }
 
     // A guest as its template makes it: agent, collider, figure, two clocks, the happy icon, the coin
     // number with its boost badge, and its effect and prop templates under a hidden holder.

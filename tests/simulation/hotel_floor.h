@@ -19,10 +19,7 @@
 #include "engine/ui/ui_system.h"
 #include "foundation/anim/animation_controllers.h"
 #include "foundation/save/save_file.h"
-#include "platform/image_file.h"
-#include "platform/sdl/font_rasterizer.h"
-#include "platform/sdl/game_fonts.h"
-#include "platform/sdl/graphics_device.h"
+#include "offscreen.h"
 #include "simulation/energy/energy_buff_controller.h"
 #include "simulation/floor/level_floor_links.h"
 #include "simulation/foods/food_factory.h"
@@ -154,12 +151,7 @@ struct Hotel : FloorAssets, Floor {
         for (auto& root : floor->roots())
             engine.Destroy(root.get());
         engine.Frame(kStep);
-        if (pictures) {
-            pictures->render.reset();
-            pictures->fonts.reset();
-            pictures->sprites.Clear(*pictures->device);
-            engine.SetDevice(nullptr);
-        }
+        pictures.reset();
         auto& hotels = *HotelDataController::Instance();
         for (auto& m : machineRecords)
             std::erase(hotels.machinesData, &m);
@@ -519,29 +511,16 @@ struct Hotel : FloorAssets, Floor {
     // The floor as the player sees it now, drawn from the baked art into `name`.png under
     // BRELLOW_SNAPSHOT_DIR; nothing without it.
     void Picture(const std::string& name) {
-        const char* dir = std::getenv("BRELLOW_SNAPSHOT_DIR");
-        if (!dir)
+        if (!std::getenv("BRELLOW_SNAPSHOT_DIR"))
             return;
         if (!pictures) {
-            pictures = std::make_unique<Pictures>();
-            pictures->device = platform::SdlGraphicsDevice::CreateOffscreen(1920, 1080);
-            ASSERT_NE(pictures->device, nullptr);
-            engine.SetDevice(pictures->device.get());
-            std::string error;
-            ASSERT_TRUE(pictures->sprites.Load(*pictures->device, BRELLOW_BAKED_ASSETS, 1, error)) << error;
-            pictures->fonts = std::make_unique<engine::GlyphFontLibrary>(pictures->raster, *pictures->device);
-            ASSERT_TRUE(platform::LoadGameFonts(*pictures->fonts, error)) << error;
-            pictures->render = std::make_unique<engine::RenderSystem>(engine, pictures->sprites);
-            pictures->render->SetPresentEveryFrame(false);
+            pictures = std::make_unique<Offscreen>(engine);
             engine::Color::Parse("#fdf2e4", camera->background);
         }
+        ASSERT_TRUE(pictures->ok());
         Step();
-        pictures->render->DrawFrame();
-        pictures->render->PresentLastFrame();
         engine::Image shot;
-        ASSERT_TRUE(pictures->device->ReadPixels(shot));
-        std::filesystem::create_directories(dir);
-        EXPECT_TRUE(platform::SavePng(shot, std::filesystem::path(dir) / (name + ".png")));
+        ASSERT_TRUE(pictures->Shoot(shot, name + ".png"));
     }
     GameData Saved() {
         GameData d;
@@ -556,14 +535,7 @@ struct Hotel : FloorAssets, Floor {
     }
 
 private:
-    struct Pictures {
-        std::unique_ptr<platform::SdlGraphicsDevice> device;
-        engine::SpriteLibrary sprites;
-        platform::SdlFontRasterizer raster;
-        std::unique_ptr<engine::GlyphFontLibrary> fonts;
-        std::unique_ptr<engine::RenderSystem> render;
-    };
-    std::unique_ptr<Pictures> pictures;
+    std::unique_ptr<Offscreen> pictures;
 
     // --- building
 

@@ -71,13 +71,7 @@ struct KitchenFloor : Floor {
         s->conditionItemId = raw;
         return *s;
     }
-    void StartLevel() {
-        kitchen->InitMachine();
-        cake->InitMachine();
-        pie->InitMachine();
-        Send(KMT::OnGameStart);
-        Send(KMT::OnGamePlay);
-    }
+    void StartLevel() { ReadyAndPlay({kitchen, cake, pie}); }
     int OnPlate(const KitchenSlot& s) { return s.currentFood ? links.FoodId(*s.currentFood) : -1; }
     int Bubbles(const std::string& name) {
         int n = 0;

@@ -11,6 +11,7 @@
 #include "engine/scene/type_registry.h"
 #include "engine/text/world_text.h"
 #include "foundation/anim/animation_controllers.h"
+#include "offscreen.h"
 #include "simulation/characters/hand_anchor.h"
 #include "simulation/foods/food_factory.h"
 #include "simulation/guests/customer_controller.h"
@@ -24,10 +25,6 @@
 #include "staff_support.h"
 #include "templates.h"
 
-#include "platform/image_file.h"
-#include "platform/sdl/graphics_device.h"
-
-#include <SDL2/SDL.h>
 #include <cstdlib>
 #include <map>
 
@@ -144,13 +141,7 @@ struct PostFloor : FloorAssets, Floor {
         MakeProducts();
         UseLevel(3);
     }
-    ~PostFloor() {
-        for (auto& root : floor->roots())
-            engine.Destroy(root.get());
-        engine.Frame(kStep);
-        ConnectFloorLinks(&links);
-        ResetFloorServices();
-    }
+    ~PostFloor() { ClearFloor(); }
 
     void MakeDesk() {
         auto* root = floor->CreateRoot("Desk");
@@ -200,17 +191,11 @@ struct PostFloor : FloorAssets, Floor {
     void StartLevel() {
         for (auto* s : stations)
             s->InitMachine();
-        game->ResetGame();
-        game->currentLevel = &level;
-        game->StartGameLoop();
-        Step(2);
-        ASSERT_TRUE(game->InPlay());
+        BeginPlay(*game, level);
     }
     // Time runs out: the level ends.
     void EndLevel() {
-        game->startTimeStamp = -1e9;
-        Step(2);
-        ASSERT_FALSE(game->InPlay());
+        RunOutOfTime(*game);
         Run(GameController::RESULT_DELAY + 0.1); // on to the result screen
     }
 
@@ -890,43 +875,25 @@ TEST(PostStationTemplates, EachCarriesItsLooksItsPointsItsClocksAndItsMovingPart
 // The stations' looks and a moment of play drawn on the offscreen screen. Set BRELLOW_SNAPSHOT_DIR to
 // keep the pictures.
 struct PostArt {
-    std::unique_ptr<platform::SdlGraphicsDevice> device =
-        platform::SdlGraphicsDevice::CreateOffscreen(1920, 1080);
     PostFloor f;
-    engine::SpriteLibrary sprites;
-    std::unique_ptr<engine::RenderSystem> render;
+    Offscreen screen{f.engine, false};
     engine::Color floorColour;
 
     PostArt() {
-        f.engine.SetDevice(device.get());
-        std::string error;
-        EXPECT_TRUE(sprites.Load(*device, BRELLOW_BAKED_ASSETS, 1, error)) << error;
-        render = std::make_unique<engine::RenderSystem>(f.engine, sprites);
-        render->SetPresentEveryFrame(false);
-        engine::Color::Parse("#f6e7d6", floorColour);
-        auto* camera = f.floor->CreateRoot("Camera");
-        camera->transform.localPosition = {0, 0, -10};
-        auto* c = camera->AddComponent<engine::Camera>();
-        c->background = floorColour;
-        c->size = 8;
+        if (!screen.ok())
+            return;
+        auto& camera = screen.AddCamera(*f.floor);
+        floorColour = camera.background;
+        camera.size = 8;
     }
     ~PostArt() {
         for (auto& root : f.floor->roots())
             f.engine.Destroy(root.get());
         f.engine.Frame(kStep);
-        render.reset();
-        sprites.Clear(*device);
-        f.engine.SetDevice(nullptr);
     }
     engine::Image Shoot(const char* file) {
-        render->DrawFrame();
-        render->PresentLastFrame();
         engine::Image shot;
-        EXPECT_TRUE(device->ReadPixels(shot));
-        if (const char* dir = std::getenv("BRELLOW_SNAPSHOT_DIR")) {
-            std::filesystem::create_directories(dir);
-            EXPECT_TRUE(platform::SavePng(shot, std::filesystem::path(dir) / file));
-        }
+        EXPECT_TRUE(screen.Shoot(shot, file));
         return shot;
     }
     // Something is drawn within a unit of `p`.
@@ -954,7 +921,7 @@ struct PostArt {
 
 TEST(PostStationArt, EveryLookOfEveryStationIsDrawn) {
     PostArt art;
-    ASSERT_NE(art.device, nullptr) << SDL_GetError();
+    ASSERT_TRUE(art.screen.ok());
     auto& f = art.f;
     // Rows: the stall, the float storage, the taxi stand; columns: locked, then levels 1 to 3.
     struct Row {
@@ -985,7 +952,7 @@ TEST(PostStationArt, EveryLookOfEveryStationIsDrawn) {
 
 TEST(PostStationArt, AMomentOfPlayAtTheThreeStations) {
     PostArt art;
-    ASSERT_NE(art.device, nullptr) << SDL_GetError();
+    ASSERT_TRUE(art.screen.ok());
     auto& f = art.f;
     f.a->spineTransform->AddComponent<engine::SkeletonRenderer>();
     auto& stall = f.Stall({-9, 1.5f});

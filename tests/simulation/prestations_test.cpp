@@ -11,8 +11,7 @@
 #include "engine/scene/type_registry.h"
 #include "foundation/anim/animation_controllers.h"
 #include "foundation/tables/hotel_data_controller.h"
-#include "platform/image_file.h"
-#include "platform/sdl/graphics_device.h"
+#include "offscreen.h"
 #include "simulation/guests/customer_controller.h"
 #include "simulation/guests/customer_factory.h"
 #include "simulation/level/floor_services.h"
@@ -24,7 +23,6 @@
 #include "staff_support.h"
 #include "templates.h"
 
-#include <SDL2/SDL.h>
 #include <cstdlib>
 
 namespace brellow::test {
@@ -123,16 +121,12 @@ struct Route : FloorAssets, Floor {
         a = &MakeAssistant({-3, -2});
     }
     ~Route() {
-        for (auto& root : floor->roots())
-            engine.Destroy(root.get());
-        engine.Frame(kStep);
+        ClearFloor();
         auto& hotels = *HotelDataController::Instance();
         for (auto* m : {&deskData, &gateData, &gardenData})
             std::erase(hotels.machinesData, m);
         for (auto* i : {&deskService, &gateService})
             std::erase(hotels.ingredientsData, i);
-        ConnectFloorLinks(&links);
-        ResetFloorServices();
     }
 
     void AddTables() {
@@ -201,18 +195,10 @@ struct Route : FloorAssets, Floor {
         a->ResetState();
         for (auto* s : stations)
             s->InitMachine();
-        game->ResetGame();
-        game->currentLevel = &level;
-        game->StartGameLoop();
-        Step(2);
-        ASSERT_TRUE(game->InPlay());
+        BeginPlay(*game, level);
     }
     // Time runs out on a level whose objective is reached: it ends.
-    void EndLevel() {
-        game->startTimeStamp = -1e9;
-        Step(2);
-        ASSERT_FALSE(game->InPlay());
-    }
+    void EndLevel() { RunOutOfTime(*game); }
 
     // A guest as its template makes it, spawned at the desk's spawn point.
     CustomerController& MakeGuest(CustomerState state = CustomerState::Start) {
@@ -705,22 +691,13 @@ namespace {
 // work (bottom row: the page turned, the lanterns swung, the can tipped). Set BRELLOW_SNAPSHOT_DIR to
 // keep the pictures.
 TEST(RouteArt, EveryLookAndTheWorkPoseIsDrawn) {
-    auto device = platform::SdlGraphicsDevice::CreateOffscreen(1920, 1080);
-    ASSERT_NE(device, nullptr) << SDL_GetError();
     Route f;
     f.a->GetObject().SetActive(false);
-    f.engine.SetDevice(device.get());
-    engine::SpriteLibrary sprites;
-    std::string error;
-    ASSERT_TRUE(sprites.Load(*device, BRELLOW_BAKED_ASSETS, 1, error)) << error;
+    Offscreen screen(f.engine, false);
+    ASSERT_TRUE(screen.ok());
     {
-        engine::RenderSystem render(f.engine, sprites);
-        render.SetPresentEveryFrame(false);
-        auto* camera = f.floor->CreateRoot("Camera");
-        camera->transform.localPosition = {0, 0, -10};
-        engine::Color cream;
-        engine::Color::Parse("#f6e7d6", cream);
-        camera->AddComponent<engine::Camera>()->background = cream;
+        auto& camera = screen.AddCamera(*f.floor);
+        const engine::Color cream = camera.background;
         const float columns[] = {-7.2f, -2.4f, 2.4f, 7.2f};
         const float top = 0.9f, bottom = -4.6f; // the two rows' ground lines
         struct Kind {
@@ -764,15 +741,8 @@ TEST(RouteArt, EveryLookAndTheWorkPoseIsDrawn) {
                     }
                 }
             f.Run(0.3);
-            render.DrawFrame();
-            render.PresentLastFrame();
             engine::Image shot;
-            ASSERT_TRUE(device->ReadPixels(shot));
-            if (const char* dir = std::getenv("BRELLOW_SNAPSHOT_DIR")) {
-                std::filesystem::create_directories(dir);
-                EXPECT_TRUE(
-                    platform::SavePng(shot, std::filesystem::path(dir) / (std::string(kind.name) + ".png")));
-            }
+            ASSERT_TRUE(screen.Shoot(shot, std::string(kind.name) + ".png"));
             // Each look puts its drawing a little above its ground line, where the cream floor would be.
             auto pixel = [&](float x, float y) {
                 const size_t px = size_t(960 + x * 100), py = size_t(540 - y * 100);
@@ -796,11 +766,9 @@ TEST(RouteArt, EveryLookAndTheWorkPoseIsDrawn) {
                 f.engine.Destroy(o);
             f.Step();
         }
-        f.engine.Destroy(camera);
+        f.engine.Destroy(&camera.GetObject());
         f.Step();
     }
-    sprites.Clear(*device);
-    f.engine.SetDevice(nullptr);
 }
 
 } // namespace
@@ -813,22 +781,12 @@ namespace {
 // stands clear of the station, so it hides nothing and every tap on the station reaches it. Set
 // BRELLOW_SNAPSHOT_DIR to keep the pictures.
 TEST(RouteArt, ALineOfGuestsStandsClearOfItsStation) {
-    auto device = platform::SdlGraphicsDevice::CreateOffscreen(1920, 1080);
-    ASSERT_NE(device, nullptr) << SDL_GetError();
     Route f;
     f.LongPatience();
-    f.engine.SetDevice(device.get());
-    engine::SpriteLibrary sprites;
-    std::string error;
-    ASSERT_TRUE(sprites.Load(*device, BRELLOW_BAKED_ASSETS, 1, error)) << error;
+    Offscreen screen(f.engine, false);
+    ASSERT_TRUE(screen.ok());
     {
-        engine::RenderSystem render(f.engine, sprites);
-        render.SetPresentEveryFrame(false);
-        auto* camera = f.floor->CreateRoot("Camera");
-        camera->transform.localPosition = {0, 0, -10};
-        engine::Color cream;
-        engine::Color::Parse("#f6e7d6", cream);
-        camera->AddComponent<engine::Camera>()->background = cream;
+        auto& camera = screen.AddCamera(*f.floor);
         std::vector<RouteMachine*> stations{&f.MakeDesk(), &f.MakeGate(), &f.MakeGarden()};
         for (RouteMachine* s : stations) {
             SCOPED_TRACE(s->GetObject().name);
@@ -860,25 +818,16 @@ TEST(RouteArt, ALineOfGuestsStandsClearOfItsStation) {
                         clear = clear && !box->Contains(feet + glm::vec2(x, y));
                 EXPECT_TRUE(clear) << c->GetObject().name << " stands over the station";
             }
-            render.DrawFrame();
-            render.PresentLastFrame();
             engine::Image shot;
-            ASSERT_TRUE(device->ReadPixels(shot));
-            if (const char* dir = std::getenv("BRELLOW_SNAPSHOT_DIR")) {
-                std::filesystem::create_directories(dir);
-                EXPECT_TRUE(platform::SavePng(shot, std::filesystem::path(dir) /
-                                                        (s->GetObject().name + "_in_use.png")));
-            }
+            ASSERT_TRUE(screen.Shoot(shot, s->GetObject().name + "_in_use.png"));
             f.EndLevel();
             for (auto* c : line)
                 f.engine.Destroy(&c->GetObject());
             f.Run(2.5);
         }
-        f.engine.Destroy(camera);
+        f.engine.Destroy(&camera.GetObject());
         f.Step();
     }
-    sprites.Clear(*device);
-    f.engine.SetDevice(nullptr);
 }
 
 } // namespace

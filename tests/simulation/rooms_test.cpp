@@ -10,6 +10,7 @@
 #include "engine/scene/type_registry.h"
 #include "engine/text/world_text.h"
 #include "foundation/anim/animation_controllers.h"
+#include "offscreen.h"
 #include "simulation/foods/food_factory.h"
 #include "simulation/guests/customer_controller.h"
 #include "simulation/guests/customer_factory.h"
@@ -26,14 +27,6 @@
 
 #include <fmt/format.h>
 
-#include "engine/render/renderer.h"
-#include "engine/text/font_library.h"
-#include "platform/image_file.h"
-#include "platform/sdl/font_rasterizer.h"
-#include "platform/sdl/game_fonts.h"
-#include "platform/sdl/graphics_device.h"
-
-#include <SDL2/SDL.h>
 #include <cstdlib>
 
 namespace brellow::test {
@@ -135,13 +128,7 @@ struct RoomFloor : FloorAssets, Floor {
         front->targetOutPos = point("CheckOut", {2, -3.5f});
         front->clerkPos = point("Clerk", {0, -2.6f});
     }
-    ~RoomFloor() {
-        for (auto& root : floor->roots())
-            engine.Destroy(root.get());
-        engine.Frame(kStep);
-        ConnectFloorLinks(&links);
-        ResetFloorServices();
-    }
+    ~RoomFloor() { ClearFloor(); }
 
     // Paris level `id`: nothing to reach, no conditions, an hour to play; its own guests never come
     // (the tests bring theirs), and the orders given.
@@ -159,19 +146,9 @@ struct RoomFloor : FloorAssets, Floor {
         if (game)
             game->currentLevel = &level;
     }
-    void StartLevel() {
-        game->ResetGame();
-        game->currentLevel = &level;
-        game->StartGameLoop();
-        Step(2);
-        ASSERT_TRUE(game->InPlay());
-    }
+    void StartLevel() { BeginPlay(*game, level); }
     // Time runs out: the level ends (won: nothing was asked).
-    void EndLevel() {
-        game->startTimeStamp = -1e9;
-        Step(2);
-        ASSERT_FALSE(game->InPlay());
-    }
+    void EndLevel() { RunOutOfTime(*game); }
 
     // A room from its template at `at`, with the assistant; the desk counts it among its rooms.
     RestRoom& MakeRoom(const char* kind = "guest_room", int id = kRoom1, glm::vec2 at = {3, 1}) {
@@ -785,41 +762,15 @@ TEST(RoomTemplates, EachRoomCarriesItsLooksPerLevelItsSeatsAndItsTapTarget) {
 
 // --- the look
 
-const uint8_t* Pixel(const engine::Image& image, glm::vec2 p) {
-    return &image.rgba[(size_t(p.y) * image.width + size_t(p.x)) * 4];
-}
-
-// 0 red, 1 green, 2 blue: the strongest channel, or -1 for a pale or grey pixel.
-int Hue(const engine::Image& image, glm::vec2 p) {
-    const uint8_t* px = Pixel(image, p);
-    const int hi = std::max({px[0], px[1], px[2]}), lo = std::min({px[0], px[1], px[2]});
-    if (hi - lo < 60)
-        return -1;
-    return px[0] == hi ? 0 : px[1] == hi ? 1 : 2;
-}
-
 // The rooms drawn from the baked art in their states: free, highlighted free, highlighted busy with a
 // guest seated and its order on the clock, dirty while being cleaned, locked; a pair in a double room,
 // and the housekeeping cart. Set BRELLOW_SNAPSHOT_DIR to keep the picture.
 TEST(RoomArt, EachStateShowsAndTheHighlightTakesTheFreeOrBusyColour) {
-    auto device = platform::SdlGraphicsDevice::CreateOffscreen(1920, 1080);
-    ASSERT_NE(device, nullptr) << SDL_GetError();
     RoomFloor f;
-    f.engine.SetDevice(device.get());
-    engine::SpriteLibrary sprites;
-    std::string error;
-    ASSERT_TRUE(sprites.Load(*device, BRELLOW_BAKED_ASSETS, 1, error)) << error;
-    platform::SdlFontRasterizer raster;
-    auto fonts = std::make_unique<engine::GlyphFontLibrary>(raster, *device);
-    ASSERT_TRUE(platform::LoadGameFonts(*fonts, error)) << error;
+    Offscreen screen(f.engine);
+    ASSERT_TRUE(screen.ok());
     {
-        engine::RenderSystem render(f.engine, sprites);
-        render.SetPresentEveryFrame(false);
-        auto* camera = f.floor->CreateRoot("Camera");
-        camera->transform.localPosition = {0, 0, -10};
-        engine::Color cream;
-        engine::Color::Parse("#f6e7d6", cream);
-        camera->AddComponent<engine::Camera>()->background = cream;
+        screen.AddCamera(*f.floor);
         f.a->GetObject().SetActive(false);
 
         // A seated figure at a room's seat, facing as the room turns it.
@@ -880,14 +831,8 @@ TEST(RoomArt, EachStateShowsAndTheHighlightTakesTheFreeOrBusyColour) {
         EXPECT_FALSE(locked.isMachineUnlocked);
 
         f.Run(0.6);
-        render.DrawFrame();
-        render.PresentLastFrame();
         engine::Image shot;
-        ASSERT_TRUE(device->ReadPixels(shot));
-        if (const char* dir = std::getenv("BRELLOW_SNAPSHOT_DIR")) {
-            std::filesystem::create_directories(dir);
-            EXPECT_TRUE(platform::SavePng(shot, std::filesystem::path(dir) / "rooms.png"));
-        }
+        ASSERT_TRUE(screen.Shoot(shot, "rooms.png"));
         // The highlight's frame along a room's left edge, halfway up: green round the free room, red
         // round the busy one, and no frame round the room nobody highlighted.
         auto edge = [](const RestRoom& r) {
@@ -901,9 +846,6 @@ TEST(RoomArt, EachStateShowsAndTheHighlightTakesTheFreeOrBusyColour) {
             f.engine.Destroy(root.get());
         f.engine.Frame(0.016);
     }
-    fonts.reset();
-    sprites.Clear(*device);
-    f.engine.SetDevice(nullptr);
 }
 
 } // namespace

@@ -6,10 +6,16 @@
 #include "engine/anim/animation_library.h"
 #include "engine/anim/animator.h"
 #include "engine/nav/navigation.h"
+#include "engine/physics/collider.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/text/world_text.h"
 #include "foundation/audio/audio_controller.h"
 #include "simulation/characters/assistant_character.h"
+#include "simulation/characters/command_index_tag.h"
 #include "simulation/floor/floor_links.h"
+#include "simulation/level/floor_services.h"
+#include "simulation/level/game_controller.h"
+#include "simulation/stations/pattern_machine.h"
 
 #include <memory>
 
@@ -120,6 +126,16 @@ struct Floor : World {
         AudioController::Connect({});
     }
 
+    // Everything on the floor gone, its own links and services back: for a fixture whose parts must go
+    // before its members do.
+    void ClearFloor() {
+        for (auto& root : floor->roots())
+            engine.Destroy(root.get());
+        engine.Frame(kStep);
+        ConnectFloorLinks(&links);
+        ResetFloorServices();
+    }
+
     // The level the play button starts: Paris level `number`.
     void SetLevel(int number) {
         auto& levels = *LevelDataController::Instance();
@@ -134,12 +150,50 @@ struct Floor : World {
             engine.Frame(step);
     }
     void Run(double seconds) { Step(static_cast<int>(seconds / step + 0.5)); }
+
+    // The stations readied for the level, then the level starts and plays, as the bus tells them.
+    void ReadyAndPlay(std::initializer_list<MachineBase*> stations) {
+        for (auto* s : stations)
+            s->InitMachine();
+        Send(KivMessageType::OnGameStart);
+        Send(KivMessageType::OnGamePlay);
+    }
+    // The controller's own start on `level`, as the play button starts it: in play two frames on.
+    void BeginPlay(GameController& game, LevelData& level) {
+        game.ResetGame();
+        game.currentLevel = &level;
+        game.StartGameLoop();
+        Step(2);
+        ASSERT_TRUE(game.InPlay());
+    }
+    // Time runs out: the level ends two frames on.
+    void RunOutOfTime(GameController& game) {
+        game.startTimeStamp = -1e9;
+        Step(2);
+        ASSERT_FALSE(game.InPlay());
+    }
     std::vector<std::string> Sounds() const {
         std::vector<std::string> out;
         for (auto& p : audio.played())
             if (!p.music)
                 out.push_back(p.id);
         return out;
+    }
+
+    // What a station's template gives it besides its looks: the stand point, the task tag, a collider to
+    // tap, the two work clocks, and `worker` to work it.
+    void FitStation(engine::Object& o, PatternMachine& s, AssistantCharacter* worker) {
+        auto* stand = o.AddChild("Stand");
+        stand->transform.localPosition = {0, -1.2f, 0};
+        auto* tagObject = o.AddChild("Tag");
+        auto* tag = tagObject->AddComponent<CommandIndexTag>();
+        tag->indexTag = tagObject->AddChild("Number")->AddComponent<engine::WorldText>();
+        o.AddComponent<engine::Collider2D>()->size = {2, 1.5f};
+        s.character = worker;
+        s.target = stand;
+        s.workClockNormal = o.AddChild("ClockNormal");
+        s.workClockBoost = o.AddChild("ClockBoost");
+        s.indexTag = tag;
     }
 
     // An assistant as its template makes it: agent, figure with skeleton and animator, two hands on the

@@ -50,21 +50,11 @@ struct Stations : Floor {
         o->transform.localPosition = {at.x, at.y, 0};
         o->AddChild("Locked");
         o->AddChild("Unlocked");
-        auto* stand = o->AddChild("Stand");
-        stand->transform.localPosition = {0, -1.2f, 0};
-        auto* tagObject = o->AddChild("Tag");
-        auto* tag = tagObject->AddComponent<CommandIndexTag>();
-        tag->indexTag = tagObject->AddChild("Number")->AddComponent<engine::WorldText>();
-        auto* effects = o->AddChild("Effects");
-        effects->SetActive(false);
-        o->AddComponent<engine::Collider2D>()->size = {2, 1.5f};
         auto* s = o->AddComponent<TestStation>();
         s->id = id;
-        s->character = a;
-        s->target = stand;
-        s->workClockNormal = o->AddChild("ClockNormal");
-        s->workClockBoost = o->AddChild("ClockBoost");
-        s->indexTag = tag;
+        FitStation(*o, *s, a);
+        auto* effects = o->AddChild("Effects");
+        effects->SetActive(false);
         s->smoke = o->AddChild("Smoke");
         s->smoke->SetActive(false);
         s->upgradeEffectPrefab = effects->AddChild("Pop");
@@ -72,11 +62,7 @@ struct Stations : Floor {
         return *s;
     }
     // What the level controller does at each level start, then the play.
-    void StartLevel(TestStation& s) {
-        s.InitMachine();
-        Send(KMT::OnGameStart);
-        Send(KMT::OnGamePlay);
-    }
+    void StartLevel(TestStation& s) { ReadyAndPlay({&s}); }
     std::vector<float> FillsOf(engine::Object* clock) {
         std::vector<float> out;
         for (auto& fill : links.fills)

@@ -42,21 +42,11 @@ struct Toppings : Floor {
         o->transform.localPosition = {3, 1, 0};
         o->AddChild("Locked");
         o->AddChild("Unlocked");
-        auto* stand = o->AddChild("Stand");
-        stand->transform.localPosition = {0, -1.2f, 0};
-        auto* tagObject = o->AddChild("Tag");
-        auto* tag = tagObject->AddComponent<CommandIndexTag>();
-        tag->indexTag = tagObject->AddChild("Number")->AddComponent<engine::WorldText>();
-        auto* effects = o->AddChild("Effects");
-        effects->SetActive(false);
-        o->AddComponent<engine::Collider2D>()->size = {2, 1.5f};
         auto* s = o->AddComponent<Station>();
         s->id = id;
-        s->character = a;
-        s->target = stand;
-        s->workClockNormal = o->AddChild("ClockNormal");
-        s->workClockBoost = o->AddChild("ClockBoost");
-        s->indexTag = tag;
+        FitStation(*o, *s, a);
+        auto* effects = o->AddChild("Effects");
+        effects->SetActive(false);
         s->upgradeEffectPrefab = effects->AddChild("Pop");
         if (!rig.empty()) {
             auto* look = o->AddChild("Look");
@@ -77,11 +67,7 @@ struct Toppings : Floor {
         smoke->SetActive(false);
         return smoke;
     }
-    void StartLevel(PatternMachine& s) {
-        s.InitMachine();
-        Send(KMT::OnGameStart);
-        Send(KMT::OnGamePlay);
-    }
+    void StartLevel(PatternMachine& s) { ReadyAndPlay({&s}); }
     int Held(int hand) {
         auto* item = a->HandItem(hand);
         return item ? links.FoodId(*item) : 0;

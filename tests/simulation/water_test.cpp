@@ -42,7 +42,7 @@ struct Water : Floor {
                 layout->AddChild("Place" + std::to_string(k));
             s->spawnsPos.push_back(layout);
         }
-        Common(*o, *s);
+        FitStation(*o, *s, a);
         s->id = kCoffeeMachine;
         s->itemId = kCoffee;
         s->smoke = open->AddChild("Smoke");
@@ -51,19 +51,6 @@ struct Water : Floor {
         effects->SetActive(false);
         s->upgradeEffectPrefab = effects->AddChild("Pop");
         return *s;
-    }
-    void Common(engine::Object& o, PatternMachine& s) {
-        auto* stand = o.AddChild("Stand");
-        stand->transform.localPosition = {0, -1.2f, 0};
-        auto* tagObject = o.AddChild("Tag");
-        auto* tag = tagObject->AddComponent<CommandIndexTag>();
-        tag->indexTag = tagObject->AddChild("Number")->AddComponent<engine::WorldText>();
-        o.AddComponent<engine::Collider2D>()->size = {2, 1.5f};
-        s.character = a;
-        s.target = stand;
-        s.workClockNormal = o.AddChild("ClockNormal");
-        s.workClockBoost = o.AddChild("ClockBoost");
-        s.indexTag = tag;
     }
     WaterMachine& MakeWaterMachine() {
         auto& s = MakeDispenser<WaterMachine>();
@@ -87,18 +74,13 @@ struct Water : Floor {
         o->SetActive(false);
         o->transform.localPosition = {at.x, at.y, 0};
         auto* s = o->AddComponent<TakeAwayMachine>();
-        Common(*o, *s);
+        FitStation(*o, *s, a);
         s->productionMachineGO = &production;
         o->SetActive(true);
         return *s;
     }
     // What the level controller does at each level start, then the play.
-    void StartLevel(std::initializer_list<MachineBase*> stations) {
-        for (auto* s : stations)
-            s->InitMachine();
-        Send(KMT::OnGameStart);
-        Send(KMT::OnGamePlay);
-    }
+    void StartLevel(std::initializer_list<MachineBase*> stations) { ReadyAndPlay(stations); }
     // Runs until the assistant has nothing left to do (or `seconds` have passed).
     void RunJobs(double seconds = 8) {
         for (int i = 0; i < seconds / step && (a->CanPopCommand() || a->currentAnim != "Idle"); ++i)

@@ -19,7 +19,7 @@
 #include "playtest/levels.h"
 #include "playtest/navigator.h"
 #include "playtest/seat.h"
-#include "screens/common/popups/popups.h"
+#include "screens/common/popups/popup_gallery.h"
 #include "screens/common/reward/reward_panel.h"
 #include "screens/lobby/feature_panels/feature_panels.h"
 #include "screens/lobby/lobby_state.h"

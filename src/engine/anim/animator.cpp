@@ -34,13 +34,6 @@ SkeletonAnimation* Animator::skeleton() const {
     return GetComponent<SkeletonAnimation>();
 }
 
-void Animator::SetClips(std::shared_ptr<const ClipSet> clipSet) {
-    clipSet_ = std::move(clipSet);
-    player_.ClearAll();
-    PoseTargets(); // back to rest
-    targets_.clear();
-}
-
 const Clip* Animator::FindClip(const std::string& name) const {
     if (auto* s = skeleton())
         return s->Load() ? s->data()->FindClip(name) : nullptr; // it may not be awake yet
@@ -161,10 +154,6 @@ float Animator::GetFloat(const std::string& name) const {
 
 void Animator::SetTrigger(const std::string& name) {
     triggers_[name] = true;
-}
-
-void Animator::ResetTrigger(const std::string& name) {
-    triggers_.erase(name);
 }
 
 bool Animator::GetTrigger(const std::string& name) const {

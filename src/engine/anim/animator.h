@@ -75,11 +75,8 @@ public:
     int GetInt(const std::string& name) const;
     void SetFloat(const std::string& name, float value);
     float GetFloat(const std::string& name) const;
-    void ResetTrigger(const std::string& name);
     bool GetTrigger(const std::string& name) const;
 
-    // Uses this clip set instead of looking `clips` up (objects without a skeleton).
-    void SetClips(std::shared_ptr<const ClipSet> clipSet);
     // The skeleton driven, if any.
     SkeletonAnimation* skeleton() const;
 

@@ -36,7 +36,6 @@ public:
     // Sets the speed of the entry playing on `track` (nothing when none plays).
     void SetSpeed(int track, float speed);
     const TrackEntry* Current(int track) const;
-    int TrackCount() const { return int(tracks_.size()); }
 
     // Moves every track on by `dt` seconds; clips that reached their end are added to `completed`
     // (a looping one at each wrap).

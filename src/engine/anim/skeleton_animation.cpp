@@ -51,13 +51,6 @@ bool SkeletonAnimation::Load() {
     return true;
 }
 
-void SkeletonAnimation::SetData(std::shared_ptr<const SkeletonData> data) {
-    data_ = std::move(data);
-    if (data_)
-        skeleton = data_->name;
-    Reset();
-}
-
 void SkeletonAnimation::Reset() {
     player_.ClearAll();
     overrides_.clear();

@@ -34,8 +34,6 @@ public:
     void Play(const std::string& clip);
     OPERATIONS(Play, SetSkin)
 
-    // Uses this data instead of looking `skeleton` up; re-initialises skin, tracks and pose.
-    void SetData(std::shared_ptr<const SkeletonData> data);
     const SkeletonData* data() const { return data_.get(); }
     // Looks `skeleton` up if no data is set yet (Awake does this); false, logged, when there is none.
     bool Load();

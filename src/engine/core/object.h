@@ -239,7 +239,6 @@ private:
     friend class Component;
     friend class Scene;
     void SetSceneRecursive(Scene* s);
-    void RefreshActive(bool parentActive);
 
     Object* parent_ = nullptr;
     Scene* scene_ = nullptr;

@@ -39,26 +39,17 @@ public:                                                                         
 
 // A plain record whose JSON keys are its field names, written in this order.
 //   struct Item { int id; std::string name; RECORD(Item, id, name) };
-#define RECORD(Cls, ...)                                                                                     \
-public:                                                                                                      \
-    using Self = Cls;                                                                                        \
-    template <class Visitor>                                                                                 \
-    void VisitFields(Visitor& visitor) {                                                                     \
-        BW_FOR_EACH(BW_VISIT_FIELD, __VA_ARGS__)                                                             \
-    }                                                                                                        \
-    template <class Visitor>                                                                                 \
-    void VisitFields(Visitor& visitor) const {                                                               \
-        const_cast<Cls*>(this)->VisitFields(visitor);                                                        \
-    }                                                                                                        \
-    static constexpr bool isRecord = true;
+#define RECORD(Cls, ...) BW_RECORD(Cls, (void)visitor, __VA_ARGS__)
 
 // A record that extends another; the base's keys come first.
-#define DERIVED_RECORD(Cls, BaseCls, ...)                                                                    \
+#define DERIVED_RECORD(Cls, BaseCls, ...) BW_RECORD(Cls, BaseCls::VisitFields(visitor), __VA_ARGS__)
+
+#define BW_RECORD(Cls, visitBase, ...)                                                                       \
 public:                                                                                                      \
     using Self = Cls;                                                                                        \
     template <class Visitor>                                                                                 \
     void VisitFields(Visitor& visitor) {                                                                     \
-        BaseCls::VisitFields(visitor);                                                                       \
+        visitBase;                                                                                           \
         BW_FOR_EACH(BW_VISIT_FIELD, __VA_ARGS__)                                                             \
     }                                                                                                        \
     template <class Visitor>                                                                                 \

@@ -26,7 +26,6 @@ enum class Clock { Game, Real };
 // Results that arrive later (platform work, scene loads). Set on the main thread only.
 struct FutureStateBase {
     bool ready = false;
-    float progress = 0;
     virtual ~FutureStateBase() = default;
 };
 
@@ -43,7 +42,7 @@ public:
     Future() = default;
     explicit Future(std::shared_ptr<FutureState<T>> s) : state_(std::move(s)) {}
     bool Ready() const { return state_ && state_->ready; }
-    float Progress() const { return state_ ? (state_->ready ? 1.0f : state_->progress) : 0.0f; }
+    float Progress() const { return Ready() ? 1.0f : 0.0f; }
     template <class U = T>
         requires(!std::is_void_v<U>)
     const U& Value() const {
@@ -61,7 +60,6 @@ class Completer {
 public:
     Completer() : state_(std::make_shared<FutureState<T>>()) {}
     Future<T> GetFuture() const { return Future<T>(state_); }
-    void SetProgress(float p) { state_->progress = p; }
     template <class U = T>
         requires(!std::is_void_v<U>)
     void Complete(U value) {

@@ -12,7 +12,6 @@ class SingleInstance : public Component {
     COMPONENT(SingleInstance<T>, Component)
 public:
     static T* Instance() { return instance_.Get(); }
-    static bool HasInstance() { return instance_.Get() != nullptr; }
 
 protected:
     // Makes this the instance unless another live one holds the place; returns whether it did.

@@ -32,18 +32,14 @@ public:
     const std::vector<PointerEvent>& pointerEvents() const { return pointers_; }
     const std::vector<KeyEvent>& keyEvents() const { return keys_; }
     const std::string& text() const { return text_; }
-    // The primary pointer went down / up during this frame.
+    // The primary pointer went down during this frame.
     bool PointerDownThisFrame() const { return downThisFrame_; }
-    bool PointerUpThisFrame() const { return upThisFrame_; }
-    bool PointerHeld() const { return held_; }
-    glm::vec2 PointerPosition() const { return position_; }
 
 private:
     std::vector<PointerEvent> pointers_;
     std::vector<KeyEvent> keys_;
     std::string text_;
-    glm::vec2 position_{0, 0};
-    bool held_ = false, downThisFrame_ = false, upThisFrame_ = false;
+    bool downThisFrame_ = false;
 };
 
 } // namespace engine

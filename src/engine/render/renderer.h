@@ -77,8 +77,6 @@ public:
     void SetPresentEveryFrame(bool on) { presentEveryFrame_ = on; }
     // Clears the device, submits the last built list and presents it.
     void PresentLastFrame();
-    // Screen size used when the engine has no device (tests that only build lists).
-    void SetFallbackScreen(glm::ivec2 screen) { fallbackScreen_ = screen; }
     const DrawList& lastList() const { return list_; }
     SpriteLibrary& sprites() { return sprites_; }
     static RenderSystem* Current();

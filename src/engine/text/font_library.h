@@ -58,7 +58,6 @@ public:
     static int BucketSize(float screenPixels);
 
     size_t PageCount() const { return pages_.size(); }
-    size_t CachedGlyphs() const { return glyphs_.size(); }
 
 private:
     friend class GlyphFont;

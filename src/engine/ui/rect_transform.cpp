@@ -28,13 +28,6 @@ Canvas* RectTransform::canvas() const {
     return canvas_.Get();
 }
 
-void RectTransform::Stretch(float inset) {
-    anchorMin = {0, 0};
-    anchorMax = {1, 1};
-    sizeDelta = {-2 * inset, -2 * inset};
-    anchoredPosition = inset * (glm::vec2(1) - 2.0f * pivot);
-}
-
 UiRect RectTransform::Rect() const {
     return Bounds(toCanvas_, local_);
 }

@@ -34,8 +34,6 @@ public:
         anchorMin = min;
         anchorMax = max;
     }
-    // Fills the parent, inset by `inset` on every side.
-    void Stretch(float inset = 0);
 
     // --- computed by the last layout pass
     // The bounds on the canvas, in canvas units (y up, origin bottom-left of the canvas).

@@ -34,7 +34,6 @@ public:
     OPERATIONS(SetVerticalNormalizedPosition, SetHorizontalNormalizedPosition)
     glm::vec2 velocity() const { return velocity_; }
     bool dragging() const { return dragging_; }
-    void StopMovement() { velocity_ = {0, 0}; }
 
     void Awake() override;
     void OnDisable() override;

@@ -79,11 +79,6 @@ void Selectable::OnDestroy() {
     listeners_.clear();
 }
 
-void Selectable::ApplyStateNow() {
-    shownValid_ = false;
-    ApplyState(true);
-}
-
 void Selectable::ApplyState(bool instant) {
     Graphic* g = target();
     const SelectionState s = IsActiveAndEnabled() ? state() : SelectionState::Normal;

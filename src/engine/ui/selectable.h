@@ -51,8 +51,6 @@ protected:
     virtual void OnPress(const PointerData&) {}
     virtual void OnClick(const PointerData&) {}
     PointerEvents* events() const { return events_.Get(); }
-    // Shows the current state at once (no fade).
-    void ApplyStateNow();
 
 private:
     void ApplyState(bool instant);

@@ -382,11 +382,6 @@ Object* EventSystem::HitTest(glm::vec2 p) {
     return Hit(p);
 }
 
-PointerEvents* EventSystem::PressTargetAt(glm::vec2 p) {
-    ui_.Layout();
-    return PressTarget(p);
-}
-
 PointerEvents* EventSystem::PressTarget(glm::vec2 p) {
     return FindHandler(Hit(p), [](const PointerEvents& pe) { return pe.HandlesPress(); });
 }

@@ -52,16 +52,12 @@ public:
     // The object under a screen point: a raycast-target graphic, else a picked world object. Lays out
     // first.
     Object* HitTest(glm::vec2 screenPoint);
-    // The handler a press at a screen point reaches (nullptr: none). Lays out first.
-    PointerEvents* PressTargetAt(glm::vec2 screenPoint);
     // What a tap would reach now: shown, interactable and not covered at its centre. Lays out first.
     std::vector<Tappable> Tappables();
 
     // The focused text field, which takes typed text and keys.
     InputField* selected() const;
     void Select(InputField* field);
-    // Whether a pointer is pressed on or dragging something.
-    bool PointerBusy() const { return !pointers_.empty(); }
 
 private:
     friend class UiSystem;
@@ -158,7 +154,6 @@ private:
     void PlaceChildren(int parentIndex, Canvas& canvas);
     int AddNode(Object& object, int parentIndex, Canvas& canvas);
     void DrawNode(DrawList& list, int index, const CanvasPass& pass);
-    bool NodeVisible(const Node& n) const { return n.alpha > 0; }
 
     Engine& engine_;
     Resources resources_;

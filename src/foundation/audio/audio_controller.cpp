@@ -18,10 +18,6 @@ void AudioController::Connect(AudioDevices devices) {
     gDevices = devices;
 }
 
-const AudioDevices& AudioController::Devices() {
-    return gDevices;
-}
-
 platform::Audio& AudioController::Audio() const {
     if (!gDevices.audio)
         throw engine::ScriptError("no sound device is connected to the audio controller");

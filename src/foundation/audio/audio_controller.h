@@ -39,7 +39,6 @@ public:
     std::vector<platform::EffectHandle> sfxList;
 
     static void Connect(AudioDevices devices);
-    static const AudioDevices& Devices();
 
     bool Music() const;
     // On: the music plays and fades up to its volume over 1 s; off: it fades out over 1 s, then stops.

@@ -58,10 +58,6 @@ const GameData& DataController::Record() const {
     return *gameData_;
 }
 
-void DataController::SetGameData(GameData data) {
-    gameData_ = std::make_unique<GameData>(std::move(data));
-}
-
 void DataController::Register() {
     auto path = DataFolder().Resolve(SAVE_FILE);
     dataPath = path ? path->string() : std::string();
@@ -355,11 +351,6 @@ bool DataController::HaveUnlockInstantUpgrade() {
         }
     }
     return d.haveUnlockInstantUpgrade;
-}
-
-void DataController::SetHaveUnlockInstantUpgrade(bool value) {
-    gameData().haveUnlockInstantUpgrade = value;
-    SaveData();
 }
 
 bool DataController::RemoveAdsInDay() const {

@@ -36,8 +36,6 @@ public:
     // The record is absent until the load has finished; reading it before is an error.
     bool HasGameData() const { return gameData_ != nullptr; }
     GameData& gameData();
-    // Replaces the record; the caller saves.
-    void SetGameData(GameData data);
     // Takes a record from elsewhere (the cloud copy at sign-in) as the player's own: brings it in line
     // with the tables as a load does, hands its event and mission lists to their owners and saves it.
     void AdoptRecord(GameData data);
@@ -106,7 +104,6 @@ public:
 
     // Latched on by a VIP purchase.
     bool HaveUnlockInstantUpgrade();
-    void SetHaveUnlockInstantUpgrade(bool value);
     bool RemoveAdsInDay() const;
     void SetRemoveAdsInDay(bool value);
     int dayPlayGame() const;

@@ -241,7 +241,6 @@ engine::Async<> EventsController::ShareLater(std::string subject, std::string te
                 engine::LogWarningF("share: the picture could not be written: {}", written.error());
             } else {
                 request.image = file;
-                lastSharedImage_ = file.string();
             }
         }
     }

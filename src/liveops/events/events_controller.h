@@ -80,11 +80,8 @@ public:
     void Callback(platform::ShareResult result, const std::string& shareTarget);
     // Empty until the record has loaded.
     std::vector<EventProgress>& EventProgresses();
-    bool HasProgresses() const { return eventProgresses_ != nullptr; }
     // A rebuild of the id lists is waiting for its delay.
     bool ConfirmPending() const { return confirmsPending_ > 0; }
-    // Where the last share's picture was written; empty before.
-    const std::string& LastSharedImage() const { return lastSharedImage_; }
 
     void Handle(const Message& message) override;
     void OnEnable() override;
@@ -101,7 +98,6 @@ private:
     engine::Async<> ShareLater(std::string subject, std::string text, std::string url, bool shouldCapScreen);
     std::vector<EventProgress>* eventProgresses_ = nullptr;
     std::vector<EventProgress> none_;
-    std::string lastSharedImage_;
     int confirmsPending_ = 0;
 };
 

@@ -366,11 +366,6 @@ void ShareSheet::Register() {
     ShowObj(panel, false);
 }
 
-bool ShareSheet::IsShown() const {
-    auto* p = panel.Get();
-    return p && p->activeSelf();
-}
-
 void ShareSheet::Show(const platform::ShareRequest& request) {
     if (auto* l = subject.Get())
         l->SetText(request.subject);

@@ -138,7 +138,6 @@ public:
     static std::function<void(platform::ShareResult)>& Answerer();
 
     void Show(const platform::ShareRequest& request);
-    bool IsShown() const;
     void OnClickShare();
     void OnClickCancel();
     OPERATIONS(OnClickShare, OnClickCancel)

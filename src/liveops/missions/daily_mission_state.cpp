@@ -3,7 +3,6 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/show.h"
-#include "engine/render/renderer.h"
 #include "engine/text/localization.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
@@ -13,7 +12,7 @@
 #include "foundation/tables/level_data_controller.h"
 #include "foundation/util/utils.h"
 #include "screens/common/currency/currency_state.h"
-#include "screens/common/popups/panel_motion.h"
+#include "screens/common/reward/prop_burst.h"
 #include "screens/common/reward/reward_panel.h"
 #include "services/backend/firebase_service_controller.h"
 
@@ -24,13 +23,6 @@ namespace brellow {
 using engine::Show;
 
 namespace {
-
-constexpr float PROP_SPREAD = 1.5f; // world units a gem bursts out
-constexpr float PROP_RISE = 3;      // then rises
-constexpr float PROP_STEP = 0.06f;  // seconds between gems
-constexpr float PROP_NEARER = 0.1f; // gems start this much nearer than their spawn
-constexpr float PROP_FLIGHT = 0.5f; // burst and rise, each
-constexpr float PROP_FADE_START = 0.6f, PROP_FADE_TIME = 0.4f;
 
 void SetText(const engine::Ref<engine::ui::Label>& label, const std::string& text) {
     if (auto* l = label.Get())
@@ -156,49 +148,9 @@ void DailyMissionElement::OnClickGo() {
 void DailyMissionElement::SpawnEffect(int amount) {
     auto* templ = gemProp.Get();
     auto* from = gemIcon.Get();
-    if (!templ || !from)
-        return;
-    auto& engine = engine::Engine::Get();
-    auto& random = engine.random();
-    const glm::vec3 start(engine::ui::UiToWorld(*from), 0);
-    const std::string clip = rewardClip;
-    for (int i = 0; i < amount; ++i) {
-        const float d = PROP_STEP * static_cast<float>(i);
-        engine::Object* prop =
-            engine.Instantiate(*templ, nullptr, [](engine::Object& o) { o.SetActive(true); });
-        if (!prop)
-            return;
-        prop->SetPosition(start - glm::vec3(0, 0, PROP_NEARER));
-        const glm::vec3 burst = prop->Position() + glm::vec3(random.Range(-PROP_SPREAD, PROP_SPREAD),
-                                                             random.Range(-PROP_SPREAD, PROP_SPREAD), 0);
-        engine::Ref<engine::Object> held(prop);
-        const float flight = PROP_FLIGHT + d;
-        engine::TweenPosition(*prop, burst, flight).Ease(engine::Ease::OutCubic).Realtime();
-        engine::Tween::Timer(prop, flight).Realtime().OnComplete([held, flight, clip] {
-            if (!held)
-                return;
-            engine::TweenPosition(*held.Get(), held->Position() + glm::vec3(0, PROP_RISE, 0), flight)
-                .Ease(engine::Ease::InOutCubic)
-                .Realtime()
-                .OnComplete([held, clip] {
-                    PanelMotion::Play(clip);
-                    if (held)
-                        engine::Engine::Get().Destroy(held.Get());
-                });
-        });
-        std::vector<engine::Renderer*> parts;
-        prop->GetComponentsInChildren(parts);
-        for (auto* part : parts) {
-            engine::Ref<engine::Renderer> r(part);
-            engine::Tween::To<float>(part, 1, 0, PROP_FADE_TIME + d,
-                                     [r](const float& a) {
-                                         if (auto* renderer = r.Get())
-                                             renderer->color = engine::Color::White().WithAlpha(a);
-                                     })
-                .Delay(PROP_FADE_START + d)
-                .Realtime();
-        }
-    }
+    if (templ && from)
+        PropBurst::Fly(*templ, glm::vec3(engine::ui::UiToWorld(*from), 0), amount, rewardClip,
+                       engine::Ease::Linear);
 }
 
 // --- the popup
@@ -219,18 +171,12 @@ void DailyMissionState::OnEnable() {
     closing_ = false;
     if (auto* motion = animator.Get())
         motion->Appear();
-    if (auto* bar = CurrencyState::Instance()) {
-        bar->ChangeState("GemState", true);
-        barChanged_ = true;
-    }
+    barTurn_.Take("GemState");
     StartRoutine(Open());
 }
 
 void DailyMissionState::OnDisable() {
-    if (barChanged_)
-        if (auto* bar = CurrencyState::Instance())
-            bar->ReturnToPreviousState();
-    barChanged_ = false;
+    barTurn_.GiveBack();
 }
 
 engine::Routine DailyMissionState::Open() {
@@ -350,10 +296,7 @@ engine::Async<> DailyMissionState::Close(std::string state) {
     if (auto* motion = animator.Get())
         motion->Disappear();
     co_await engine::RealSeconds(CLOSE_DELAY);
-    if (barChanged_)
-        if (auto* bar = CurrencyState::Instance())
-            bar->ReturnToPreviousState();
-    barChanged_ = false;
+    barTurn_.GiveBack();
     auto* parent = GetObject().parent();
     auto* machine = parent ? parent->GetComponent<engine::ui::StateMachine>() : nullptr;
     if (!machine)

@@ -10,6 +10,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "foundation/save/progress_records.h"
 #include "liveops/missions/mission_controller.h"
+#include "screens/common/currency/currency_state.h"
 #include "screens/common/popup/popup_animation.h"
 
 #include <string>
@@ -103,7 +104,7 @@ private:
     engine::Routine Open();
     engine::Async<> Close(std::string state);
     void SetBar(float unclaimed, float total);
-    bool barChanged_ = false;
+    TopBarTurn barTurn_;
     bool closing_ = false;
 };
 

@@ -10,7 +10,6 @@
 #include "foundation/tables/boost_type.h"
 #include "foundation/util/utils.h"
 #include "platform/analytics.h"
-#include "screens/common/popup/popup_animation.h"
 #include "screens/common/popups/no_coin_panel.h"
 #include "screens/common/popups/panel_motion.h"
 #include "screens/common/reward/pending_rewards.h"
@@ -353,10 +352,7 @@ void LuckyWheel::OnClose() {
 
 engine::Async<> LuckyWheel::Close() {
     // "SpinDissappear": the wheel shrinks away and fades, then the popup hides.
-    if (auto* motion = GetComponent<PopupAnimation>())
-        motion->Disappear();
-    else
-        PanelMotion::Disappear(GetObject());
+    PanelDisappear(GetObject());
     co_await engine::RealSeconds(CLOSE_DELAY);
     GetObject().SetActive(false);
 }

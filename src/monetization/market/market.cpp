@@ -516,22 +516,17 @@ void MarketChangeItem::btnAds_Onclick() {
 void Market::OnEnable() {
     closing_ = false;
     SetPanel();
-    if (auto* bar = CurrencyState::Instance()) {
-        bar->ChangeState("GemCoinState", true);
-        barChanged_ = true;
+    barTurn_.Take("GemCoinState");
+    if (auto* bar = CurrencyState::Instance())
         Show(bar->plusIcon, false);
-    }
     if (auto* m = motion.Get())
         m->Appear();
 }
 
 void Market::OnDisable() {
-    if (auto* bar = CurrencyState::Instance()) {
+    if (auto* bar = CurrencyState::Instance())
         Show(bar->plusIcon, true);
-        if (barChanged_)
-            bar->ReturnToPreviousState();
-    }
-    barChanged_ = false;
+    barTurn_.GiveBack();
     StopAllRoutines();
 }
 
@@ -618,10 +613,7 @@ engine::Async<> Market::Close() {
     if (auto* m = motion.Get())
         m->Disappear();
     co_await engine::RealSeconds(CLOSE_DELAY);
-    if (barChanged_)
-        if (auto* bar = CurrencyState::Instance())
-            bar->ReturnToPreviousState();
-    barChanged_ = false;
+    barTurn_.GiveBack();
     auto* parent = GetObject().parent();
     if (auto* machine = parent ? parent->GetComponent<engine::ui::StateMachine>() : nullptr)
         machine->EnterState(0);

@@ -12,6 +12,7 @@
 #include "engine/ui/graphic.h"
 #include "foundation/tables/market_data.h"
 #include "foundation/tables/pack.h"
+#include "screens/common/currency/currency_state.h"
 #include "screens/common/popup/popup_animation.h"
 
 #include <optional>
@@ -165,7 +166,7 @@ private:
     void DrawPack(size_t slot, int playerClass);
     void DrawChange(size_t slot, int playerClass);
     engine::Async<> Close();
-    bool barChanged_ = false;
+    TopBarTurn barTurn_;
     bool closing_ = false;
 };
 

@@ -102,9 +102,9 @@ void PackController::Start() {
     packLifeTime = pack ? pack->lifeTime : 0;
     if (countLeftText) {
         StartRoutine(StockRoutine());
-        StartRoutine(DayRoutine());
+        StartRoutine(CountdownRoutine([] { return StartOfTomorrow(Utils::Now()); }));
     } else if (countDownText) {
-        StartRoutine(LifeTimeRoutine());
+        StartRoutine(CountdownRoutine([this] { return packLifeTime + static_cast<double>(timeStamp); }));
     }
     if (auto* bar = CurrencyState::Instance())
         bar->ChangeState("GemState", true);
@@ -123,23 +123,9 @@ void PackController::OnDestroy() {
         button->onPurchaseComplete.RemoveListener(boughtListener_);
 }
 
-engine::Routine PackController::LifeTimeRoutine() {
+engine::Routine PackController::CountdownRoutine(std::function<double()> deadline) {
     while (true) {
-        const double left = packLifeTime + static_cast<double>(timeStamp) - Utils::Now();
-        if (left <= 0) {
-            ClosePanel();
-            co_return;
-        }
-        if (auto* label = countDownText.Get())
-            label->SetText(FormatOfferCountdown(static_cast<float>(left)));
-        co_await engine::RealSeconds(TICK);
-    }
-}
-
-engine::Routine PackController::DayRoutine() {
-    while (true) {
-        const double now = Utils::Now();
-        const double left = StartOfTomorrow(now) - now;
+        const double left = deadline() - Utils::Now();
         if (left <= 0) {
             ClosePanel();
             co_return;

@@ -60,8 +60,9 @@ public:
     static PackController* Spawn(const std::string& root);
 
 private:
-    engine::Routine LifeTimeRoutine();
-    engine::Routine DayRoutine();
+    // Shows the time to `deadline()` (Unix seconds) on the countdown every tick; closes the popup when
+    // it is reached.
+    engine::Routine CountdownRoutine(std::function<double()> deadline);
     engine::Routine StockRoutine();
     bool started_ = false;
     int boughtListener_ = 0;

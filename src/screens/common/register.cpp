@@ -4,6 +4,7 @@
 #include "screens/common/popup/popup_animation.h"
 #include "screens/common/popup/queue_popup.h"
 #include "screens/common/popups/no_coin_panel.h"
+#include "screens/common/popups/popup_gallery.h"
 #include "screens/common/popups/popups.h"
 #include "screens/common/reward/reward_box_element.h"
 #include "screens/common/reward/reward_panel.h"

@@ -19,17 +19,6 @@ std::vector<BoostType>* PickedBoosts() {
     return levels ? &levels->boosts : nullptr;
 }
 
-const char* BoostTypeName(BoostType type) {
-    switch (type) {
-    case BoostType::MoveSpeed: return "MoveSpeed";
-    case BoostType::WorkSpeed: return "WorkSpeed";
-    case BoostType::GoldEarn: return "GoldEarn";
-    case BoostType::Magic: return "Magic";
-    case BoostType::Candy: return "Candy";
-    }
-    return "";
-}
-
 void Show(const engine::Ref<engine::Object>& object, bool on) {
     if (auto* o = object.Get())
         o->SetActive(on);
@@ -103,7 +92,7 @@ void PauseState::LockBoosts() {
         if (!toggle->isLocked) {
             if (data)
                 data->UseBoost(toggle->type);
-            LogScreenCount("booster_use", BoostTypeName(toggle->type), 1);
+            LogScreenCount("booster_use", std::string(engine::EnumName(toggle->type)), 1);
         }
         toggle->isLocked = true;
         toggle->SetDisplayState();

@@ -13,6 +13,7 @@
 #include "foundation/util/utils.h"
 #include "foundation/view/button_effect.h"
 #include "screens/common/currency/currency_state.h"
+#include "screens/common/popups/popups.h"
 #include "screens/level/play_state.h"
 #include "screens/level/skin_controller.h"
 #include "simulation/level/game_controller.h"
@@ -232,9 +233,8 @@ void PlayPanelState::OnClickObjective() {
     const std::string text =
         engine::FormatText(Text("objective_" + std::to_string(curLevel->objectiveId), "{0} description"),
                            {std::to_string(curLevel->objective)});
-    auto* icon = objectiveIcon.Get();
-    if (auto& spawn = LevelScreens().spawnMessage; spawn && icon)
-        spawn(glm::vec3(engine::ui::UiToWorld(icon->GetObject()), 0), text);
+    if (auto* icon = objectiveIcon.Get())
+        MessagePopup::SpawnDefault(glm::vec3(engine::ui::UiToWorld(icon->GetObject()), 0), text);
 }
 
 void PlayPanelState::OnClickCondition(int) {}

@@ -37,8 +37,6 @@ std::string BoostCountText(int count);
 struct LevelScreenServices {
     // Opens the boost purchase popup for `type`; `onClose` (may be empty) runs when it closes.
     std::function<void(BoostType type, std::function<void()> onClose)> buyBoost;
-    // A message bubble with `text` at a world point (the start panel's objective description).
-    std::function<void(glm::vec3 position, const std::string& text)> spawnMessage;
     // The start panel opened the upgrade screen: closing it should come back to the panel.
     std::function<void()> upgradeOpenedFromStartPanel;
 };

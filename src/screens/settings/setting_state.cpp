@@ -10,7 +10,6 @@
 #include "foundation/util/services.h"
 #include "monetization/classify/player_classify_controller.h"
 #include "platform/preferences.h"
-#include "screens/common/currency/currency_state.h"
 #include "screens/common/popups/panel_motion.h"
 #include "screens/common/popups/popups.h"
 #include "screens/settings/settings_services.h"
@@ -103,10 +102,7 @@ void SettingState::OnEnable() {
     PanelMotion::Play(openClip);
     PanelMotion::Appear(GetObject());
     SetShown(newVerNoti, HasNewerVersion());
-    if (auto* bar = CurrencyState::Instance()) {
-        bar->ChangeState("EmptyState", true);
-        barChanged_ = true;
-    }
+    barTurn_.Take("EmptyState");
     auto* levels = LevelDataController::Instance();
     SetShown(giftCodeBtn, levels && GiftCodeShown(levels->GetCurrentTotalPassedLevel()));
     if (auto* bus = MessageManager::Instance())
@@ -114,10 +110,7 @@ void SettingState::OnEnable() {
 }
 
 void SettingState::OnDisable() {
-    if (barChanged_)
-        if (auto* bar = CurrencyState::Instance())
-            bar->ReturnToPreviousState();
-    barChanged_ = false;
+    barTurn_.GiveBack();
     if (auto* bus = MessageManager::Instance())
         bus->RemoveSubcriber(KivMessageType::OnDataChange, this);
 }

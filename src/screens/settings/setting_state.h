@@ -20,6 +20,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "foundation/bus/message.h"
+#include "screens/common/currency/currency_state.h"
 
 #include <map>
 #include <string>
@@ -84,7 +85,7 @@ private:
     void LeaveNow();
     engine::Async<> Close();
     bool closing_ = false;
-    bool barChanged_ = false;
+    TopBarTurn barTurn_;
 };
 
 class LanguagePanel : public engine::Component {

@@ -3,8 +3,6 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "foundation/view/button_effect.h"
-#include "screens/common/popup/popup_animation.h"
-#include "screens/common/popups/panel_motion.h"
 
 namespace brellow {
 namespace {
@@ -40,20 +38,6 @@ void DisableOfferButton(engine::Object* button) {
 bool OfferButtonEnabled(const engine::Object* button) {
     const auto* b = button ? button->GetComponent<engine::ui::Button>() : nullptr;
     return b && b->interactable;
-}
-
-void PanelAppear(engine::Object& panel) {
-    if (auto* spring = panel.GetComponent<PopupAnimation>())
-        spring->Appear();
-    else
-        PanelMotion::Appear(panel);
-}
-
-void PanelDisappear(engine::Object& panel) {
-    if (auto* spring = panel.GetComponent<PopupAnimation>())
-        spring->Disappear();
-    else
-        PanelMotion::Disappear(panel);
 }
 
 } // namespace brellow

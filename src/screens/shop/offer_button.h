@@ -14,8 +14,4 @@ void DisableOfferButton(engine::Object* button);
 // Whether the button takes taps now.
 bool OfferButtonEnabled(const engine::Object* button);
 
-// A panel's "Appear" and "Disappear": its spring when it has one, else the kit's animator and fade.
-void PanelAppear(engine::Object& panel);
-void PanelDisappear(engine::Object& panel);
-
 } // namespace brellow

@@ -9,7 +9,6 @@
 #include "foundation/tables/level_data_controller.h"
 #include "monetization/store/kiv_iap_button.h"
 #include "screens/common/currency/currency_state.h"
-#include "screens/common/popup/popup_animation.h"
 #include "screens/common/popups/panel_motion.h"
 #include "screens/common/reward/reward_panel.h"
 #include "screens/shop/item_spin.h"
@@ -23,20 +22,6 @@ void Log(const char* event) {
         analytics->LogEvent({event, {}});
 }
 
-// The panel's spring when it has one, else the kit's plain fade.
-void Appear(engine::Object& o) {
-    if (auto* spring = o.GetComponent<PopupAnimation>())
-        spring->Appear();
-    else
-        PanelMotion::Appear(o);
-}
-void Disappear(engine::Object& o) {
-    if (auto* spring = o.GetComponent<PopupAnimation>())
-        spring->Disappear();
-    else
-        PanelMotion::Disappear(o);
-}
-
 void SetShown(engine::Ref<engine::Object>& o, bool shown) {
     if (auto* p = o.Get())
         p->SetActive(shown);
@@ -46,7 +31,7 @@ void SetShown(engine::Ref<engine::Object>& o, bool shown) {
 
 void ShopPanelState::OnEnable() {
     closing_ = false;
-    Appear(GetObject());
+    PanelAppear(GetObject());
     SetShown(firstPanel, true);
     SetShown(secondPanel, false);
     PanelMotion::Play(openClip);
@@ -80,7 +65,7 @@ void ShopPanelState::OnClickBack() {
     if (closing_)
         return;
     closing_ = true;
-    Disappear(GetObject());
+    PanelDisappear(GetObject());
     StartAsync(BackLater(this));
 }
 
@@ -100,7 +85,7 @@ void ShopPanelState::OnClickMore() {
     if (closing_)
         return;
     Log("shop_panel_more");
-    Disappear(GetObject());
+    PanelDisappear(GetObject());
     StartAsync(MoreLater(this));
 }
 
@@ -111,7 +96,7 @@ engine::Async<> ShopPanelState::MoreLater(engine::Ref<ShopPanelState> self) {
         co_return;
     SetShown(shop->firstPanel, false);
     SetShown(shop->secondPanel, true);
-    Appear(shop->GetObject());
+    PanelAppear(shop->GetObject());
 }
 
 void ShopPanelState::SetStateBtnSpin() {

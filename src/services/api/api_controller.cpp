@@ -11,8 +11,7 @@ namespace brellow {
 namespace {
 ApiConnections gConnections;
 
-template <class T>
-void FillWho(T& record) {
+void FillWho(DeviceInfoTracking& record) {
     const auto& c = gConnections;
     record.appId = Services().settings.appId;
     record.deviceId = c.device.uniqueId;

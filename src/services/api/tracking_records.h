@@ -23,38 +23,20 @@ struct DeviceInfoTracking {
 };
 
 // A level event: "start", "firstwin", "win", "lose", "quit".
-struct LevelTracking {
-    std::string appId;
-    std::string deviceId;
-    std::string version;
-    std::string os;
-    std::string deviceName;
-    std::string facebookId = "null";
-    std::string firebaseId = "null";
-    int iapType = 0;
+struct LevelTracking : DeviceInfoTracking {
     std::string name;  // the level's key, "2_15"
     std::string value; // the event
     int num = 0;
-    RECORD(LevelTracking, appId, deviceId, version, os, deviceName, facebookId, firebaseId, iapType, name,
-           value, num)
+    DERIVED_RECORD(LevelTracking, DeviceInfoTracking, name, value, num)
 };
 
 // A purchase event: "iapstart", "iapsuccess", "iapfailed".
-struct IAPTracking {
-    std::string appId;
-    std::string deviceId;
-    std::string version;
-    std::string os;
-    std::string deviceName;
-    std::string facebookId = "null";
-    std::string firebaseId = "null";
-    int iapType = 0;
+struct IAPTracking : DeviceInfoTracking {
     std::string name; // the store product id
     std::string value;
     int num = 0;
     std::string numstr;
-    RECORD(IAPTracking, appId, deviceId, version, os, deviceName, facebookId, firebaseId, iapType, name,
-           value, num, numstr)
+    DERIVED_RECORD(IAPTracking, DeviceInfoTracking, name, value, num, numstr)
 };
 
 struct GiftCodeRequest {

@@ -151,32 +151,31 @@ engine::Async<bool> FirebaseServiceController::WaitForAuth(double seconds) {
 
 void FirebaseServiceController::SignInWithFBToken(std::string token, TextCallback successCallback,
                                                   TextCallback failCallback) {
-    if (!firebaseAuth) {
-        engine::LogWarning("the backend can't sign in: it did not start on this device");
-        Call(failCallback, SIGN_IN_ERROR);
-        return;
-    }
     platform::BackendCredential credential;
     credential.kind = platform::BackendCredential::Kind::SocialToken;
     credential.token = std::move(token);
-    StartAsync(AwaitSignIn(firebaseAuth->SignIn(std::move(credential)), false, std::move(successCallback),
-                           std::move(failCallback)));
+    SignIn(std::move(credential), false, std::move(successCallback), std::move(failCallback));
 }
 
 void FirebaseServiceController::SignInWithAppleId(std::string identityToken, std::string authorizationCode,
                                                   std::string rawNonce, TextCallback successCallback,
                                                   TextCallback failCallback) {
-    if (!firebaseAuth) {
-        engine::LogWarning("the backend can't sign in: it did not start on this device");
-        Call(failCallback, SIGN_IN_ERROR);
-        return;
-    }
     platform::BackendCredential credential;
     credential.kind = platform::BackendCredential::Kind::Apple;
     credential.token = std::move(identityToken);
     credential.authorizationCode = std::move(authorizationCode);
     credential.rawNonce = std::move(rawNonce);
-    StartAsync(AwaitSignIn(firebaseAuth->SignIn(std::move(credential)), true, std::move(successCallback),
+    SignIn(std::move(credential), true, std::move(successCallback), std::move(failCallback));
+}
+
+void FirebaseServiceController::SignIn(platform::BackendCredential credential, bool apple,
+                                       TextCallback successCallback, TextCallback failCallback) {
+    if (!firebaseAuth) {
+        engine::LogWarning("the backend can't sign in: it did not start on this device");
+        Call(failCallback, SIGN_IN_ERROR);
+        return;
+    }
+    StartAsync(AwaitSignIn(firebaseAuth->SignIn(std::move(credential)), apple, std::move(successCallback),
                            std::move(failCallback)));
 }
 

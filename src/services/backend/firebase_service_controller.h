@@ -140,6 +140,9 @@ private:
     std::optional<std::string> RemoteOr(std::string_view key, std::string_view asset) const;
     std::string RemoteOrRequired(std::string_view key, std::string_view asset) const;
     std::vector<std::string> ReadIds(std::string_view key, bool& valid) const;
+    // Signs in with the credential, unless the backend did not start here (logged, SIGN_IN_ERROR).
+    void SignIn(platform::BackendCredential credential, bool apple, TextCallback successCallback,
+                TextCallback failCallback);
     engine::Async<> AwaitSignIn(engine::Future<platform::SignInResult> signIn, bool apple,
                                 TextCallback successCallback, TextCallback failCallback);
     engine::Async<> CompareWithCloud(std::string userId,

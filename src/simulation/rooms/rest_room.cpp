@@ -124,13 +124,7 @@ void RestRoom::Unlock() {
     }
     const LevelData* current = CurrentLevel();
     isMachineUnlocked = !data || (current ? current->id : 0) >= data->unlock;
-    auto& children = GetObject().children();
-    if (children.size() > 0)
-        children[0]->SetActive(!isMachineUnlocked);
-    if (children.size() > 1)
-        children[1]->SetActive(isMachineUnlocked);
-    if (!levelLooks.empty())
-        ShowLevelLook(levelLooks, ItemLevel(id));
+    ShowLockedOrOpen(ItemLevel(id));
 }
 
 float RestRoom::CleaningTime() const {

@@ -123,7 +123,6 @@ protected:
 private:
     engine::Routine IterateOrders(bool fastForward);
     engine::Routine Order(bool fastForward);
-    engine::Routine WaitForPreOrder(engine::Ref<engine::Object> customer);
     void Serve();
     void HandOn(CustomerController& guest);
     void SeatCompanion(CustomerController& guest);

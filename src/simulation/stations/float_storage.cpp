@@ -78,21 +78,12 @@ engine::Routine FloatStorage::UpdateQueue() {
 }
 
 void FloatStorage::CompleteWork() {
-    CustomerController* guest = line.FirstWaiting();
+    CustomerController* guest = ServeFirstWaiting(SERVED_DELAY_MS);
     if (!guest)
         return;
-    line.RemoveWaiting(guest->GetObject());
-    guest->StopWaiting(SERVED_DELAY_MS);
-    if (timeRemain > 0 && character)
-        character->PlayAnimation(CharacterBase::IDLE, false);
     guest->state = CustomerState::Done;
-    timeRemain = 0;
     GiveFloat(*guest);
-    const auto* products = ProductFactory::Instance();
-    const int reward = products ? products->GetFoodReward(itemId) : 0;
-    // The level the guest came in pays; a level that has ended takes nothing.
-    GameController::CountOn(&GameController::coinGain, reward, guest->ticket);
-    guest->SpawnCoinEffect(reward);
+    PayForItem(*guest);
     guest->SpawnTargetProp(static_cast<int>(TargetPropKind::Coins));
     PlayStationAnimation("Completed");
     PlayFloorSound(handOutClip);

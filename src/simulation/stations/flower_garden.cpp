@@ -33,14 +33,9 @@ void FlowerGarden::BeforeAnnounce(CustomerController& head) {
 }
 
 void FlowerGarden::CompleteWork() {
-    CustomerController* guest = line.FirstWaiting();
+    CustomerController* guest = ServeFirstWaiting(SERVED_DELAY_MS);
     if (!guest)
         return;
-    line.RemoveWaiting(guest->GetObject());
-    guest->StopWaiting(SERVED_DELAY_MS);
-    if (timeRemain > 0 && character)
-        character->PlayAnimation(CharacterBase::IDLE, false);
-    timeRemain = 0;
     guest->completedOrderIds.push_back(itemId);
 }
 

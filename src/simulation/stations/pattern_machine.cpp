@@ -71,6 +71,16 @@ int MachineBase::CoinMultiplier() {
 
 // --- initialisation and duration
 
+void PatternMachine::ShowLockedOrOpen(int level) {
+    auto& children = GetObject().children();
+    if (children.size() > 0)
+        children[0]->SetActive(!isMachineUnlocked);
+    if (children.size() > 1)
+        children[1]->SetActive(isMachineUnlocked);
+    if (!levelLooks.empty())
+        ShowLevelLook(levelLooks, level);
+}
+
 void PatternMachine::InitMachine() {
     state = MachineStates::Standby;
     const MachineData* data = nullptr;
@@ -90,13 +100,7 @@ void PatternMachine::InitMachine() {
         if (auto* prefs = Prefs())
             prefs->SetInt(UpgradeKey(), UPGRADE_POP_ARMED);
 
-    auto& children = GetObject().children();
-    if (children.size() > 0)
-        children[0]->SetActive(!isMachineUnlocked);
-    if (children.size() > 1)
-        children[1]->SetActive(isMachineUnlocked);
-    if (!levelLooks.empty())
-        ShowLevelLook(levelLooks, level);
+    ShowLockedOrOpen(level);
 
     isWorkDone = true;
     timeRemain = 0;

@@ -102,6 +102,10 @@ protected:
     // While locked every message is ignored, except at stations without that gate.
     bool ignoresMessagesWhileLocked = true;
 
+    // The station's first child shows while it is locked, its second once it is open; the level look
+    // of the item's level shows.
+    void ShowLockedOrOpen(int level);
+
     // --- what each station says for itself
     // The tap handler (OnSelectTopping and the like); usually QueueTask with the station's check.
     virtual void TapHandler() = 0;

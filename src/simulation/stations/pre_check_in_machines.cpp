@@ -112,11 +112,7 @@ bool SimplePreCheckInMachine::HeadReady(const CustomerController& head) const {
 }
 
 void SimplePreCheckInMachine::CompleteWork() {
-    if (timeRemain > 0) {
-        if (character)
-            character->PlayAnimation(CharacterBase::IDLE, false);
-        timeRemain = 0;
-    }
+    EndServing();
     CustomerController* guest = line.FirstWaiting();
     if (!guest)
         return;
@@ -154,9 +150,7 @@ void WelcomeGate::CompleteTakingCustomer(CustomerController& guest) {
 }
 
 void WelcomeGate::CompleteWork() {
-    if (timeRemain > 0 && character)
-        character->PlayAnimation(CharacterBase::IDLE, false);
-    timeRemain = 0;
+    EndServing();
     timeLeft = timeActiveMax;
     if (gate)
         gate->PlayAnimation(WORK_STATE);

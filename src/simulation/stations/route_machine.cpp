@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "simulation/floor/floor_links.h"
+#include "simulation/foods/food_factory.h"
 #include "simulation/guests/customer_controller.h"
 #include "simulation/level/floor_services.h"
 
@@ -20,6 +21,29 @@ RouteMachine::RouteMachine() {
 }
 
 // --- the cycle
+
+void RouteMachine::EndServing() {
+    if (timeRemain > 0 && character)
+        character->PlayAnimation(CharacterBase::IDLE, false);
+    timeRemain = 0;
+}
+
+CustomerController* RouteMachine::ServeFirstWaiting(int servedDelayMs) {
+    CustomerController* guest = line.FirstWaiting();
+    if (!guest)
+        return nullptr;
+    line.RemoveWaiting(guest->GetObject());
+    guest->StopWaiting(servedDelayMs);
+    EndServing();
+    return guest;
+}
+
+void RouteMachine::PayForItem(CustomerController& guest) {
+    const auto* products = ProductFactory::Instance();
+    const int reward = products ? products->GetFoodReward(itemId) : 0;
+    GameController::CountOn(&GameController::coinGain, reward, guest.ticket);
+    guest.SpawnCoinEffect(reward);
+}
 
 void RouteMachine::Work() {
     isWorkDone = false;

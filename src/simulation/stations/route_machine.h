@@ -44,6 +44,14 @@ protected:
     CustomerController* HandedGuest(engine::Object& customer);
     // A tap sends the assistant here when somebody waits.
     void TapHandler() override;
+    // Serving ends the assistant's cycle: an assistant still at work turns idle and the clock is spent.
+    void EndServing();
+    // The earliest guest handed over, off the waiting list with its wait ending `servedDelayMs` later,
+    // and the cycle ended; nullptr, with nothing done, when nobody waits.
+    CustomerController* ServeFirstWaiting(int servedDelayMs);
+    // The item's value goes into the coins of the level the guest came in (a level that has ended
+    // takes nothing) and shows over the guest.
+    void PayForItem(CustomerController& guest);
     // Whether a cycle may start; by default, somebody waits to be served.
     virtual bool CanProcessWork() { return line.HasWaiting(); }
 

@@ -75,9 +75,7 @@ bool SouvenirStall::CanProcessWork(int) {
 }
 
 void SouvenirStall::CompleteWork() {
-    if (timeRemain > 0 && character)
-        character->PlayAnimation(CharacterBase::IDLE, false);
-    timeRemain = 0;
+    EndServing();
     // Kept as it was: the stock is not tested here, so the magic hat sells from an empty stall and
     // leaves the stock below 0 until the next refill.
     if (CustomerController* guest = line.FirstWaiting())

@@ -3,8 +3,9 @@
 past them: mark_tutorials_seen.py DATA.DAT|RECORD.json... [--key KEY]. A record's JSON is updated in
 place; a data.dat is read and written in the save file's byte layout."""
 import json
-import struct
 import sys
+
+from make_save import record_bytes
 
 # Paris's tutorials (401000 + the level where each starts), the tips for the level conditions and for
 # full hands, and the tips for the first order of each product that needs its own station.
@@ -40,12 +41,4 @@ for path in args:
     tail = data[at + n:]
     record = json.loads(text)
     mark(record)
-    text = json.dumps(record, separators=(",", ":"))
-    out = bytes(ord(c) ^ ord(key[i % len(key)]) for i, c in enumerate(text))
-    n, length = len(out), b""
-    while True:
-        low, n = n & 0x7F, n >> 7
-        length += bytes([low | (0x80 if n else 0)])
-        if not n:
-            break
-    open(path, "wb").write(data[:22] + length + out + tail)
+    open(path, "wb").write(data[:22] + record_bytes(json.dumps(record, separators=(",", ":")), key) + tail)

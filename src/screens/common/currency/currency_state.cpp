@@ -442,4 +442,18 @@ void CurrencyState::DecreaseGemWithEffect(int amount) {
     data->SetGem(static_cast<long long>(balance) - amount);
 }
 
+void TopBarTurn::Take(std::string state) {
+    if (auto* bar = CurrencyState::Instance()) {
+        bar->ChangeState(std::move(state), true);
+        taken_ = true;
+    }
+}
+
+void TopBarTurn::GiveBack() {
+    if (taken_)
+        if (auto* bar = CurrencyState::Instance())
+            bar->ReturnToPreviousState();
+    taken_ = false;
+}
+
 } // namespace brellow

@@ -135,4 +135,15 @@ private:
     bool subscribed_ = false;
 };
 
+// A screen's turn with the top bar: Take shows the screen's panel set with the previous one kept,
+// GiveBack shows the previous set again, once however often it is called.
+class TopBarTurn {
+public:
+    void Take(std::string state);
+    void GiveBack();
+
+private:
+    bool taken_ = false;
+};
+
 } // namespace brellow

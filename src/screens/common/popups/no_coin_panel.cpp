@@ -6,7 +6,6 @@
 #include "engine/ui/state_machine.h"
 #include "foundation/save/data_controller.h"
 #include "screens/common/currency/currency_state.h"
-#include "screens/common/popup/popup_animation.h"
 #include "screens/common/popups/panel_motion.h"
 #include "services/backend/firebase_service_controller.h"
 
@@ -18,20 +17,6 @@ namespace {
 void SetLabel(engine::Ref<engine::ui::Label>& label, const std::string& text) {
     if (auto* l = label.Get())
         l->SetText(text);
-}
-
-// The panel's spring when it has one, else the kit's plain fade.
-void Appear(engine::Object& o) {
-    if (auto* spring = o.GetComponent<PopupAnimation>())
-        spring->Appear();
-    else
-        PanelMotion::Appear(o);
-}
-void Disappear(engine::Object& o) {
-    if (auto* spring = o.GetComponent<PopupAnimation>())
-        spring->Disappear();
-    else
-        PanelMotion::Disappear(o);
 }
 
 void OpenGemShop() {
@@ -60,7 +45,7 @@ void NoCoinPanel::SetPopup(std::function<void()> evt, int lack, std::string sour
     SetLabel(coinRealText, std::to_string(data && data->HasGameData() ? data->Coin() : 0));
     SetLabel(gemText, std::to_string(NoCoinGemPrice(coinLack)));
     GetObject().SetActive(true);
-    Appear(GetObject());
+    PanelAppear(GetObject());
     PanelMotion::Play(openClip);
     // Filled twice, the popup still acts once per press.
     if (auto* button = buttonAction.Get()) {
@@ -85,7 +70,7 @@ void NoCoinPanel::Evt_Purchase() {
         OpenGemShop();
         return;
     }
-    Disappear(GetObject());
+    PanelDisappear(GetObject());
     const int coins = data->Coin();
     if (auto* bar = CurrencyState::Instance()) {
         bar->DecreaseCoinWithEffect(coins);
@@ -108,7 +93,7 @@ engine::Async<> NoCoinPanel::HideLater(engine::Ref<engine::Object> popup, double
 }
 
 void NoCoinPanel::OnClickClose() {
-    Disappear(GetObject());
+    PanelDisappear(GetObject());
     PanelMotion::DestroyAfter(GetObject(), static_cast<float>(CLOSE_DELAY));
 }
 

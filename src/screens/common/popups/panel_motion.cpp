@@ -5,6 +5,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/rect_transform.h"
 #include "foundation/audio/audio_controller.h"
+#include "screens/common/popup/popup_animation.h"
 
 namespace brellow {
 namespace {
@@ -52,6 +53,20 @@ void PanelMotion::DestroyAfter(engine::Object& panel, float seconds) {
 void PanelMotion::Play(const std::string& clip) {
     if (auto* audio = AudioController::Instance(); audio && !clip.empty())
         audio->PlaySound(clip);
+}
+
+void PanelAppear(engine::Object& panel) {
+    if (auto* spring = panel.GetComponent<PopupAnimation>())
+        spring->Appear();
+    else
+        PanelMotion::Appear(panel);
+}
+
+void PanelDisappear(engine::Object& panel) {
+    if (auto* spring = panel.GetComponent<PopupAnimation>())
+        spring->Disappear();
+    else
+        PanelMotion::Disappear(panel);
 }
 
 } // namespace brellow

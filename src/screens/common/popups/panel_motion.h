@@ -23,4 +23,9 @@ struct PanelMotion {
     static void Play(const std::string& clip);
 };
 
+// A panel's "Appear" and "Disappear": its spring (PopupAnimation) when it has one, else the kit's
+// animator and fade.
+void PanelAppear(engine::Object& panel);
+void PanelDisappear(engine::Object& panel);
+
 } // namespace brellow

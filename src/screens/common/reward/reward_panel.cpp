@@ -2,7 +2,6 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/render/renderer.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/selectable.h"
@@ -11,6 +10,7 @@
 #include "screens/common/currency/currency_state.h"
 #include "screens/common/popups/panel_motion.h"
 #include "screens/common/reward/pending_rewards.h"
+#include "screens/common/reward/prop_burst.h"
 
 #include <algorithm>
 
@@ -22,9 +22,6 @@ constexpr float kShineLow = 0.9f, kShineHigh = 1.06f;
 constexpr float kBoxShakeDegrees = 8; // the gift box rocks this far each way
 constexpr float kBoxShakeSeconds = 0.12f;
 constexpr float kElementPopSeconds = 0.3f;
-constexpr float kPropNearer = 0.1f;
-constexpr float kPropFadeStart = 0.6f, kPropFadeLength = 0.4f;
-constexpr float kPropFlight = 0.5f;
 
 void SetShown(const engine::Ref<engine::Object>& o, bool on) {
     if (auto* p = o.Get())
@@ -388,50 +385,8 @@ void RewardPanel::SpawnClaimEffect() {
 void RewardPanel::SpawnEffect(int index, int amount) {
     if (index < 0 || index >= static_cast<int>(props.size()))
         return;
-    auto* templ = props[index].Get();
-    if (!templ)
-        return;
-    auto& engine = engine::Engine::Get();
-    const glm::vec3 start = ElementPoint(index);
-    auto& random = engine.random();
-    const std::string clip = rewardClip;
-    for (int i = 0; i < amount; ++i) {
-        const float d = kPropFlight + PROP_STEP * static_cast<float>(i);
-        engine::Object* prop =
-            engine.Instantiate(*templ, nullptr, [](engine::Object& o) { o.SetActive(true); });
-        if (!prop)
-            return;
-        prop->SetPosition(start - glm::vec3(0, 0, kPropNearer));
-        const glm::vec3 burst = prop->Position() + glm::vec3(random.Range(-PROP_SPREAD, PROP_SPREAD),
-                                                             random.Range(-PROP_SPREAD, PROP_SPREAD), 0);
-        engine::Ref<engine::Object> held(prop);
-        engine::TweenPosition(*prop, burst, d)
-            .Ease(engine::Ease::OutCubic)
-            .Realtime()
-            .OnComplete([held, d, clip] {
-                if (!held)
-                    return;
-                engine::TweenPosition(*held.Get(), held->Position() + glm::vec3(0, PROP_RISE, 0), d)
-                    .Ease(engine::Ease::InOutCubic)
-                    .Realtime()
-                    .OnComplete([held, clip] {
-                        PanelMotion::Play(clip);
-                        if (held)
-                            engine::Engine::Get().Destroy(held.Get());
-                    });
-            });
-        std::vector<engine::Renderer*> parts;
-        prop->GetComponentsInChildren(parts);
-        for (auto* part : parts) {
-            engine::Ref<engine::Renderer> r(part);
-            engine::Tween::To<float>(
-                part, 1, 0, kPropFadeLength + PROP_STEP * static_cast<float>(i),
-                [r](const float& a) { r.Get()->color = engine::Color::White().WithAlpha(a); })
-                .Delay(kPropFadeStart + PROP_STEP * static_cast<float>(i))
-                .Ease(engine::Ease::EaseInOut)
-                .Realtime();
-        }
-    }
+    if (auto* templ = props[index].Get())
+        PropBurst::Fly(*templ, ElementPoint(index), amount, rewardClip, engine::Ease::EaseInOut);
 }
 
 } // namespace brellow

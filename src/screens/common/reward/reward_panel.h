@@ -47,9 +47,6 @@ public:
     static constexpr float CLOSE_DELAY = 0.2f; // real seconds from collect to the panel's end
     static constexpr int GEM_PROPS = 4, COIN_PROPS = 13, HEART_PROPS = 7;
     static constexpr int MAX_BOOST_PROPS = 12;
-    static constexpr float PROP_SPREAD = 1.5f;  // world units a prop bursts out
-    static constexpr float PROP_RISE = 3;       // world units it then rises
-    static constexpr float PROP_STEP = 0.06f;   // seconds between props
     static constexpr float ELEMENT_POP = 0.08f; // seconds between the elements' pops
 
     std::string adsName = DEFAULT_ADS;

@@ -3,7 +3,6 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/ui/state_machine.h"
-#include "screens/common/currency/currency_state.h"
 #include "screens/common/popups/popups.h"
 
 namespace brellow {
@@ -22,18 +21,12 @@ void SubscribeState::OnEnable() {
     if (auto* toggle = confirm.Get())
         toggle->SetIsOnWithoutNotify(false);
     OnChangeConfirmValue();
-    if (auto* bar = CurrencyState::Instance()) {
-        bar->ChangeState("EmptyState", true);
-        barChanged_ = true;
-    }
+    barTurn_.Take("EmptyState");
 }
 
 void SubscribeState::OnDisable() {
     // Left some other way than its close button: the top bar still comes back.
-    if (barChanged_)
-        if (auto* bar = CurrencyState::Instance())
-            bar->ReturnToPreviousState();
-    barChanged_ = false;
+    barTurn_.GiveBack();
 }
 
 void SubscribeState::OnChangeConfirmValue() {
@@ -65,10 +58,7 @@ void SubscribeState::OnClickCloseBtn() {
 engine::Async<> SubscribeState::Close() {
     if (auto* m = motion.Get())
         m->Disappear();
-    if (barChanged_)
-        if (auto* bar = CurrencyState::Instance())
-            bar->ReturnToPreviousState();
-    barChanged_ = false;
+    barTurn_.GiveBack();
     co_await engine::RealSeconds(CLOSE_DELAY);
     if (auto* holder = popupHolder.Get())
         engine::Engine::Get().Destroy(holder);

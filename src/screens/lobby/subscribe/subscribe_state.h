@@ -8,6 +8,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "engine/ui/selectable.h"
+#include "screens/common/currency/currency_state.h"
 #include "screens/lobby/panel_motion.h"
 
 namespace brellow {
@@ -38,7 +39,7 @@ public:
 private:
     engine::Async<> Close();
     bool closing_ = false;
-    bool barChanged_ = false;
+    TopBarTurn barTurn_;
 };
 
 } // namespace brellow

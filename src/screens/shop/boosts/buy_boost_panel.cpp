@@ -10,7 +10,6 @@
 #include "foundation/save/data_controller.h"
 #include "foundation/tables/boost_data.h"
 #include "monetization/ads/ads_controller.h"
-#include "screens/common/currency/currency_state.h"
 #include "screens/common/popups/panel_motion.h"
 #include "screens/common/reward/reward_panel.h"
 #include "screens/shop/offer_button.h"
@@ -37,15 +36,9 @@ bool PauseScreenOpen() {
 
 } // namespace
 
-const char* BoostSpendSource(BoostType type) {
-    switch (type) {
-    case BoostType::MoveSpeed: return "MoveSpeed";
-    case BoostType::WorkSpeed: return "WorkSpeed";
-    case BoostType::GoldEarn: return "GoldEarn";
-    case BoostType::Magic: return "Magic";
-    case BoostType::Candy: return "Candy";
-    }
-    return "Boost";
+std::string BoostSpendSource(BoostType type) {
+    const std::string_view name = engine::EnumName(type);
+    return name.empty() ? "Boost" : std::string(name);
 }
 
 Pack BoostOfferPack(BoostType type, int amount) {
@@ -90,10 +83,7 @@ BuyBoostPanel* BuyBoostPanel::Spawn(BoostType type, std::function<void()> onClos
 
 void BuyBoostPanel::OnEnable() {
     closing_ = false;
-    if (auto* bar = CurrencyState::Instance()) {
-        bar->ChangeState(GEM_BAR, true);
-        barChanged_ = true;
-    }
+    barTurn_.Take(GEM_BAR);
 }
 
 void BuyBoostPanel::Init(BoostType type, std::function<void()> onCloseCallback) {
@@ -197,10 +187,7 @@ void BuyBoostPanel::OnClickClose() {
     if (closing_)
         return;
     closing_ = true;
-    if (barChanged_)
-        if (auto* bar = CurrencyState::Instance())
-            bar->ReturnToPreviousState();
-    barChanged_ = false;
+    barTurn_.GiveBack();
     StartAsync(CloseLater(this));
 }
 

@@ -9,6 +9,7 @@
 #include "engine/ui/graphic.h"
 #include "foundation/tables/boost_type.h"
 #include "foundation/tables/pack.h"
+#include "screens/common/currency/currency_state.h"
 
 #include <functional>
 #include <string>
@@ -17,7 +18,7 @@
 namespace brellow {
 
 // The boost's name as the spend log gives it ("MoveSpeed", ..., "Candy").
-const char* BoostSpendSource(BoostType type);
+std::string BoostSpendSource(BoostType type);
 // What a boost offer hands out: `amount` of one boost and nothing else.
 Pack BoostOfferPack(BoostType type, int amount);
 
@@ -65,7 +66,8 @@ private:
     static engine::Async<> AdRewardLater(engine::Ref<BuyBoostPanel> self);
     static engine::Async<> CloseLater(engine::Ref<BuyBoostPanel> self);
 
-    bool closing_ = false, barChanged_ = false;
+    bool closing_ = false;
+    TopBarTurn barTurn_;
 };
 
 } // namespace brellow

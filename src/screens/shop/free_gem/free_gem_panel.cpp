@@ -7,6 +7,7 @@
 #include "foundation/util/services.h"
 #include "foundation/util/utils.h"
 #include "monetization/ads/ads_controller.h"
+#include "screens/common/popups/panel_motion.h"
 #include "screens/common/reward/reward_panel.h"
 #include "screens/shop/free_gem/ladder_rules.h"
 #include "screens/shop/offer_button.h"

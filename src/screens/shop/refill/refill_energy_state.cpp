@@ -87,10 +87,7 @@ void RefillEnergyState::OnEnable() {
     InitiatePanel();
     PanelMotion::Play(openClip);
     Log("energy_panel_open");
-    if (auto* bar = CurrencyState::Instance()) {
-        bar->ChangeState(ENERGY_BAR, true);
-        barChanged_ = true;
-    }
+    barTurn_.Take(ENERGY_BAR);
     ShowBuyEnergyButton(false);
 }
 
@@ -99,10 +96,7 @@ void RefillEnergyState::OnDisable() {
         bus->RemoveSubcriber(KivMessageType::OnDataChange, this);
     subscribed_ = false;
     // Left some other way than its close button: the bar still gets its panels back.
-    if (barChanged_)
-        if (auto* bar = CurrencyState::Instance())
-            bar->ReturnToPreviousState();
-    barChanged_ = false;
+    barTurn_.GiveBack();
     ShowBuyEnergyButton(true);
 }
 
@@ -238,10 +232,7 @@ void RefillEnergyState::ClickClose() {
         return;
     closing_ = true;
     PanelDisappear(GetObject());
-    if (barChanged_)
-        if (auto* bar = CurrencyState::Instance())
-            bar->ReturnToPreviousState();
-    barChanged_ = false;
+    barTurn_.GiveBack();
     StartAsync(CloseLater(this));
 }
 

@@ -9,6 +9,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/state_machine.h"
 #include "foundation/bus/message.h"
+#include "screens/common/currency/currency_state.h"
 
 #include <string>
 
@@ -60,7 +61,8 @@ private:
     void SendDataChange();
     void ShowBuyEnergyButton(bool shown);
 
-    bool subscribed_ = false, barChanged_ = false, closing_ = false;
+    bool subscribed_ = false, closing_ = false;
+    TopBarTurn barTurn_;
     int purchaseListener_ = 0;
 };
 

@@ -1,0 +1,19 @@
+# Sourced by the window tests: a work folder and a virtual screen of 1280x720 on a display number
+# nobody uses, both gone at exit with the game (game_pid) if it still runs. Sets work, display and
+# DISPLAY; start_screen starts the screen and waits for it.
+work=$(mktemp -d)
+n=$((90 + RANDOM % 400))
+while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+display=":$n"
+cleanup() {
+    [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null
+    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+start_screen() {
+    Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+    export DISPLAY="$display"
+}
