@@ -261,7 +261,9 @@ platform::Status Game::Start() {
     if (!platform::LoadGameFonts(*p.fonts, error))
         return platform::Status::Failure(error);
     p.renderer = std::make_unique<engine::RenderSystem>(e, p.sprites);
+    // Nobody watches a headless run: it builds a frame only for a picture it saves.
     p.renderer->SetPresentEveryFrame(!options_.headless);
+    p.renderer->SetDrawEveryFrame(!options_.headless);
     p.ui = std::make_unique<engine::ui::UiSystem>(
         e, engine::ui::UiSystem::Resources::FromLibraries(p.sprites, *p.fonts));
     p.ui->AttachTo(*p.renderer);

@@ -114,7 +114,7 @@ std::vector<std::string> OpenScreens(Game& game) {
     return out;
 }
 
-engine::Json ScreenReport(Game& game) {
+engine::Json ScreenReport(Game& game, bool withEvents) {
     auto& engine = game.engine();
     engine::Json state = engine::Json::object();
     state["scene"] = engine.activeScene() ? engine.activeScene()->name() : std::string();
@@ -138,7 +138,8 @@ engine::Json ScreenReport(Game& game) {
     state["pictures"] = Pictures(game);
     state["record"] = FieldOr(board::record, engine::Json::object());
     state["level"] = FieldOr(board::level, engine::Json::object());
-    state["events"] = FieldOr(board::events, engine::Json::array());
+    if (withEvents)
+        state["events"] = FieldOr(board::events, engine::Json::array());
     state["notifications"] = FieldOr(board::notifications, engine::Json::array());
     state["ads"] = FieldOr(board::ads, engine::Json::object());
     state["inhouse"] = FieldOr(board::inhouse, engine::Json::object());

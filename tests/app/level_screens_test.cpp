@@ -4,6 +4,7 @@
 #include "app/game.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/state_machine.h"
 #include "engine/ui/ui_system.h"
 #include "foundation/save/data_controller.h"
@@ -146,6 +147,37 @@ TEST(WinScreen, ContinueCreditsTheWinOnceAndReturnsToTheLobby) {
     EXPECT_EQ(paris.record().coin, before + credited);
     EXPECT_EQ(paris.record().levelsDoneByHotel.at(0), 1);
     EXPECT_EQ(paris.Events("level_win"), 1);
+}
+
+// The win screen stays in the hotel's scene from one level to the next: each win's shine and
+// confetti start afresh, from where the confetti hangs before its first fall, and add no tweens.
+TEST(WinScreen, EachWinCelebratesAfreshFromTheSamePlaces) {
+    Paris paris(1);
+    ASSERT_TRUE(paris.InPlay());
+    paris.StopPlay(30);
+    ASSERT_TRUE(paris.RunUntil([&] { return paris.Main() == "WinState"; }, 5));
+    auto* win = paris.game->engine().FindObjectOfType<brellow::WinState>();
+    ASSERT_NE(win->confetti.Get(), nullptr);
+    auto& pieces = win->confetti.Get()->children();
+    ASSERT_FALSE(pieces.empty());
+    // Each time, the same moment of the celebration, once the stars have popped in.
+    auto celebration = [&] {
+        paris.Run(2.5);
+        std::vector<glm::vec3> at;
+        for (auto& piece : pieces)
+            at.push_back(piece->transform.localPosition);
+        return std::pair{engine::Tween::Count(), at};
+    };
+    const auto first = celebration();
+    for (int again = 0; again < 2; ++again) {
+        win->GetObject().SetActive(false);
+        paris.Run(0.5);
+        win->GetObject().SetActive(true);
+        const auto next = celebration();
+        EXPECT_EQ(next.first, first.first);
+        for (size_t i = 0; i < pieces.size(); ++i)
+            EXPECT_NEAR(glm::distance(next.second[i], first.second[i]), 0, 30) << "piece " << i;
+    }
 }
 
 TEST(SecondChance, BuyPaysItsPriceOnceAndGivesGuestsAndTime) {

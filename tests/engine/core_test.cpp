@@ -354,6 +354,46 @@ TEST_F(EngineTest, SameSeedAndStepsGiveTheSameRun) {
     EXPECT_EQ(a, b);
 }
 
+// A search of the tree answers as a fresh walk would after every kind of change, in tree order: a
+// search kept from before the change must never be handed out.
+TEST_F(EngineTest, FindObjectsOfTypeFollowsEveryChangeOfTheTree) {
+    auto* a = scene->CreateRoot("A");
+    auto* b = scene->CreateRoot("B");
+    MakeProbe(a, "a");
+    auto labels = [&](bool includeInactive = false) {
+        std::string out;
+        for (auto* p : engine.FindObjectsOfType<Probe>(includeInactive))
+            out += p->label;
+        return out;
+    };
+    EXPECT_EQ(labels(), "a");
+    Probe* c = MakeProbe(a->AddChild("C"), "c");
+    EXPECT_EQ(labels(), "ac");
+    MakeProbe(b, "b");
+    EXPECT_EQ(labels(), "acb");
+    a->SetActive(false);
+    EXPECT_EQ(labels(), "b");
+    EXPECT_EQ(labels(true), "acb");
+    a->SetActive(true);
+    EXPECT_EQ(labels(), "acb");
+    c->GetObject().SetParent(b);
+    EXPECT_EQ(labels(), "abc");
+    b->SetSiblingIndex(0);
+    EXPECT_EQ(labels(), "bca");
+    engine.Destroy(c); // gone from searches at once, though it lives to the end of the frame
+    EXPECT_EQ(labels(), "ba");
+    engine.Destroy(b);
+    Frames(1);
+    EXPECT_EQ(labels(), "a");
+    engine.RegisterScene("More", [](Scene& s) { s.CreateRoot("D")->AddComponent<Probe>()->label = "d"; });
+    engine.LoadScene("More");
+    EXPECT_EQ(labels(), "ad");
+    engine.UnloadSceneAsync("More");
+    Frames(1);
+    EXPECT_EQ(labels(), "a");
+    EXPECT_EQ(engine.FindObjectsOfType<Quiet>().size(), 0u);
+}
+
 TEST(CalendarTest, DatesAndDayOfYear) {
     struct Case {
         LocalDate date;

@@ -259,6 +259,34 @@ TEST_F(WorldTest, DrawFrameRunsInTheDrawPhaseAndPresentsOnce) {
     engine.SetDevice(nullptr);
 }
 
+// A run nobody watches: frames build nothing, the overlays only keep up (the UI's layout), and a
+// picture asked for is built from things as they stand.
+TEST_F(WorldTest, WithoutDrawingEveryFrameOnlyAPictureAskedForIsBuilt) {
+    FakeDevice device;
+    engine.SetDevice(&device);
+    render.SetPresentEveryFrame(false);
+    render.SetDrawEveryFrame(false);
+    int drawn = 0, keptUp = 0;
+    render.AddOverlay([&](RenderContext&) { ++drawn; },
+                      [&](glm::ivec2 screen) {
+                          EXPECT_EQ(screen, device.Size());
+                          ++keptUp;
+                      });
+    Add("world", {0, 0, 0});
+    engine.Frame(0.016);
+    engine.Frame(0.016);
+    EXPECT_TRUE(gDrawn.empty());
+    EXPECT_EQ(drawn, 0);
+    EXPECT_EQ(keptUp, 2);
+    EXPECT_EQ(device.submits + device.presents, 0);
+    render.PresentLastFrame();
+    EXPECT_EQ(gDrawn, (std::vector<std::string>{"world"}));
+    EXPECT_EQ(drawn, 1);
+    EXPECT_EQ(device.submits, 1);
+    EXPECT_EQ(device.presents, 1);
+    engine.SetDevice(nullptr);
+}
+
 TEST_F(WorldTest, CameraShowsTheDesignViewAndWidensOnNarrowScreens) {
     struct Case {
         glm::ivec2 screen;

@@ -1,11 +1,13 @@
 #include "playtest/campaign.h"
 
 #include "platform/clock.h"
+#include "platform/memory.h"
 #include "playtest/bot.h"
 #include "playtest/levels.h"
 #include "playtest/navigator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <regex>
@@ -142,8 +144,11 @@ public:
                 break;
             const bool win = LevelsDone(seat_.Look(), hotel) > before;
             win ? ++won_ : ++lost_;
-            levels_.push_back(
-                {{"hotel", hotel}, {"level", before + 1}, {"won", win}, {"coins", win ? Credit() : 0}});
+            levels_.push_back({{"hotel", hotel},
+                               {"level", before + 1},
+                               {"won", win},
+                               {"coins", win ? Credit() : 0},
+                               {"rssMb", std::lround(platform::ResidentMegabytes())}});
             lossesInARow = win ? 0 : lossesInARow + 1;
             if (lossesInARow >= kMostLossesInARow) {
                 failure = "lost " + std::to_string(lossesInARow) + " levels in a row";

@@ -1,13 +1,18 @@
 #include "playtest/seat.h"
 
 #include "app/screen_report.h"
+#include "engine/core/engine.h"
 
 namespace playtest {
 
 const engine::Json& HeadlessSeat::Look() {
     if (!look_)
-        look_ = app::ScreenReport(run_.game());
+        look_ = app::ScreenReport(run_.game(), false);
     return *look_;
+}
+
+double HeadlessSeat::Now() {
+    return run_.game().engine().time().unscaledTime;
 }
 
 void HeadlessSeat::Tap(glm::vec2 at) {

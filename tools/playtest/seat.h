@@ -14,7 +14,7 @@ namespace playtest {
 class Seat {
 public:
     virtual ~Seat() = default;
-    // What the screen shows and the published state now (app::ScreenReport).
+    // What the screen shows and the published state now (app::ScreenReport, without analytics).
     virtual const engine::Json& Look() = 0;
     virtual void Tap(glm::vec2 at) = 0;
     // A swipe from `from` to `to`, as a finger moves in a fifth of a second.
@@ -25,8 +25,8 @@ public:
     virtual bool Background(double seconds) = 0;
     // The game has quit or can no longer be reached.
     virtual bool Over() = 0;
-    // Real seconds since the game started.
-    double Now() { return Look().value("time", 0.0); }
+    // Real seconds since the game started: the look's `time`.
+    virtual double Now() { return Look().value("time", 0.0); }
 };
 
 // A seat at a headless run: a look is taken afresh after anything that runs the game.
@@ -39,6 +39,8 @@ public:
     void Pass(double seconds) override;
     bool Background(double seconds) override;
     bool Over() override { return run_.quit(); }
+    // Read from the engine, so that no look is taken only for the time.
+    double Now() override;
     HeadlessRun& run() { return run_; }
     // Takes the next look afresh: the run went on without the seat.
     void Forget() { look_.reset(); }

@@ -176,6 +176,7 @@ Engine::Engine(Config config) : config_(config), random_(config.seed) {
     gCurrent = this;
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
     persistent_->loaded_ = true;
+    detail::TreeChanged();
     templates_ = std::make_unique<Scene>("Templates", true);
 }
 
@@ -264,6 +265,7 @@ void Engine::Frame(double realDelta) {
             if (active_ == s)
                 active_ = nullptr;
             scenes_.erase(it);
+            detail::TreeChanged();
             if (!active_ && !scenes_.empty())
                 active_ = scenes_.front().get();
         }
@@ -380,6 +382,7 @@ void Engine::Activate(Object& o) {
     if (o.activeInHierarchy_)
         return;
     o.activeInHierarchy_ = true;
+    detail::TreeChanged();
     Ref<Object> keep(&o);
     for (size_t i = 0; i < o.components_.size(); ++i) {
         Component& c = *o.components_[i];
@@ -405,6 +408,7 @@ void Engine::Deactivate(Object& o) {
     if (!o.activeInHierarchy_)
         return;
     o.activeInHierarchy_ = false;
+    detail::TreeChanged();
     for (size_t i = 0; i < o.components_.size(); ++i) {
         Component& c = *o.components_[i];
         DisableComponent(c);
@@ -477,6 +481,7 @@ void Engine::Destroy(Component* component) {
     if (!component || component->destroyQueued_)
         return;
     component->destroyQueued_ = true;
+    detail::TreeChanged();
     destroyComponents_.emplace_back(component);
 }
 
@@ -563,6 +568,7 @@ Scene* Engine::LoadScene(const std::string& name) {
         return nullptr;
     }
     s->loaded_ = true;
+    detail::TreeChanged();
     if (!active_)
         active_ = s;
     std::vector<Ref<Object>> roots;
@@ -615,7 +621,32 @@ void Engine::DontDestroyOnLoad(Object& object) {
     auto owned = std::move(*it);
     from.erase(it);
     persistent_->roots_.push_back(std::move(owned));
+    detail::TreeChanged();
     root->SetSceneRecursive(persistent_.get());
+}
+
+namespace {
+void Collect(const Object& o, const TypeInfo& type, bool includeInactive, std::vector<Component*>& out) {
+    if (!includeInactive && !o.activeInHierarchy())
+        return;
+    for (auto& c : o.components())
+        if (!c->destroyQueued() && c->Type().IsA(type))
+            out.push_back(c.get());
+    for (auto& child : o.children())
+        Collect(*child, type, includeInactive, out);
+}
+} // namespace
+
+const std::vector<Component*>& Engine::FindComponents(const TypeInfo& type, bool includeInactive) const {
+    auto& found = found_[{&type, includeInactive}];
+    if (found.components && found.version == TreeVersion())
+        return *found.components;
+    found.components.emplace();
+    found.version = TreeVersion();
+    for (auto* s : SearchOrder())
+        for (auto& r : s->roots())
+            Collect(*r, type, includeInactive, *found.components);
+    return *found.components;
 }
 
 std::vector<Scene*> Engine::SearchOrder() const {
@@ -670,6 +701,7 @@ Object* Engine::CloneTree(const Object& original, Object* parent, Scene* scene,
         parent->children_.push_back(std::move(copy));
     else
         scene->roots_.push_back(std::move(copy));
+    detail::TreeChanged();
     for (auto& ch : original.children_)
         if (!ch->destroyQueued_)
             CloneTree(*ch, raw, scene, map);

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -171,10 +172,11 @@ public:
     }
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        const auto& found = FindComponents(T::StaticType(), includeInactive);
         std::vector<T*> out;
-        for (auto* s : SearchOrder())
-            for (auto& r : s->roots())
-                r->GetComponentsInChildren<T>(out, includeInactive);
+        out.reserve(found.size());
+        for (auto* c : found)
+            out.push_back(static_cast<T*>(c));
         return out;
     }
     // First active object with this name, in scene order.
@@ -191,6 +193,13 @@ private:
     friend class Component;
     friend class Scene;
     std::vector<Scene*> SearchOrder() const;
+    // The components that FindObjectsOfType lists, found again only once the tree has changed.
+    const std::vector<Component*>& FindComponents(const TypeInfo& type, bool includeInactive) const;
+    struct Found {
+        uint64_t version = 0;
+        std::optional<std::vector<Component*>> components;
+    };
+    mutable std::map<std::pair<const TypeInfo*, bool>, Found> found_;
     // Calls `call` on every active, enabled component of the loaded scenes, each guarded.
     void ForEachActiveComponent(const char* what, const std::function<void(Component&)>& call);
     void Activate(Object& object);   // object became active in the tree

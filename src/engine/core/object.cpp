@@ -8,7 +8,21 @@ namespace engine {
 
 // --- Component
 
-Component::~Component() = default;
+namespace {
+uint64_t gTreeVersion = 0;
+} // namespace
+
+uint64_t TreeVersion() {
+    return gTreeVersion;
+}
+
+void detail::TreeChanged() {
+    ++gTreeVersion;
+}
+
+Component::~Component() {
+    detail::TreeChanged();
+}
 
 const TypeInfo& Component::StaticType() {
     static const TypeInfo info = [] {
@@ -66,6 +80,7 @@ Object::~Object() {
     // Children first, then components, so that nothing outlives what it belongs to.
     children_.clear();
     components_.clear();
+    detail::TreeChanged();
 }
 
 Object* Object::Child(std::string_view childName) const {
@@ -94,6 +109,7 @@ Object* Object::AddChild(std::string childName) {
     raw->parent_ = this;
     raw->scene_ = scene_;
     children_.push_back(std::move(child));
+    detail::TreeChanged();
     if (activeInHierarchy_ && Engine::Exists())
         Engine::Get().Activate(*raw);
     return raw;
@@ -132,6 +148,7 @@ void Object::SetParent(Object* newParent) {
         newParent->children_.push_back(std::move(self));
     else
         target->roots_.push_back(std::move(self));
+    detail::TreeChanged();
     SetSceneRecursive(target);
     const bool nowActive = activeSelf_ && (parent_ ? parent_->activeInHierarchy_
                                                    : (scene_ && scene_->loaded_ && !scene_->templates_));
@@ -160,6 +177,7 @@ void Object::SetSiblingIndex(int index) {
     auto self = std::move(list[from]);
     list.erase(list.begin() + from);
     list.insert(list.begin() + index, std::move(self));
+    detail::TreeChanged();
 }
 
 std::string Object::Path() const {
@@ -193,6 +211,7 @@ Component* Object::AddComponent(const TypeInfo& type) {
     Component* raw = c.get();
     raw->object_ = this;
     components_.push_back(std::move(c));
+    detail::TreeChanged();
     if (activeInHierarchy_ && Engine::Exists())
         Engine::Get().Wake(*raw);
     return raw;
@@ -238,6 +257,7 @@ Object* Scene::CreateRoot(std::string objectName) {
     Object* raw = o.get();
     raw->scene_ = this;
     roots_.push_back(std::move(o));
+    detail::TreeChanged();
     if (loaded_ && !templates_ && Engine::Exists())
         Engine::Get().Activate(*raw);
     return raw;

@@ -18,6 +18,14 @@ class Component;
 class Engine;
 class Object;
 class Scene;
+
+// Moves on whenever the tree of objects changes: an object or a component made, moved, shown, hidden,
+// queued for destruction or gone, a scene loaded or unloaded. A search of the tree may keep its answer
+// for as long as this stands still.
+uint64_t TreeVersion();
+namespace detail {
+void TreeChanged();
+} // namespace detail
 struct TypeInfo;
 
 // Where an object sits relative to its parent. The floor is the x-y plane, y up; z only orders

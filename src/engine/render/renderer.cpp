@@ -85,8 +85,12 @@ RenderSystem::RenderSystem(Engine& engine, SpriteLibrary& sprites) : engine_(eng
     gRenderSystem = this;
     std::weak_ptr<bool> alive = alive_;
     engine.OnPhase(Phase::Draw, [this, alive] {
-        if (!alive.expired())
+        if (alive.expired())
+            return;
+        if (drawEveryFrame_)
             DrawFrame();
+        else
+            SkipFrame();
     });
 }
 
@@ -99,13 +103,22 @@ RenderSystem* RenderSystem::Current() {
     return gRenderSystem;
 }
 
-int RenderSystem::AddOverlay(std::function<void(RenderContext&)> draw) {
-    overlays_.emplace_back(nextOverlay_, std::move(draw));
+int RenderSystem::AddOverlay(std::function<void(RenderContext&)> draw,
+                             std::function<void(glm::ivec2 screen)> undrawn) {
+    overlays_.push_back({nextOverlay_, std::move(draw), std::move(undrawn)});
     return nextOverlay_++;
 }
 
 void RenderSystem::RemoveOverlay(int id) {
-    std::erase_if(overlays_, [id](auto& o) { return o.first == id; });
+    std::erase_if(overlays_, [id](auto& o) { return o.id == id; });
+}
+
+void RenderSystem::SkipFrame() {
+    GraphicsDevice* device = engine_.device();
+    const glm::ivec2 screen = device ? device->Size() : fallbackScreen_;
+    for (size_t i = 0; i < overlays_.size(); ++i)
+        if (auto undrawn = overlays_[i].undrawn) // an overlay may add or remove overlays
+            Engine::Guard(nullptr, "overlay", [&] { undrawn(screen); });
 }
 
 void RenderSystem::DrawFrame() {
@@ -133,11 +146,11 @@ void RenderSystem::DrawFrame() {
     for (size_t i = 0; i < overlays_.size(); ++i) {
         // Reset state that a renderer may have left, so each overlay starts alike.
         list_.SetBlend(BlendMode::Alpha);
-        auto draw = overlays_[i].second; // an overlay may add or remove overlays
+        auto draw = overlays_[i].draw; // an overlay may add or remove overlays
         Engine::Guard(nullptr, "overlay", [&] { draw(context); });
     }
     clear_ = camera ? camera->background : Color{0, 0, 0, 1};
-    if (device && presentEveryFrame_)
+    if (device && presentEveryFrame_ && drawEveryFrame_)
         PresentLastFrame();
 }
 
@@ -145,6 +158,8 @@ void RenderSystem::PresentLastFrame() {
     GraphicsDevice* device = engine_.device();
     if (!device)
         return;
+    if (!drawEveryFrame_)
+        DrawFrame();
     device->Clear(clear_);
     device->Submit(list_);
     device->Present();

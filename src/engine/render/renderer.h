@@ -66,15 +66,20 @@ public:
     ~RenderSystem();
     RenderSystem(const RenderSystem&) = delete;
     RenderSystem& operator=(const RenderSystem&) = delete;
-    // Called after the world, in registration order; the UI's canvases draw through this. Returns an id
-    // for RemoveOverlay.
-    int AddOverlay(std::function<void(RenderContext&)> draw);
+    // Called after the world, in registration order; the UI's canvases draw through this. `undrawn`, if
+    // given, runs instead on a frame that is not drawn (see SetDrawEveryFrame), for what the overlay
+    // keeps up to date as it draws (the UI's layout). Returns an id for RemoveOverlay.
+    int AddOverlay(std::function<void(RenderContext&)> draw,
+                   std::function<void(glm::ivec2 screen)> undrawn = {});
     void RemoveOverlay(int id);
     // Builds the frame's draw list; with a device, clears, submits and presents it.
     void DrawFrame();
     // Off: frames are built but reach the device only through PresentLastFrame (headless runs draw
     // only the pictures they save).
     void SetPresentEveryFrame(bool on) { presentEveryFrame_ = on; }
+    // Off: the Draw phase builds no list and only runs the overlays' `undrawn`; PresentLastFrame builds
+    // the frame as things stand (a run nobody watches builds only the pictures it saves).
+    void SetDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
     // Clears the device, submits the last built list and presents it.
     void PresentLastFrame();
     const DrawList& lastList() const { return list_; }
@@ -85,11 +90,19 @@ private:
     Engine& engine_;
     SpriteLibrary& sprites_;
     DrawList list_;
-    std::vector<std::pair<int, std::function<void(RenderContext&)>>> overlays_;
+    struct Overlay {
+        int id;
+        std::function<void(RenderContext&)> draw;
+        std::function<void(glm::ivec2)> undrawn;
+    };
+    // Runs the overlays' `undrawn` for a frame not drawn.
+    void SkipFrame();
+    std::vector<Overlay> overlays_;
     int nextOverlay_ = 1;
     glm::ivec2 fallbackScreen_{1920, 1080};
     Color clear_{0, 0, 0, 1};
     bool presentEveryFrame_ = true;
+    bool drawEveryFrame_ = true;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::vector<Renderer*> order_;
 };

@@ -14,10 +14,15 @@ UiSystem::Resources UiSystem::Resources::FromLibraries(SpriteLibrary& sprites, F
 
 void UiSystem::AttachTo(RenderSystem& render) {
     std::weak_ptr<bool> alive = alive_;
-    render.AddOverlay([this, alive](RenderContext& context) {
-        if (alive.lock())
-            Draw(context);
-    });
+    render.AddOverlay(
+        [this, alive](RenderContext& context) {
+            if (alive.lock())
+                Draw(context);
+        },
+        [this, alive](glm::ivec2 screen) {
+            if (alive.lock())
+                Layout(screen.x > 0 && screen.y > 0 ? screen : ScreenSize());
+        });
 }
 
 } // namespace engine::ui

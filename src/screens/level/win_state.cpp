@@ -69,6 +69,9 @@ void WinState::Awake() {
     if (auto* button = continueBtn.Get())
         if (auto* rect = button->GetComponent<engine::ui::RectTransform>())
             continueX_ = rect->anchoredPosition.x;
+    if (auto* rain = confetti.Get())
+        for (auto& piece : rain->children())
+            confettiHome_.push_back(piece->transform.localPosition);
 }
 
 void WinState::OnEnable() {
@@ -145,7 +148,10 @@ void WinState::Celebrate() {
             .Realtime()
             .OnComplete([clip = starClip] { PlayScreenSound(clip); });
     }
+    // The shine and the confetti loop for as long as the screen lives; a win before this one started
+    // theirs, so they start afresh instead of adding to them.
     if (auto* glow = shine.Get()) {
+        engine::Tween::KillAll(glow);
         engine::Ref<engine::Object> g(glow);
         engine::Tween::To<float>(glow, 0.0f, 360.0f, 9.0f,
                                  [g](float deg) {
@@ -158,8 +164,10 @@ void WinState::Celebrate() {
     if (auto* rain = confetti.Get()) {
         int n = 0;
         for (auto& piece : rain->children()) {
+            engine::Tween::KillAll(piece.get());
             engine::Ref<engine::Object> p(piece.get());
-            const glm::vec3 start = piece->transform.localPosition;
+            const glm::vec3 start =
+                size_t(n) < confettiHome_.size() ? confettiHome_[size_t(n)] : piece->transform.localPosition;
             const float fall = 2.4f + 0.37f * static_cast<float>(n % 5);
             const float spin = (n % 2 ? 1.0f : -1.0f) * (240.0f + 40.0f * static_cast<float>(n % 4));
             engine::Tween::To<float>(piece.get(), 0.0f, 1.0f, fall,

@@ -85,7 +85,8 @@ private:
     void PlaceContinue(float x);
     std::vector<engine::Tween> panelTweens_;
     bool x2Taken_ = false;
-    float continueX_ = 0; // Continue's place beside the video offer
+    float continueX_ = 0;                 // Continue's place beside the video offer
+    std::vector<glm::vec3> confettiHome_; // where each piece of confetti starts its fall
 };
 
 class LoseState : public LevelScreen {
