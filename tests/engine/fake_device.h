@@ -21,6 +21,13 @@ public:
         return {next++};
     }
     void UpdateTexture(engine::TextureHandle, int, int, const engine::Image&) override { ++updates; }
+    bool ReplaceTexture(engine::TextureHandle t, const engine::Image& image, bool) override {
+        auto it = textures.find(t.id);
+        if (it == textures.end())
+            return false;
+        it->second = {image.width, image.height};
+        return true;
+    }
     void DestroyTexture(engine::TextureHandle t) override { textures.erase(t.id); }
     bool LoadImage(const std::string& path, engine::Image& out, std::string& error) override {
         auto it = files.find(path);

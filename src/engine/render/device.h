@@ -55,6 +55,9 @@ public:
     const std::vector<Vertex>& vertices() const { return vertices_; }
     const std::vector<uint32_t>& indices() const { return indices_; }
     const std::vector<DrawCommand>& commands() const { return commands_; }
+    // Pixels the triangles cover on a screen of `screen` pixels, each cut to its clip and the screen:
+    // what drawing the list fills, counting every layer. Bare triangle areas, so it costs little.
+    double CoveredPixels(glm::ivec2 screen) const;
 
 private:
     DrawCommand& Current();
@@ -79,6 +82,9 @@ public:
     virtual glm::ivec2 Size() const = 0;
     virtual TextureHandle CreateTexture(const Image& image, bool smooth = true) = 0;
     virtual void UpdateTexture(TextureHandle texture, int x, int y, const Image& image) = 0;
+    // Gives `texture` new pixels of any size, keeping its handle; false if there is no such texture or
+    // the new one can't be made (the old one stays).
+    virtual bool ReplaceTexture(TextureHandle texture, const Image& image, bool smooth = true) = 0;
     virtual void DestroyTexture(TextureHandle texture) = 0;
     // Reads a PNG file into an image; false with `error` set when it can't.
     virtual bool LoadImage(const std::string& path, Image& out, std::string& error) = 0;

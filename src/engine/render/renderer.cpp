@@ -145,6 +145,7 @@ void RenderSystem::PresentLastFrame() {
     GraphicsDevice* device = engine_.device();
     if (!device)
         return;
+    sprites_.LoadPagesOf(*device, list_);
     device->Clear(clear_);
     device->Submit(list_);
     device->Present();
