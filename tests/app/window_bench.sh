@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # playtest bench under Xvfb: the busiest level played in a real window, every figure answered. The
 # figures that count things (draw calls, overdraw) must meet their targets in any build; those that
-# time things are held to theirs only in a release build, as the sanitizers slow everything.
+# time things are held to theirs only in a release build, as the sanitizers slow everything. Other
+# builds draw a smaller window, since software drawing takes most of a frame there.
 #   window_bench.sh PLAYTEST [release]
 set -u
 playtest="$1" timed="${2:-}"
@@ -20,8 +21,10 @@ Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
 export DISPLAY="$display"
+size=640x360
+[ "$timed" = release ] && size=1280x720
 SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
-    "$playtest" bench --data-dir "$work/data" >"$work/answer.json" 2>"$work/bench.log"
+    "$playtest" bench --size "$size" --data-dir "$work/data" >"$work/answer.json" 2>"$work/bench.log"
 status=$?
 answer=$(tail -1 "$work/answer.json")
 echo "window bench: $answer"

@@ -116,6 +116,52 @@ TEST(DrawList, DrawingSpritesOfOnePageIsOneCommand) {
     EXPECT_EQ(list.commands()[0].indexCount, 10u * (54 + 6));
 }
 
+TEST(DrawList, ARunTakesLaterTrianglesOnlyWhereNothingBetweenLiesUnderThem) {
+    // Squares of side 10 at x (y = 0), each of a texture; what lists each run holds, in draw order.
+    struct Square {
+        uint32_t texture;
+        float x;
+        bool clipped = false;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Square> squares;
+        std::vector<std::vector<int>> runs; // the squares of each run, by their place in `squares`
+    };
+    const Case cases[] = {
+        {"apart: back to the first run", {{1, 0}, {2, 20}, {1, 40}}, {{0, 2}, {1}}},
+        {"over the one between: a run of its own", {{1, 0}, {2, 20}, {1, 25}}, {{0}, {1}, {2}}},
+        {"past two runs", {{1, 0}, {2, 20}, {3, 40}, {1, 60}, {2, 80}}, {{0, 3}, {1, 4}, {2}}},
+        {"stops at the first run under it", {{1, 0}, {2, 20}, {3, 40}, {1, 45}}, {{0}, {1}, {2}, {3}}},
+        {"behind one it missed", {{1, 0}, {2, 0}, {1, 40}, {2, 60}}, {{0, 2}, {1, 3}}},
+        {"touching counts as over", {{1, 0}, {2, 10}, {1, 20}}, {{0}, {1}, {2}}},
+        {"another clip is another state", {{1, 0}, {2, 20}, {1, 40, true}}, {{0}, {1}, {2}}},
+    };
+    for (auto& c : cases) {
+        DrawList list;
+        std::vector<uint32_t> firstVertex;
+        for (auto& s : c.squares) {
+            const glm::vec2 corners[4] = {{s.x, 0}, {s.x + 10, 0}, {s.x + 10, 10}, {s.x, 10}};
+            if (s.clipped)
+                list.PushClip({0, 0, 500, 500});
+            list.SetTexture({s.texture});
+            firstVertex.push_back(uint32_t(list.vertices().size()));
+            list.AddQuad(corners, glm::vec4(0, 0, 1, 1), 0xffffffff);
+            if (s.clipped)
+                list.PopClip();
+        }
+        std::vector<std::vector<int>> runs;
+        for (auto& cmd : list.commands()) {
+            runs.emplace_back();
+            for (uint32_t i = cmd.firstIndex; i < cmd.firstIndex + cmd.indexCount; i += 6)
+                runs.back().push_back(
+                    int(std::find(firstVertex.begin(), firstVertex.end(), list.indices()[i]) -
+                        firstVertex.begin()));
+        }
+        EXPECT_EQ(runs, c.runs) << c.what;
+    }
+}
+
 TEST(DrawList, CoveredPixelsCountsLayersCutToClipAndScreen) {
     const auto square = [](DrawList& list, float x, float y, float side) {
         const glm::vec2 c[4] = {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};

@@ -2,13 +2,44 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
+namespace {
+
+// How many runs back a triangle may go to find one of its state.
+constexpr size_t kRunsLookedBack = 16;
+// Bounds closer than this share pixels, for all a rasteriser knows.
+constexpr float kApart = 1;
+
+bool Overlap(glm::vec4 a, glm::vec4 b) {
+    return a.x < b.z + kApart && b.x < a.z + kApart && a.y < b.w + kApart && b.y < a.w + kApart;
+}
+
+// The bounds of `count` points; a point that is not a number makes them cover everything, so that
+// nothing is moved past it.
+template <class Point>
+glm::vec4 BoundsOf(size_t count, Point point) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    glm::vec4 b{inf, inf, -inf, -inf};
+    for (size_t i = 0; i < count; ++i) {
+        const glm::vec2 p = point(i);
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return {-inf, -inf, inf, inf};
+        b = {std::min(b.x, p.x), std::min(b.y, p.y), std::max(b.z, p.x), std::max(b.w, p.y)};
+    }
+    return b;
+}
+
+} // namespace
+
 void DrawList::Clear() {
     vertices_.clear();
+    runCount_ = 0;
     indices_.clear();
     commands_.clear();
+    flat_ = true;
     clips_.clear();
     texture_ = {};
     blend_ = BlendMode::Alpha;
@@ -30,13 +61,42 @@ void DrawList::PopClip() {
         clips_.pop_back();
 }
 
-DrawCommand& DrawList::Current() {
-    ClipRect clip = clips_.empty() ? ClipRect{} : clips_.back();
-    if (commands_.empty() || commands_.back().texture != texture_ || commands_.back().blend != blend_ ||
-        commands_.back().clip != clip) {
-        commands_.push_back({texture_, blend_, clip, static_cast<uint32_t>(indices_.size()), 0});
+DrawList::Run& DrawList::RunFor(glm::vec4 bounds) {
+    flat_ = false;
+    const ClipRect clip = clips_.empty() ? ClipRect{} : clips_.back();
+    const size_t stop = runCount_ > kRunsLookedBack ? runCount_ - kRunsLookedBack : 0;
+    for (size_t i = runCount_; i-- > stop;) {
+        Run& run = runs_[i];
+        if (run.state.texture == texture_ && run.state.blend == blend_ && run.state.clip == clip) {
+            run.bounds = {std::min(run.bounds.x, bounds.x), std::min(run.bounds.y, bounds.y),
+                          std::max(run.bounds.z, bounds.z), std::max(run.bounds.w, bounds.w)};
+            return run;
+        }
+        if (Overlap(run.bounds, bounds))
+            break; // drawn after it, it would cover this run's triangles
     }
-    return commands_.back();
+    if (runCount_ == runs_.size())
+        runs_.emplace_back();
+    Run& run = runs_[runCount_++];
+    run.state = {texture_, blend_, clip, 0, 0};
+    run.indices.clear();
+    run.bounds = bounds;
+    return run;
+}
+
+void DrawList::Flatten() const {
+    if (flat_)
+        return;
+    indices_.clear();
+    commands_.clear();
+    for (size_t i = 0; i < runCount_; ++i) {
+        DrawCommand command = runs_[i].state;
+        command.firstIndex = static_cast<uint32_t>(indices_.size());
+        command.indexCount = static_cast<uint32_t>(runs_[i].indices.size());
+        indices_.insert(indices_.end(), runs_[i].indices.begin(), runs_[i].indices.end());
+        commands_.push_back(command);
+    }
+    flat_ = true;
 }
 
 void DrawList::AddQuad(const glm::vec2 c[4], glm::vec4 uv, uint32_t color) {
@@ -45,22 +105,20 @@ void DrawList::AddQuad(const glm::vec2 c[4], glm::vec4 uv, uint32_t color) {
 }
 
 void DrawList::AddQuad(const glm::vec2 c[4], const glm::vec2 uvs[4], uint32_t color) {
-    auto& cmd = Current();
+    auto& run = RunFor(BoundsOf(4, [c](size_t i) { return c[i]; }));
     const uint32_t base = static_cast<uint32_t>(vertices_.size());
     for (int i = 0; i < 4; ++i)
         vertices_.push_back({c[i], uvs[i], color});
     for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
-        indices_.push_back(base + i);
-    cmd.indexCount += 6;
+        run.indices.push_back(base + i);
 }
 
 void DrawList::AddTriangles(const Vertex* v, size_t vertexCount, const uint32_t* idx, size_t indexCount) {
-    auto& cmd = Current();
+    auto& run = RunFor(BoundsOf(vertexCount, [v](size_t i) { return v[i].position; }));
     const uint32_t base = static_cast<uint32_t>(vertices_.size());
     vertices_.insert(vertices_.end(), v, v + vertexCount);
     for (size_t i = 0; i < indexCount; ++i)
-        indices_.push_back(base + idx[i]);
-    cmd.indexCount += static_cast<uint32_t>(indexCount);
+        run.indices.push_back(base + idx[i]);
 }
 
 namespace {
@@ -105,6 +163,7 @@ float AreaWithin(glm::vec2 a, glm::vec2 b, glm::vec2 c, float x0, float y0, floa
 } // namespace
 
 double DrawList::CoveredPixels(glm::ivec2 screen) const {
+    Flatten();
     double covered = 0;
     for (const auto& cmd : commands_) {
         float x0 = 0, y0 = 0, x1 = float(screen.x), y1 = float(screen.y);

@@ -109,6 +109,8 @@ SdlGraphicsDevice::SdlGraphicsDevice(SDL_Renderer* renderer) : renderer_(rendere
     white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
     if (white_)
         SDL_UpdateTexture(white_, nullptr, &white, 4);
+    // Loading the PNG reader now lets pages be read on several threads later.
+    IMG_Init(IMG_INIT_PNG);
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && std::strcmp(info.name, "software") == 0;
 }
@@ -210,8 +212,12 @@ bool SdlGraphicsDevice::LoadImage(const std::string& path, engine::Image& out, s
         error = IMG_GetError();
         return false;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
+    // Most pages are RGBA already, and a page's pixels are large: they are converted only when not.
+    SDL_Surface* rgba = loaded;
+    if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
+        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+    }
     if (!rgba) {
         error = SDL_GetError();
         return false;
