@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fmt/format.h>
 #include <fstream>
-#include <future>
 #include <nlohmann/json.hpp>
 
 namespace engine {
@@ -15,8 +14,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr float kTwoTimesThreshold = 1.1f;
-// Pages read side by side when a frame wants several that have not been read.
-constexpr size_t kPagesReadAtOnce = 4;
 
 bool ReadVec2(const nlohmann::json& j, glm::vec2& out) {
     if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number()) {
@@ -114,38 +111,20 @@ bool SpriteLibrary::Load(GraphicsDevice& device, const std::string& bakedAssets,
 void SpriteLibrary::LoadPagesOf(GraphicsDevice& device, const DrawList& list) {
     if (unread_.empty())
         return;
-    std::vector<std::pair<TextureHandle, UnreadPage>> wanted;
-    for (const auto& cmd : list.commands())
-        if (auto it = unread_.find(cmd.texture.id); it != unread_.end()) {
-            wanted.emplace_back(cmd.texture, std::move(it->second));
-            unread_.erase(it); // tried once, whatever comes of it
-        }
-    struct Read {
+    for (const auto& cmd : list.commands()) {
+        auto it = unread_.find(cmd.texture.id);
+        if (it == unread_.end())
+            continue;
+        const UnreadPage page = std::move(it->second);
+        unread_.erase(it); // tried once, whatever comes of it
         Image image;
         std::string why;
-        bool ok = false;
-    };
-    const auto read = [&device](const std::string& file) {
-        Read r;
-        r.ok = device.LoadImage(file, r.image, r.why);
-        return r;
-    };
-    // A new screen wants several pages at once: they are read side by side, a few at a time, and
-    // each goes to the device, its pixels let go, as soon as it is ready.
-    std::vector<std::future<Read>> reading;
-    size_t started = 0;
-    for (size_t i = 0; i < wanted.size(); ++i) {
-        for (; started < wanted.size() && started < i + kPagesReadAtOnce; ++started)
-            reading.push_back(std::async(wanted.size() > 1 ? std::launch::async : std::launch::deferred, read,
-                                         wanted[started].second.file));
-        Read r = reading[i].get();
-        const UnreadPage& page = wanted[i].second;
-        if (!r.ok)
-            LogErrorF("{}: {}", page.file, r.why);
-        else if (r.image.width != page.size.x || r.image.height != page.size.y)
-            LogErrorF("{}: {}x{} pixels where {} lists {}x{}; bake again", page.file, r.image.width,
-                      r.image.height, page.sheet, page.size.x, page.size.y);
-        else if (!device.ReplaceTexture(wanted[i].first, r.image, true))
+        if (!device.LoadImage(page.file, image, why))
+            LogErrorF("{}: {}", page.file, why);
+        else if (image.width != page.size.x || image.height != page.size.y)
+            LogErrorF("{}: {}x{} pixels where {} lists {}x{}; bake again", page.file, image.width,
+                      image.height, page.sheet, page.size.x, page.size.y);
+        else if (!device.ReplaceTexture(cmd.texture, image, true))
             LogErrorF("{}: no texture could be made of it", page.file);
     }
 }
