@@ -3,6 +3,7 @@
 #include "engine/render/device.h"
 
 #include <map>
+#include <mutex>
 
 namespace enginetest {
 
@@ -14,6 +15,7 @@ public:
     std::vector<std::string> loaded;
     int updates = 0, submits = 0, presents = 0;
     uint32_t next = 1;
+    std::mutex filesMutex; // LoadImage may be called from several threads
 
     glm::ivec2 Size() const override { return screen; }
     engine::TextureHandle CreateTexture(const engine::Image& image, bool) override {
@@ -21,8 +23,16 @@ public:
         return {next++};
     }
     void UpdateTexture(engine::TextureHandle, int, int, const engine::Image&) override { ++updates; }
+    bool ReplaceTexture(engine::TextureHandle t, const engine::Image& image, bool) override {
+        auto it = textures.find(t.id);
+        if (it == textures.end())
+            return false;
+        it->second = {image.width, image.height};
+        return true;
+    }
     void DestroyTexture(engine::TextureHandle t) override { textures.erase(t.id); }
     bool LoadImage(const std::string& path, engine::Image& out, std::string& error) override {
+        std::lock_guard lock(filesMutex);
         auto it = files.find(path);
         if (it == files.end()) {
             error = "no such file";

@@ -8,7 +8,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <unistd.h>
 
 using namespace engine;
@@ -112,6 +114,85 @@ TEST(DrawList, DrawingSpritesOfOnePageIsOneCommand) {
     }
     ASSERT_EQ(list.commands().size(), 1u);
     EXPECT_EQ(list.commands()[0].indexCount, 10u * (54 + 6));
+}
+
+TEST(DrawList, ARunTakesLaterTrianglesOnlyWhereNothingBetweenLiesUnderThem) {
+    // Squares of side 10 at x (y = 0), each of a texture; what lists each run holds, in draw order.
+    struct Square {
+        uint32_t texture;
+        float x;
+        bool clipped = false;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Square> squares;
+        std::vector<std::vector<int>> runs; // the squares of each run, by their place in `squares`
+    };
+    const Case cases[] = {
+        {"apart: back to the first run", {{1, 0}, {2, 20}, {1, 40}}, {{0, 2}, {1}}},
+        {"over the one between: a run of its own", {{1, 0}, {2, 20}, {1, 25}}, {{0}, {1}, {2}}},
+        {"past two runs", {{1, 0}, {2, 20}, {3, 40}, {1, 60}, {2, 80}}, {{0, 3}, {1, 4}, {2}}},
+        {"stops at the first run under it", {{1, 0}, {2, 20}, {3, 40}, {1, 45}}, {{0}, {1}, {2}, {3}}},
+        {"behind one it missed", {{1, 0}, {2, 0}, {1, 40}, {2, 60}}, {{0, 2}, {1, 3}}},
+        {"touching counts as over", {{1, 0}, {2, 10}, {1, 20}}, {{0}, {1}, {2}}},
+        {"another clip is another state", {{1, 0}, {2, 20}, {1, 40, true}}, {{0}, {1}, {2}}},
+    };
+    for (auto& c : cases) {
+        DrawList list;
+        std::vector<uint32_t> firstVertex;
+        for (auto& s : c.squares) {
+            const glm::vec2 corners[4] = {{s.x, 0}, {s.x + 10, 0}, {s.x + 10, 10}, {s.x, 10}};
+            if (s.clipped)
+                list.PushClip({0, 0, 500, 500});
+            list.SetTexture({s.texture});
+            firstVertex.push_back(uint32_t(list.vertices().size()));
+            list.AddQuad(corners, glm::vec4(0, 0, 1, 1), 0xffffffff);
+            if (s.clipped)
+                list.PopClip();
+        }
+        std::vector<std::vector<int>> runs;
+        for (auto& cmd : list.commands()) {
+            runs.emplace_back();
+            for (uint32_t i = cmd.firstIndex; i < cmd.firstIndex + cmd.indexCount; i += 6)
+                runs.back().push_back(
+                    int(std::find(firstVertex.begin(), firstVertex.end(), list.indices()[i]) -
+                        firstVertex.begin()));
+        }
+        EXPECT_EQ(runs, c.runs) << c.what;
+    }
+}
+
+TEST(DrawList, CoveredPixelsCountsLayersCutToClipAndScreen) {
+    const auto square = [](DrawList& list, float x, float y, float side) {
+        const glm::vec2 c[4] = {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
+        list.AddQuad(c, glm::vec4(0, 0, 1, 1), 0xffffffff);
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        std::function<void(DrawList&)> draw;
+        double pixels;
+    };
+    const Case cases[] = {
+        {"two layers count twice", [&](DrawList& l) { square(l, 10, 10, 20), square(l, 15, 15, 20); }, 800},
+        {"half past the right edge", [&](DrawList& l) { square(l, 90, 0, 20); }, 200},
+        {"beyond every edge", [&](DrawList& l) { square(l, -50, -50, 200); }, 100 * 80},
+        {"off the screen", [&](DrawList& l) { square(l, 200, 200, 10); }, 0},
+        {"inside a clip",
+         [&](DrawList& l) {
+             l.PushClip({0, 0, 5, 100});
+             square(l, 0, 0, 10);
+             l.PopClip();
+             square(l, 0, 0, 10);
+         },
+         50 + 100},
+        {"a broken triangle", [&](DrawList& l) { square(l, nan, 0, 10); }, 0},
+    };
+    for (auto& c : cases) {
+        DrawList list;
+        c.draw(list);
+        EXPECT_NEAR(list.CoveredPixels({100, 80}), c.pixels, 1e-3) << c.what;
+    }
 }
 
 // --- nine slices
@@ -366,11 +447,15 @@ TEST_F(SpriteTest, LoadsSheetsAtTheChosenScale) {
         device.loaded.clear();
         ASSERT_TRUE(Load(scale, error)) << error;
         EXPECT_EQ(sprites.scale(), scale);
-        EXPECT_EQ(device.loaded.size(), 3u);
+        // The listed page waits until it is drawn; the others are read at once.
+        ASSERT_EQ(device.loaded.size(), 2u);
         for (auto& path : device.loaded)
-            EXPECT_TRUE(path.find("@" + std::to_string(scale) + "x_") != std::string::npos ||
-                        path.find(scale == 1 ? "ui_small" : "ui_large") != std::string::npos)
-                << path;
+            EXPECT_NE(path.find("@" + std::to_string(scale) + "x_"), std::string::npos) << path;
+        DrawList list;
+        DrawSprite(list, *sprites.Find("ui/dot"), glm::mat3(1.0f), {0, 0}, {8, 8}, 0xffffffff);
+        sprites.LoadPagesOf(device, list);
+        ASSERT_EQ(device.loaded.size(), 3u);
+        EXPECT_NE(device.loaded.back().find(scale == 1 ? "ui_small" : "ui_large"), std::string::npos);
         EXPECT_FALSE(sprites.Find("ui/dot")->HasSlice()); // all-zero insets: no slice
         EXPECT_EQ(sprites.Ids(),
                   (std::vector<std::string>{"props/lamp", "props/plant", "props/rug", "ui/dot"}));
@@ -415,8 +500,6 @@ TEST_F(SpriteTest, LoadErrorsNameTheFile) {
          "props@2x_3.png: no such file"},
         {R"({"sprites": [{"id": "props/a", "x": 0, "y": 0, "w": 8, "h": 8}]})", false,
          "props@2x_0.png: no such file"},
-        {R"({"pages": [{"w": 128, "h": 128}], "sprites": [{"id": "props/a", "x": 0, "y": 0, "w": 8, "h": 8}]})",
-         true, "props@2x_0.png: 512x512 pixels where props.json lists 256x256; bake again"},
         {R"({"pages": [{"w": 256, "h": 256}],
              "sprites": [{"id": "props/a", "page": 1, "x": 0, "y": 0, "w": 8, "h": 8}]})",
          true, "no page 1 in its page list"},
@@ -438,6 +521,35 @@ TEST_F(SpriteTest, LoadErrorsNameTheFile) {
     std::filesystem::remove_all(dir / "atlas");
     EXPECT_FALSE(Load(1, error));
     EXPECT_NE(error.find("atlas"), std::string::npos) << error;
+}
+
+TEST_F(SpriteTest, APageIsReadWhenFirstDrawnAndOnlyOnce) {
+    // Two listed pages, one of them baked at the wrong size, and one missing.
+    Write("props", R"({"pages": [{"w": 128, "h": 128}, {"w": 256, "h": 256}, {"w": 64, "h": 64}],
+        "sprites": [{"id": "props/a", "page": 0, "x": 0, "y": 0, "w": 8, "h": 8},
+                    {"id": "props/b", "page": 1, "x": 0, "y": 0, "w": 8, "h": 8},
+                    {"id": "props/c", "page": 2, "x": 0, "y": 0, "w": 8, "h": 8}]})");
+    Page("props", 2, 0, 256, 256);
+    Page("props", 2, 1, 256, 256);
+    std::string error;
+    ASSERT_TRUE(Load(2, error)) << error;
+    EXPECT_TRUE(device.loaded.empty());
+    EXPECT_EQ(sprites.PagesRead(), 0u);
+    const auto draw = [&](std::vector<std::string> ids) {
+        DrawList list;
+        for (auto& id : ids)
+            DrawSprite(list, *sprites.Find(id), glm::mat3(1.0f), {0, 0}, {8, 8}, 0xffffffff);
+        ResetErrorCounts();
+        sprites.LoadPagesOf(device, list);
+        return UnexpectedErrorCount();
+    };
+    EXPECT_EQ(draw({"props/b"}), 0);
+    EXPECT_EQ(device.textures[sprites.Find("props/b")->texture.id], glm::ivec2(512, 512));
+    EXPECT_EQ(draw({"props/a", "props/b", "props/c"}), 2); // a's size, and c's file
+    EXPECT_EQ(device.loaded.size(), 2u);
+    EXPECT_EQ(device.textures[sprites.Find("props/a")->texture.id], glm::ivec2(1, 1)); // nothing drawn
+    EXPECT_EQ(draw({"props/a", "props/c"}), 0);                                        // tried once
+    EXPECT_EQ(sprites.PagesRead(), 3u);
 }
 
 TEST(SpriteScale, TwoTimesArtOnceACanvasPixelIsLargerThanAScreenPixel) {

@@ -664,6 +664,7 @@ TEST_F(BakedArt, SpritesDrawTheirOwnPixels) {
         DrawList list;
         DrawNineSlice(list, Get("ui/button_green"), m, {20, 20}, {240, 112}, kWhite);
         DrawSprite(list, Get("icons/coin"), m, {280, 20}, {96, 96}, kWhite);
+        sprites.LoadPagesOf(*device, list); // drawn here, not through the render system
         device->Clear(Color{0, 0, 0, 1});
         device->Submit(list);
         device->Present();

@@ -3,6 +3,7 @@
 // standard error. The exit status is 0 only if everything asked for held and the game logged no error
 // that nobody expected.
 #include "playtest/answers.h"
+#include "playtest/bench.h"
 #include "playtest/campaign.h"
 #include "playtest/check.h"
 #include "playtest/gallery.h"
@@ -183,7 +184,13 @@ int main(int argc, char** argv) {
         answers.Write(answer);
         return ok ? EXIT_SUCCESS : EXIT_FAILURE;
     }
-    for (auto* command : {monkey, bench})
+    if (bench->parsed()) {
+        bool ok = false;
+        auto answer = RunBench(common, ok);
+        answers.Write(answer);
+        return ok ? EXIT_SUCCESS : EXIT_FAILURE;
+    }
+    for (auto* command : {monkey})
         if (command->parsed()) {
             answers.Fail(command->get_name() + " is not available yet");
             return EXIT_FAILURE;

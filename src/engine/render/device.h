@@ -30,7 +30,9 @@ struct ClipRect {
     bool operator==(const ClipRect&) const = default;
 };
 
-// One run of triangles sharing texture, blend and clip. A batch breaks only when draw state does.
+// One run of triangles sharing texture, blend and clip. Triangles go to the latest run of their state
+// when nothing drawn after that run lies under them (their bounds apart), so that a change of state
+// and back again breaks no batch where the order can't be seen; otherwise they start a new run.
 struct DrawCommand {
     TextureHandle texture;
     BlendMode blend = BlendMode::Alpha;
@@ -53,14 +55,35 @@ public:
     void AddTriangles(const Vertex* vertices, size_t vertexCount, const uint32_t* indices, size_t indexCount);
 
     const std::vector<Vertex>& vertices() const { return vertices_; }
-    const std::vector<uint32_t>& indices() const { return indices_; }
-    const std::vector<DrawCommand>& commands() const { return commands_; }
+    const std::vector<uint32_t>& indices() const {
+        Flatten();
+        return indices_;
+    }
+    const std::vector<DrawCommand>& commands() const {
+        Flatten();
+        return commands_;
+    }
+    // Pixels the triangles cover on a screen of `screen` pixels, each cut to its clip and the screen:
+    // what drawing the list fills, counting every layer. Bare triangle areas, so it costs little.
+    double CoveredPixels(glm::ivec2 screen) const;
 
 private:
-    DrawCommand& Current();
+    // Runs being built: their indices apart, and the bounds (x0, y0, x1, y1) of what each holds.
+    struct Run {
+        DrawCommand state;
+        std::vector<uint32_t> indices;
+        glm::vec4 bounds{0};
+    };
+    // The run that takes triangles within `bounds` in the current state.
+    Run& RunFor(glm::vec4 bounds);
+    // Lays the runs' indices end to end as the commands show them.
+    void Flatten() const;
     std::vector<Vertex> vertices_;
-    std::vector<uint32_t> indices_;
-    std::vector<DrawCommand> commands_;
+    std::vector<Run> runs_; // the first runCount_ are in use; the rest keep their storage
+    size_t runCount_ = 0;
+    mutable std::vector<uint32_t> indices_;
+    mutable std::vector<DrawCommand> commands_;
+    mutable bool flat_ = true;
     std::vector<ClipRect> clips_;
     TextureHandle texture_;
     BlendMode blend_ = BlendMode::Alpha;
@@ -79,8 +102,12 @@ public:
     virtual glm::ivec2 Size() const = 0;
     virtual TextureHandle CreateTexture(const Image& image, bool smooth = true) = 0;
     virtual void UpdateTexture(TextureHandle texture, int x, int y, const Image& image) = 0;
+    // Gives `texture` new pixels of any size, keeping its handle; false if there is no such texture or
+    // the new one can't be made (the old one stays).
+    virtual bool ReplaceTexture(TextureHandle texture, const Image& image, bool smooth = true) = 0;
     virtual void DestroyTexture(TextureHandle texture) = 0;
-    // Reads a PNG file into an image; false with `error` set when it can't.
+    // Reads a PNG file into an image; false with `error` set when it can't. Safe to call from several
+    // threads at once.
     virtual bool LoadImage(const std::string& path, Image& out, std::string& error) = 0;
     virtual void Clear(Color color) = 0;
     virtual void Submit(const DrawList& list) = 0;

@@ -160,6 +160,7 @@ void RenderSystem::PresentLastFrame() {
         return;
     if (!drawEveryFrame_)
         DrawFrame();
+    sprites_.LoadPagesOf(*device, list_);
     device->Clear(clear_);
     device->Submit(list_);
     device->Present();

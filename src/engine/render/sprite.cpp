@@ -1,5 +1,7 @@
 #include "engine/render/sprite.h"
 
+#include "engine/core/log.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fmt/format.h>
@@ -66,6 +68,7 @@ void SpriteLibrary::Clear(GraphicsDevice& device) {
     for (auto page : pages_)
         device.DestroyTexture(page);
     pages_.clear();
+    unread_.clear();
     sprites_.clear();
     if (white_.texture)
         device.DestroyTexture(white_.texture);
@@ -103,6 +106,27 @@ bool SpriteLibrary::Load(GraphicsDevice& device, const std::string& bakedAssets,
     scale_ = scale;
     ++generation_;
     return true;
+}
+
+void SpriteLibrary::LoadPagesOf(GraphicsDevice& device, const DrawList& list) {
+    if (unread_.empty())
+        return;
+    for (const auto& cmd : list.commands()) {
+        auto it = unread_.find(cmd.texture.id);
+        if (it == unread_.end())
+            continue;
+        const UnreadPage page = std::move(it->second);
+        unread_.erase(it); // tried once, whatever comes of it
+        Image image;
+        std::string why;
+        if (!device.LoadImage(page.file, image, why))
+            LogErrorF("{}: {}", page.file, why);
+        else if (image.width != page.size.x || image.height != page.size.y)
+            LogErrorF("{}: {}x{} pixels where {} lists {}x{}; bake again", page.file, image.width,
+                      image.height, page.sheet, page.size.x, page.size.y);
+        else if (!device.ReplaceTexture(cmd.texture, image, true))
+            LogErrorF("{}: no texture could be made of it", page.file);
+    }
 }
 
 bool SpriteLibrary::LoadSheet(GraphicsDevice& device, const std::string& jsonPath,
@@ -146,6 +170,14 @@ bool SpriteLibrary::LoadSheet(GraphicsDevice& device, const std::string& jsonPat
                 expected = glm::ivec2(entry["w"].get<int>(), entry["h"].get<int>()) * scale;
         }
         const std::string file = (fs::path(atlasDir) / name).string();
+        if (expected.x > 0 && expected.y > 0) {
+            // Its size is known: a transparent texel stands in until the page is first drawn.
+            TextureHandle t = device.CreateTexture(Image{1, 1, {0, 0, 0, 0}}, true);
+            pages_.push_back(t);
+            unread_[t.id] = {file, fs::path(jsonPath).filename().string(), expected};
+            out = &(pages[index] = {t, expected});
+            return true;
+        }
         Image image;
         std::string why;
         if (!device.LoadImage(file, image, why)) {

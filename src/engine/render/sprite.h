@@ -28,8 +28,15 @@ public:
     static int ScaleFor(float screenPixelsPerCanvasPixel);
     static int ScaleFor(glm::ivec2 screen);
     // Loads every sheet found under `bakedAssets`/atlas at the given scale (1 or 2), replacing what was
-    // loaded; errors name the file.
+    // loaded; errors name the file. A page whose size the sheet lists is read only when first drawn
+    // (LoadPagesOf): most screens draw from a few of the pages.
     bool Load(GraphicsDevice& device, const std::string& bakedAssets, int scale, std::string& error);
+    // Reads the pages that `list` draws from and that have not been read yet. A page that can't be read
+    // is logged once and draws as nothing.
+    void LoadPagesOf(GraphicsDevice& device, const DrawList& list);
+    // Pages whose file has been read (or tried), and pages in all.
+    size_t PagesRead() const { return pages_.size() - unread_.size(); }
+    size_t Pages() const { return pages_.size(); }
     // nullptr for an unknown id.
     const Sprite* Find(const std::string& id) const;
     bool Has(const std::string& id) const { return Find(id) != nullptr; }
@@ -47,6 +54,12 @@ private:
                    int scale, std::string& error);
     std::map<std::string, Sprite> sprites_;
     std::vector<TextureHandle> pages_;
+    // Pages not read yet, by texture id: the file and the size its sheet lists.
+    struct UnreadPage {
+        std::string file, sheet;
+        glm::ivec2 size{0, 0};
+    };
+    std::map<uint32_t, UnreadPage> unread_;
     Sprite white_;
     int scale_ = 0;
     uint32_t generation_ = 0;

@@ -109,6 +109,8 @@ SdlGraphicsDevice::SdlGraphicsDevice(SDL_Renderer* renderer) : renderer_(rendere
     white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
     if (white_)
         SDL_UpdateTexture(white_, nullptr, &white, 4);
+    // Loading the PNG reader now lets pages be read on several threads later.
+    IMG_Init(IMG_INIT_PNG);
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && std::strcmp(info.name, "software") == 0;
 }
@@ -144,20 +146,40 @@ glm::ivec2 SdlGraphicsDevice::Size() const {
     return {w, h};
 }
 
-engine::TextureHandle SdlGraphicsDevice::CreateTexture(const engine::Image& image, bool smooth) {
+SDL_Texture* SdlGraphicsDevice::MakeTexture(const engine::Image& image, bool smooth) {
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() < size_t(image.width) * size_t(image.height) * 4)
-        return {};
+        return nullptr;
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                        image.width, image.height);
     if (!t)
-        return {};
+        return nullptr;
     SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    return t;
+}
+
+engine::TextureHandle SdlGraphicsDevice::CreateTexture(const engine::Image& image, bool smooth) {
+    SDL_Texture* t = MakeTexture(image, smooth);
+    if (!t)
+        return {};
     const uint32_t id = nextTexture_++;
     textures_[id] = t;
     return {id};
+}
+
+bool SdlGraphicsDevice::ReplaceTexture(engine::TextureHandle texture, const engine::Image& image,
+                                       bool smooth) {
+    auto it = textures_.find(texture.id);
+    if (it == textures_.end())
+        return false;
+    SDL_Texture* t = MakeTexture(image, smooth);
+    if (!t)
+        return false;
+    SDL_DestroyTexture(it->second);
+    it->second = t;
+    return true;
 }
 
 void SdlGraphicsDevice::UpdateTexture(engine::TextureHandle texture, int x, int y,
@@ -167,6 +189,13 @@ void SdlGraphicsDevice::UpdateTexture(engine::TextureHandle texture, int x, int 
         return;
     const SDL_Rect rect{x, y, image.width, image.height};
     SDL_UpdateTexture(it->second, &rect, image.rgba.data(), image.width * 4);
+}
+
+SDL_Texture* SdlGraphicsDevice::Texture(engine::TextureHandle texture) const {
+    if (!texture)
+        return white_;
+    auto it = textures_.find(texture.id);
+    return it == textures_.end() ? nullptr : it->second;
 }
 
 void SdlGraphicsDevice::DestroyTexture(engine::TextureHandle texture) {
@@ -183,8 +212,12 @@ bool SdlGraphicsDevice::LoadImage(const std::string& path, engine::Image& out, s
         error = IMG_GetError();
         return false;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
+    // Most pages are RGBA already, and a page's pixels are large: they are converted only when not.
+    SDL_Surface* rgba = loaded;
+    if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
+        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+    }
     if (!rgba) {
         error = SDL_GetError();
         return false;
@@ -253,13 +286,9 @@ void SdlGraphicsDevice::Draw(const engine::DrawList& list) {
         SDL_RenderSetClipRect(renderer_, cmd.clip.enabled && !cutHere ? &clip : nullptr);
         const SDL_BlendMode mode =
             cmd.blend == engine::BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-        SDL_Texture* texture = white_;
-        if (cmd.texture) {
-            auto it = textures_.find(cmd.texture.id);
-            if (it == textures_.end())
-                continue; // destroyed since it was listed
-            texture = it->second;
-        }
+        SDL_Texture* texture = Texture(cmd.texture);
+        if (!texture)
+            continue; // destroyed since it was listed
         SDL_SetTextureBlendMode(texture, mode);
         if (cutHere) {
             CutToRect(vertices.data(), indices.data() + cmd.firstIndex, cmd.indexCount, clip, cutVertices,

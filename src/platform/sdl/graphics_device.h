@@ -24,6 +24,8 @@ public:
     glm::ivec2 Size() const override;
     engine::TextureHandle CreateTexture(const engine::Image& image, bool smooth = true) override;
     void UpdateTexture(engine::TextureHandle texture, int x, int y, const engine::Image& image) override;
+    bool ReplaceTexture(engine::TextureHandle texture, const engine::Image& image,
+                        bool smooth = true) override;
     void DestroyTexture(engine::TextureHandle texture) override;
     bool LoadImage(const std::string& path, engine::Image& out, std::string& error) override;
     void Clear(engine::Color color) override;
@@ -33,10 +35,13 @@ public:
     int DrawCallsLastFrame() const override { return drawCallsLastFrame_; }
 
     SDL_Renderer* renderer() const { return renderer_; }
+    // The SDL texture a command of `texture` draws with: the white texel for none, nullptr once gone.
+    SDL_Texture* Texture(engine::TextureHandle texture) const;
     size_t TextureCount() const { return textures_.size(); }
 
 private:
     void Draw(const engine::DrawList& list);
+    SDL_Texture* MakeTexture(const engine::Image& image, bool smooth);
     void DrawClear(engine::Color color);
 
     SDL_Renderer* renderer_ = nullptr;
