@@ -1,5 +1,6 @@
 #include "playtest/monkey.h"
 
+#include "engine/core/log.h"
 #include "foundation/save/data_controller.h"
 #include "playtest/navigator.h"
 
@@ -15,7 +16,9 @@ namespace {
 constexpr double kStuckSeconds = 120;
 // Play seconds that the way back to the lobby may take at the end (a level under way is played out).
 constexpr double kWayBackSeconds = 600;
-// The most problems of one kind kept in words; later ones are only counted.
+// Play seconds between two notes in the log of how far the run has come.
+constexpr double kNoteSeconds = 300;
+// The most problems kept in words; later ones are only counted.
 constexpr size_t kMostProblemsKept = 20;
 
 // The seed's numbers, drawn the same way on every machine.
@@ -82,10 +85,16 @@ public:
         bool stuck = false;
         std::optional<double> stillSince;
         std::string stillPrint;
+        double noted = start;
         while (!seat_.Over() && seat_.Now() < end) {
             const engine::Json look = seat_.Look();
             See(look);
             const double now = look.value("time", 0.0);
+            if (now - noted >= kNoteSeconds) {
+                noted = now;
+                engine::LogInfoF("monkey: {:.0f} of {} minutes, {} taps, at {}", (now - start) / 60, minutes_,
+                                 taps_, Where(look));
+            }
             if (NothingToTap(look)) {
                 const std::string print = LookPrint(look);
                 if (!stillSince || print != stillPrint) {
