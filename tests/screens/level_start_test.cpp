@@ -221,6 +221,17 @@ TEST(LevelStartPanel, ShowsTheLevelItsRulesAndTheGiftBox) {
     EXPECT_EQ(w.main->CurrentStateName(), "LobbyState");
 }
 
+TEST(LevelStartPanel, TheGiftBubbleShowsEveryRewardOfTheLastBox) {
+    // Paris's last box, at level 40, holds gems, two kinds of boosters and an hour of unlimited hearts.
+    ScreensWorld w(40);
+    w.Open();
+    w.panel->btnInfoGift_Onclick();
+    for (const char* slot : {"Slot1", "Slot2", "Slot3", "Slot4"})
+        EXPECT_TRUE(w.Find(std::string("Window/GiftInfo/Slots/") + slot).activeSelf()) << slot;
+    EXPECT_EQ(w.On<engine::ui::Label>("Window/GiftInfo/Slots/Slot1/Amount").text, "x50");
+    EXPECT_EQ(w.On<engine::ui::Label>("Window/GiftInfo/Slots/Slot4/Amount").text, "x60m");
+}
+
 TEST(LevelStartOutfits, PlayWorksOnlyWhileAnOwnedOutfitIsShown) {
     ScreensWorld w;
     auto& skins = *SkinDataController::Instance();

@@ -10,6 +10,7 @@
 #include "playtest/campaign.h"
 #include "playtest/gallery.h"
 #include "playtest/headless_run.h"
+#include "playtest/monkey.h"
 #include "playtest/navigator.h"
 #include "playtest/options.h"
 #include "playtest/script.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <set>
@@ -186,6 +188,126 @@ TEST(PlaytestCampaign, ReadsTheUpgradeRowsMarkedAndSelectedFromTheirPictures) {
 }
 
 // A headless game, started, in a fresh folder.
+TEST(PlaytestMonkey, HoldsTheRecordToWhatCanNeverHappen) {
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {R"({"coin":0,"gem":0,"heart":5})", {}},
+        {R"({})", {}},
+        {R"({"coin":-1,"gem":3,"heart":2})", {"the coin balance is -1"}},
+        {R"({"coin":4,"gem":-20})", {"the gem balance is -20"}},
+        {R"({"heart":6})", {"6 hearts, beyond the most of 5"}},
+        {R"({"heart":-1,"coin":-2})", {"the coin balance is -2", "-1 hearts"}},
+    };
+    for (auto& [record, faults] : cases)
+        EXPECT_EQ(ImpossibleBalances(Json::parse(record)), faults) << record;
+}
+
+// A game that shows one look, the same whatever is done, until `change` rewrites it; it notes what
+// the monkey does.
+class FakeSeat : public Seat {
+public:
+    explicit FakeSeat(Json look) : look_(std::move(look)) {}
+    std::function<void(Json&, double)> change;
+    std::vector<glm::vec2> taps;
+    std::vector<double> away;
+    bool quits = false;
+
+    const Json& Look() override {
+        look_["time"] = now_;
+        if (change)
+            change(look_, now_);
+        return look_;
+    }
+    void Tap(glm::vec2 at) override {
+        taps.push_back(at);
+        now_ += 2.0 / 60;
+    }
+    void Drag(glm::vec2, glm::vec2) override { now_ += 0.25; }
+    void Pass(double seconds) override { now_ += seconds; }
+    bool Background(double seconds) override {
+        away.push_back(seconds);
+        return true;
+    }
+    bool Over() override { return quits && now_ > 30; }
+
+private:
+    Json look_;
+    double now_ = 0;
+};
+
+const char* kIdleLobbyLook =
+    R"({"scene":"Hotel_1","screens":["LobbyState"],"screen":[1280,720],"record":{"coin":10,"gem":1,"heart":5},
+        "taps":[{"name":"Screens/LobbyState/PlayButton","x":640,"y":600,"w":200,"h":80},
+                {"name":"Screens/LobbyState/BottomBar/MapButton","x":100,"y":680,"w":60,"h":60}]})";
+
+TEST(PlaytestMonkey, TheSameSeedMakesTheSameMovesAndLeavesBothWaysInTime) {
+    auto run = [](uint64_t seed) {
+        FakeSeat seat(Json::parse(kIdleLobbyLook));
+        const Json answer = RunMonkey(seat, 60, seed);
+        EXPECT_FALSE(answer["stuck"].get<bool>()) << answer.dump();
+        EXPECT_TRUE(answer["problems"].empty()) << answer.dump();
+        EXPECT_EQ(answer["screens"], Json::parse(R"(["LobbyState"])"));
+        EXPECT_EQ(answer["taps"].get<size_t>(), seat.taps.size());
+        return std::pair(seat.taps, seat.away);
+    };
+    const auto [taps, away] = run(7);
+    EXPECT_EQ(run(7).first, taps);
+    EXPECT_NE(run(8).first, taps);
+    // An hour of play holds thousands of taps, most of them on the buttons, some anywhere.
+    ASSERT_GT(taps.size(), 2000u);
+    const auto onPlay = std::count_if(taps.begin(), taps.end(), [](glm::vec2 t) {
+        return std::abs(t.x - 640) <= 60 && std::abs(t.y - 600) <= 24;
+    });
+    EXPECT_GT(onPlay, long(taps.size()) / 4);
+    EXPECT_LT(onPlay, long(taps.size()) * 3 / 4);
+    EXPECT_TRUE(std::any_of(away.begin(), away.end(), [](double s) { return s > 86400; }));
+    EXPECT_TRUE(std::any_of(away.begin(), away.end(), [](double s) { return s < 0; }));
+}
+
+TEST(PlaytestMonkey, ReportsImpossibleBalancesOnceAndAFrozenOrQuitGameAsStuck) {
+    {
+        // Six hearts for a moment, then a negative coin balance for good: each is told once.
+        FakeSeat seat(Json::parse(kIdleLobbyLook));
+        seat.change = [](Json& look, double now) {
+            look["record"]["heart"] = now > 10 && now < 20 ? 6 : 5;
+            look["record"]["coin"] = now > 30 ? -30 : 10;
+        };
+        const Json answer = RunMonkey(seat, 1, 3);
+        EXPECT_FALSE(answer["stuck"].get<bool>());
+        ASSERT_EQ(answer["problems"].size(), 2u) << answer.dump();
+        EXPECT_NE(answer["problems"][0].get<std::string>().find("6 hearts"), std::string::npos);
+        EXPECT_NE(answer["problems"][1].get<std::string>().find("the coin balance is -30"),
+                  std::string::npos);
+    }
+    {
+        // A loading screen that never moves on and offers nothing to tap.
+        FakeSeat seat(Json::parse(R"({"scene":"Loading","screens":[],"taps":[],"texts":["Loading"]})"));
+        const Json answer = RunMonkey(seat, 10, 3);
+        EXPECT_TRUE(answer["stuck"].get<bool>());
+        EXPECT_LT(answer["minutes"].get<double>(), 3);
+        ASSERT_EQ(answer["problems"].size(), 1u);
+        EXPECT_TRUE(answer["problems"][0].get<std::string>().starts_with("stuck")) << answer.dump();
+    }
+    {
+        // A screen with nothing to tap whose countdown runs is waiting, not stuck; then the lobby shows.
+        FakeSeat seat(Json::parse(R"({"scene":"Loading","screens":[],"taps":[]})"));
+        seat.change = [](Json& look, double now) {
+            if (now > 400)
+                look.update(Json::parse(kIdleLobbyLook));
+            else
+                look["texts"] = {std::to_string(int(now))};
+        };
+        const Json answer = RunMonkey(seat, 10, 3);
+        EXPECT_FALSE(answer["stuck"].get<bool>()) << answer.dump();
+    }
+    {
+        FakeSeat seat(Json::parse(kIdleLobbyLook));
+        seat.quits = true;
+        const Json answer = RunMonkey(seat, 5, 3);
+        EXPECT_TRUE(answer["stuck"].get<bool>());
+        EXPECT_EQ(answer["problems"][0], "the game quit during the run");
+    }
+}
+
 struct StartedGame {
     StartedGame() {
         options.headless = true;

@@ -9,6 +9,7 @@
 #include "playtest/gallery.h"
 #include "playtest/headless_run.h"
 #include "playtest/levels.h"
+#include "playtest/monkey.h"
 #include "playtest/options.h"
 #include "playtest/script.h"
 #include "playtest/seat.h"
@@ -113,6 +114,34 @@ int RunCampaignCommand(int levels, const CommonOptions& common, Answers& answers
     return answer["ok"].get<bool>() ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
+int RunMonkeyCommand(double minutes, const CommonOptions& common, Answers& answers) {
+    std::optional<TemporaryFolder> scratch;
+    auto options = GameOptionsFrom(common, scratch);
+    if (!options) {
+        answers.Fail(options.error());
+        return EXIT_FAILURE;
+    }
+    ErrorTally errors;
+    engine::Json answer;
+    {
+        HeadlessRun run(*options, errors);
+        if (auto started = run.Start(); !started) {
+            answers.Fail("the game did not start: " + started.error());
+            return EXIT_FAILURE;
+        }
+        HeadlessSeat seat(run);
+        answer = RunMonkey(seat, minutes, common.seed);
+        run.Quit();
+    }
+    const bool clean = ReportErrors(errors);
+    for (auto& problem : answer["problems"])
+        std::cerr << "playtest: " << problem.get<std::string>() << "\n";
+    answer["errors"] = errors.Unexpected();
+    answer["ok"] = clean && answer["problems"].empty() && !answer["stuck"].get<bool>();
+    answers.Write(answer);
+    return answer["ok"].get<bool>() ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -139,7 +168,7 @@ int main(int argc, char** argv) {
     auto* campaign = cli.add_subcommand("campaign", "a new player to the last level, by taps alone");
     campaign->add_option("--levels", levels, "stop after this many levels");
     auto* monkey = cli.add_subcommand("monkey", "random input, then back to an idle lobby");
-    monkey->add_option("--minutes", minutes, "simulated minutes")->required();
+    monkey->add_option("--minutes", minutes, "simulated minutes")->required()->check(CLI::PositiveNumber);
     auto* gallery = cli.add_subcommand("gallery", "a picture of every screen and popup");
     gallery->add_option("DIR", galleryDir, "where the pictures go")->required();
     auto* bench = cli.add_subcommand("bench", "the busiest level, in a window");
@@ -190,10 +219,7 @@ int main(int argc, char** argv) {
         answers.Write(answer);
         return ok ? EXIT_SUCCESS : EXIT_FAILURE;
     }
-    for (auto* command : {monkey})
-        if (command->parsed()) {
-            answers.Fail(command->get_name() + " is not available yet");
-            return EXIT_FAILURE;
-        }
+    if (monkey->parsed())
+        return RunMonkeyCommand(minutes, common, answers);
     return EXIT_FAILURE;
 }
