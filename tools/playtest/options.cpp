@@ -1,10 +1,9 @@
 #include "playtest/options.h"
 
+#include "app/settings.h"
 #include "platform/clock.h"
 
-#include <charconv>
 #include <cstdlib>
-#include <system_error>
 
 namespace playtest {
 
@@ -54,21 +53,6 @@ void TemporaryFolder::Remove() {
     path_.clear();
 }
 
-namespace {
-
-bool ParseSize(const std::string& text, int& width, int& height) {
-    const auto x = text.find('x');
-    if (x == std::string::npos)
-        return false;
-    const char* end = text.data() + text.size();
-    auto w = std::from_chars(text.data(), text.data() + x, width);
-    auto h = std::from_chars(text.data() + x + 1, end, height);
-    return w.ec == std::errc() && w.ptr == text.data() + x && h.ec == std::errc() && h.ptr == end &&
-           width > 0 && height > 0;
-}
-
-} // namespace
-
 platform::Result<app::GameOptions> GameOptionsFrom(const CommonOptions& o,
                                                    std::optional<TemporaryFolder>& scratch) {
     app::GameOptions game;
@@ -85,7 +69,7 @@ platform::Result<app::GameOptions> GameOptionsFrom(const CommonOptions& o,
     if (!o.scene.empty())
         game.firstScene = o.scene;
     game.level = o.level;
-    if (!ParseSize(o.size, game.width, game.height))
+    if (!app::ParseSize(o.size, game.width, game.height))
         return platform::Status::Failure("--size takes WxH, such as 1280x720, not \"" + o.size + "\"");
     game.clock = platform::ParseLocalTime(o.clock);
     if (!game.clock)
