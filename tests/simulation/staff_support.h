@@ -11,6 +11,7 @@
 #include "simulation/characters/assistant_character.h"
 #include "simulation/floor/floor_links.h"
 
+#include <cmath>
 #include <memory>
 
 namespace brellow::test {
@@ -133,7 +134,7 @@ struct Floor : World {
         for (int i = 0; i < frames; ++i)
             engine.Frame(step);
     }
-    void Run(double seconds) { Step(static_cast<int>(seconds / step + 0.5)); }
+    void Run(double seconds) { Step(static_cast<int>(std::lround(seconds / step))); }
     std::vector<std::string> Sounds() const {
         std::vector<std::string> out;
         for (auto& p : audio.played())
