@@ -58,8 +58,9 @@ struct StoreWorld : StoreAssets, AdsWorld {
     DataController* data = nullptr;
     engine::ui::StateMachine* overlayMachine = nullptr;
 
-    explicit StoreWorld(std::filesystem::path folder = {}, Mode mode = Mode::Sheet, bool collector = true)
-        : AdsWorld(std::move(folder), false) {
+    explicit StoreWorld(const std::filesystem::path& folder = {}, Mode mode = Mode::Sheet,
+                        bool collector = true)
+        : AdsWorld(folder, false) {
         std::vector<platform::DesktopStore::Offer> offers;
         std::vector<std::string> ids;
         for (auto& p : IAPPackController::ReadCatalogue().packs) {

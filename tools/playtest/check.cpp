@@ -53,9 +53,9 @@ void CheckTemplateTexts(const fs::path& assets, const engine::Localization& text
             continue; // the scene library names a file it can't read
         const std::string name = "assets/" + fs::relative(file, assets).generic_string();
         int line = 1;
-        size_t counted = 0;
+        std::ptrdiff_t counted = 0;
         for (std::sregex_iterator it(text->begin(), text->end(), kKey), end; it != end; ++it) {
-            const size_t at = static_cast<size_t>(it->position(0));
+            const std::ptrdiff_t at = it->position(0);
             line += static_cast<int>(std::count(text->begin() + counted, text->begin() + at, '\n'));
             counted = at;
             const std::string key = (*it)[1].str();
