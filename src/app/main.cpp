@@ -24,9 +24,7 @@ constexpr const char* kOnline = "Online services";
 constexpr const char* kStandIns = "Test stand-ins";
 constexpr const char* kDevelopment = "Development";
 
-} // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     app::GameOptions options;
     CLI::App cli{kAbout, "brellow"};
     cli.footer(kFooter);
@@ -119,4 +117,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     return game.RunWindowed();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Brellow Hotels stopped: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "Brellow Hotels stopped by an unknown error\n");
+    }
+    return 1;
 }
