@@ -6,6 +6,7 @@
 #   assets/sound/music/*.abc    -> sound/music/<name>.ogg
 #   assets/sound/effects/*.sox  -> sound/effects/<name>.ogg
 #   assets/{scenes,templates,animations,text}/, data/  -> copied as they are
+#   assets/desktop/brellow.svg  -> desktop/brellow-256.png, desktop/brellow-64.png
 set(BRELLOW_ASSETS_DIR ${CMAKE_BINARY_DIR}/assets)
 set(BRELLOW_SOUNDFONT /usr/share/sounds/sf2/TimGM6mb.sf2 CACHE FILEPATH "General MIDI soundfont that renders the music")
 
@@ -129,6 +130,19 @@ foreach(pair "assets/scenes:scenes" "assets/templates:templates" "assets/animati
     COMMENT "Copying ${from}"
     VERBATIM)
   list(APPEND baked ${stamp})
+endforeach()
+
+# The game's icon, for the window and the desktop: assets/desktop/brellow.svg at 256 and 64 px.
+find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+foreach(size 256 64)
+  add_custom_command(
+    OUTPUT ${out}/desktop/brellow-${size}.png
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${out}/desktop
+    COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${out}/desktop/brellow-${size}.png ${src}/desktop/brellow.svg
+    DEPENDS ${src}/desktop/brellow.svg
+    COMMENT "Baking the ${size} px icon"
+    VERBATIM)
+  list(APPEND baked ${out}/desktop/brellow-${size}.png)
 endforeach()
 
 add_custom_target(assets ALL DEPENDS ${baked})

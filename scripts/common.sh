@@ -1,4 +1,4 @@
-# Sourced by scripts/build, scripts/run and scripts/test.
+# Sourced by scripts/build, scripts/run, scripts/test and scripts/tidy.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -34,4 +34,18 @@ build_preset() {
     local preset=$1
     cmake --preset "$preset"
     cmake --build --preset "$preset" -j "$JOBS"
+}
+
+# Runs clang-tidy with the checks of .clang-tidy over the asan build's files whose paths match one of
+# the given patterns (all of them without any), JOBS at once, below the build's priority. Prints only
+# the findings; fails if there are any.
+run_tidy() {
+    local log
+    log=$(mktemp)
+    local status=0
+    nice -n 10 run-clang-tidy-16 -p "$ROOT/build/asan" -j "$JOBS" -quiet "$@" >"$log" 2>&1 || status=$?
+    # Each file's command line and its count of (suppressed) warnings in headers outside the tree.
+    grep -Ev '^(clang-tidy-16 |[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$|Suppressed [0-9]+ warnings|Use -header-filter|Use -system-headers)' "$log" || true
+    rm -f "$log"
+    return "$status"
 }

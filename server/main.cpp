@@ -14,9 +14,8 @@ volatile std::sig_atomic_t gStop = 0;
 void OnSignal(int) {
     gStop = 1;
 }
-} // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     CLI::App cli{"The local server of Brellow Hotels"};
     brellow_server::ServerOptions options;
     std::string folder;
@@ -44,4 +43,16 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     server.Stop();
     return 0;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "brellow-server: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "brellow-server: stopped by an unknown error\n");
+    }
+    return 1;
 }

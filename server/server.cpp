@@ -21,9 +21,9 @@ using Json = nlohmann::json;
 
 namespace {
 constexpr const char* kDatabase = "server.sqlite";
-constexpr int64_t kSocialTokenLife = 24 * 3600;
-constexpr int64_t kIdTokenLife = 24 * 3600;
-constexpr int64_t kAppleTokenLife = 10 * 60;
+constexpr int64_t kSocialTokenLife = int64_t{24} * 3600;
+constexpr int64_t kIdTokenLife = int64_t{24} * 3600;
+constexpr int64_t kAppleTokenLife = int64_t{10} * 60;
 constexpr size_t kLongestBody = 4 << 20;
 constexpr size_t kLongestCode = 64;
 // A gift code's file may hold its answer back, to try a slow server; never longer than this.
@@ -445,8 +445,12 @@ void LocalServer::Impl::SignIn(const Json& body, httplib::Response& res) {
         userKind = "social";
     } else if (*kind == "apple") {
         auto identity = TextField(body, "identityToken", res);
-        auto code = identity ? TextField(body, "authorizationCode", res) : std::nullopt;
-        auto rawNonce = code ? TextField(body, "rawNonce", res) : std::nullopt;
+        if (!identity)
+            return;
+        auto code = TextField(body, "authorizationCode", res);
+        if (!code)
+            return;
+        auto rawNonce = TextField(body, "rawNonce", res);
         if (!rawNonce)
             return;
         auto id = store.FindToken(Store::TokenKind::AppleIdentity, *identity);
@@ -576,7 +580,7 @@ std::string LocalServer::Start() {
     // An idle kept-alive connection holds Stop() up for this long.
     s.http.set_keep_alive_timeout(1);
     s.http.set_exception_handler(
-        [&s](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
+        [&s](const httplib::Request&, httplib::Response& res, const std::exception_ptr& ep) {
             std::string why = "unknown error";
             try {
                 std::rethrow_exception(ep);

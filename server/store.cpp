@@ -159,7 +159,7 @@ std::string Store::UserFor(const std::string& kind, const std::string& account) 
     find.Bind(kind).Bind(account);
     if (find.Step())
         return find.Text(0);
-    const std::string id = RandomToken().substr(0, 28);
+    std::string id = RandomToken().substr(0, 28);
     Statement(db_, "INSERT INTO users (id, kind, account) VALUES (?, ?, ?)")
         .Bind(id)
         .Bind(kind)

@@ -169,6 +169,18 @@ void ConnectAccountServices(Game::Parts& p, const GameOptions& options, platform
 void ConnectStore(Game::Parts& p, platform::DesktopStore::Mode mode);
 } // namespace
 
+fs::path AssetsFolder(const GameOptions& options) {
+    if (!options.assetsDir.empty())
+        return options.assetsDir;
+    const fs::path program = ProgramFolder();
+    fs::path built = (program / ".." / "assets").lexically_normal();
+    fs::path installed = (program / ".." / BRELLOW_INSTALLED_ASSETS).lexically_normal();
+    std::error_code ec;
+    if (!fs::exists(built / "scenes", ec) && fs::exists(installed / "scenes", ec))
+        return installed;
+    return built;
+}
+
 Game::Game(GameOptions options) : options_(std::move(options)), parts_(std::make_unique<Parts>()) {}
 
 Game::~Game() {
@@ -211,7 +223,7 @@ Game::~Game() {
 
 platform::Status Game::Start() {
     auto& p = *parts_;
-    p.assets = options_.assetsDir.empty() ? ProgramFolder() / ".." / "assets" : options_.assetsDir;
+    p.assets = AssetsFolder(options_);
     if (!fs::exists(p.assets / "scenes"))
         return platform::Status::NotFound("no baked assets at " + p.assets.string() +
                                           " (build the game first)");
@@ -236,6 +248,7 @@ platform::Status Game::Start() {
         platform::Window::Options wo;
         wo.width = options_.width;
         wo.height = options_.height;
+        wo.iconFile = (p.assets / "desktop" / "brellow-256.png").string();
         auto window = platform::Window::Open(wo);
         if (!window)
             return platform::Status::Failure("Brellow Hotels needs a display: " + window.error());

@@ -32,7 +32,7 @@ namespace app {
 
 struct GameOptions {
     std::filesystem::path dataDir;   // empty: the player's data folder
-    std::filesystem::path assetsDir; // baked assets; empty: ../assets beside the program
+    std::filesystem::path assetsDir; // baked assets; empty: AssetsFolder's search
     uint64_t seed = 1;
     std::optional<double> clock;     // local seconds since 2000-01-01 at start; empty: the system's
     int fps = 60;                    // the fixed step of a headless run
@@ -65,6 +65,10 @@ struct GameOptions {
     // "sheet". Nothing leaves the machine.
     std::string share;
 };
+
+// The baked assets: `options.assetsDir` when given; else, from the program's own folder, ../assets (a
+// build) or ../share/brellow/assets (an install), whichever holds scenes; else the build's place.
+std::filesystem::path AssetsFolder(const GameOptions& options);
 
 class Game {
 public:

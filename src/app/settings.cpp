@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 
 namespace app {
@@ -30,6 +31,22 @@ std::optional<bool> ParseSwitch(std::string text) {
     if (text == "off" || text == "false" || text == "no" || text == "0")
         return false;
     return std::nullopt;
+}
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    if (x == std::string::npos)
+        return false;
+    const char* end = text.data() + text.size();
+    int w = 0, h = 0;
+    auto wr = std::from_chars(text.data(), text.data() + x, w);
+    auto hr = std::from_chars(text.data() + x + 1, end, h);
+    if (wr.ec != std::errc() || wr.ptr != text.data() + x || hr.ec != std::errc() || hr.ptr != end ||
+        w <= 0 || h <= 0)
+        return false;
+    width = w;
+    height = h;
+    return true;
 }
 
 bool IsAdMediationKey(const std::string& text) {

@@ -66,6 +66,9 @@ GameSettings ResolveSettings(const SettingsOverrides& overrides, std::string* pr
                              const std::function<const char*(const char*)>& env = {});
 // "on", "true", "yes", "1" / "off", "false", "no", "0", in any case.
 std::optional<bool> ParseSwitch(std::string text);
+// "WxH", both whole and above 0 ("1280x720"), into `width` and `height`; false, with them untouched,
+// for anything else.
+bool ParseSize(const std::string& text, int& width, int& height);
 // Nine lowercase hexadecimal characters, as the mediation provider's keys are.
 bool IsAdMediationKey(const std::string& text);
 

@@ -29,7 +29,7 @@ ServiceRunner& Runner() {
     return *r;
 }
 
-HttpRequest Post(const std::string& url, engine::Json body) {
+HttpRequest Post(const std::string& url, const engine::Json& body) {
     HttpRequest request;
     request.method = "POST";
     request.url = url;

@@ -56,7 +56,7 @@ protected:
 
 class DesktopNotifications final : public ScheduledNotifications {
 public:
-    explicit DesktopNotifications(std::string appName) : ready_(notify_init(appName.c_str())) {
+    explicit DesktopNotifications(const std::string& appName) : ready_(notify_init(appName.c_str())) {
         if (!ready_)
             engine::LogInfo("no desktop notifier: notifications that come due are only logged");
     }

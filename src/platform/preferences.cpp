@@ -37,9 +37,9 @@ float Preferences::GetFloat(std::string_view key, float fallback) const {
     return v ? *v : fallback;
 }
 
-std::string Preferences::GetString(std::string_view key, std::string fallback) const {
+std::string Preferences::GetString(std::string_view key, const std::string& fallback) const {
     const std::string* v = Find<std::string>(values_, key);
-    return v ? *v : std::move(fallback);
+    return v ? *v : fallback;
 }
 
 void Preferences::SetInt(std::string_view key, int value) {

@@ -20,7 +20,7 @@ public:
     // The value of `key`, or `fallback` when it is missing or of another type.
     int GetInt(std::string_view key, int fallback = 0) const;
     float GetFloat(std::string_view key, float fallback = 0) const;
-    std::string GetString(std::string_view key, std::string fallback = {}) const;
+    std::string GetString(std::string_view key, const std::string& fallback = {}) const;
     // Sets `key`, replacing any value of any type. A float that is not finite is refused with a warning.
     void SetInt(std::string_view key, int value);
     void SetFloat(std::string_view key, float value);

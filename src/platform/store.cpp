@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fmt/format.h>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -143,20 +144,19 @@ void DesktopStore::DeliverPending() {
 }
 
 void DesktopStore::Purchase(const std::string& productId) {
-    PurchaseFailureReason refused{};
-    bool refuse = true;
-    if (!IsInitialized())
-        refused = PurchaseFailureReason::PurchasingUnavailable;
-    else if (!HasProduct(productId))
-        refused = PurchaseFailureReason::ProductUnavailable;
-    else if (!waiting_.empty())
-        refused = PurchaseFailureReason::ExistingPurchasePending;
-    else if (mode_ == Mode::Sheet && !showSheet)
-        refused = PurchaseFailureReason::PurchasingUnavailable;
-    else
-        refuse = false;
-    if (refuse) {
-        post_([this, productId, refused] { ReportFailed(productId, refused); });
+    auto refusal = [&]() -> std::optional<PurchaseFailureReason> {
+        if (!IsInitialized())
+            return PurchaseFailureReason::PurchasingUnavailable;
+        if (!HasProduct(productId))
+            return PurchaseFailureReason::ProductUnavailable;
+        if (!waiting_.empty())
+            return PurchaseFailureReason::ExistingPurchasePending;
+        if (mode_ == Mode::Sheet && !showSheet)
+            return PurchaseFailureReason::PurchasingUnavailable;
+        return std::nullopt;
+    }();
+    if (refusal) {
+        post_([this, productId, refused = *refusal] { ReportFailed(productId, refused); });
         return;
     }
     switch (mode_) {

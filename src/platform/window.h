@@ -23,6 +23,7 @@ public:
         std::string title = "Brellow Hotels";
         int width = 1280, height = 720; // window coordinates; resizable afterwards
         bool vsync = true;
+        std::string iconFile; // a PNG the desktop shows for the window; none: the desktop's default
     };
     // Opens the window (resizable, high-DPI aware) and a renderer: accelerated, else software. With no
     // display it fails with SDL's reason, and the app says "Brellow Hotels needs a display: <reason>".

@@ -71,3 +71,17 @@ TEST(Settings, AdMediationKeyAndAdsMode) {
 }
 
 } // namespace
+
+TEST(Settings, WindowSizeIsTwoWholeNumbersAboveZero) {
+    int w = 7, h = 9;
+    EXPECT_TRUE(app::ParseSize("1024x768", w, h));
+    EXPECT_EQ(w, 1024);
+    EXPECT_EQ(h, 768);
+    for (const char* bad : {"", "1024", "x768", "1024x", "0x768", "1024x-1", "10 24x768", "1024x768x2",
+                            "1e3x768", "99999999999x768"}) {
+        w = 7, h = 9;
+        EXPECT_FALSE(app::ParseSize(bad, w, h)) << bad;
+        EXPECT_EQ(w, 7) << bad;
+        EXPECT_EQ(h, 9) << bad;
+    }
+}

@@ -7,6 +7,7 @@
 #include "platform/audio.h"
 #include "support.h"
 
+#include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -25,7 +26,7 @@ struct GameRun {
         return o;
     }
     void Seconds(double s) {
-        for (int i = 0; i < int(s * game.options().fps + 0.5); ++i)
+        for (long i = 0; i < std::lround(s * game.options().fps); ++i)
             game.Step();
     }
     std::string Active() {

@@ -356,7 +356,7 @@ TEST_F(AnimTest, LayerOverridesOnlyWhatItKeys) {
 TEST_F(AnimTest, QueueAndCompletionEvents) {
     auto* s = MakeFigure();
     std::vector<std::string> events;
-    s->onComplete.AddListener([&](std::string clip) { events.push_back(clip); });
+    s->onComplete.AddListener([&](const std::string& clip) { events.push_back(clip); });
     s->SetAnimation(0, "Nod", false);
     s->AddAnimation(0, "Wave", true, 0.25f);
     Frames(8); // 0.5 s: Nod ends
@@ -382,11 +382,11 @@ TEST_F(AnimTest, CompletionHandlerMayDestroyOrReplay) {
     auto* a = MakeFigure("A");
     auto* b = MakeFigure("B");
     int calls = 0;
-    a->onComplete.AddListener([&](std::string) {
+    a->onComplete.AddListener([&](const std::string&) {
         ++calls;
         Engine::Get().Destroy(&a->GetObject());
     });
-    b->onComplete.AddListener([&](std::string clip) {
+    b->onComplete.AddListener([&](const std::string& clip) {
         if (clip == "Nod")
             b->SetAnimation(0, "Wave", true);
     });

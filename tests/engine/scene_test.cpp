@@ -41,7 +41,7 @@ class Target : public Component {
 public:
     std::vector<std::string> calls;
     void Ping() { calls.push_back("ping"); }
-    void Load(std::string scene) { calls.push_back("load " + scene); }
+    void Load(const std::string& scene) { calls.push_back("load " + scene); }
     void Count(int n) { calls.push_back("count " + std::to_string(n)); }
     void Follow(float v) { calls.push_back("follow " + std::to_string(static_cast<int>(v))); }
     OPERATIONS(Ping, Load, Count, Follow)
@@ -494,11 +494,11 @@ TEST_F(SceneTest, BrokenInputsNameTheFileAndLine) {
          {"assets/scenes/S.xml:3: Everything.onTap: \"Target.Pong\": Target has no operation \"Pong\"",
           "assets/scenes/S.xml:3: Everything.onTap: \"Tarjet.Ping\": unknown component \"Tarjet\"",
           "assets/scenes/S.xml:3: Everything.onTap: \"Target.Count(many)\": \"many\" is not a valid int",
-          "assets/scenes/S.xml:3: Everything.onTap: \"Target.Count\": Count needs an argument: the event "
-          "passes none",
+          ("assets/scenes/S.xml:3: Everything.onTap: \"Target.Count\": Count needs an argument: the event "
+           "passes none"),
           "assets/scenes/S.xml:3: Everything.onTap: \"Target.Ping(3)\": Ping takes no argument",
-          "assets/scenes/S.xml:4: Everything.onValue: \"Target.Count\": Count takes an int but the event "
-          "passes a float",
+          ("assets/scenes/S.xml:4: Everything.onValue: \"Target.Count\": Count takes an int but the event "
+           "passes a float"),
           "assets/scenes/S.xml:4: Everything.onValue: \"Target.Load(x\": the argument needs a closing \")\"",
           "assets/scenes/S.xml:4: Everything.onValue: \"Canvas\" has no Target"}},
         {"includes",

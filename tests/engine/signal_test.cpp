@@ -13,7 +13,7 @@ struct Target : Component {
 public:
     std::vector<std::string> calls;
     void Ping() { calls.push_back("ping"); }
-    void Load(std::string scene) { calls.push_back("load " + scene); }
+    void Load(const std::string& scene) { calls.push_back("load " + scene); }
     void Count(int n) { calls.push_back("count " + std::to_string(n)); }
     void Follow(float v) { calls.push_back("follow " + std::to_string(static_cast<int>(v))); }
     OPERATIONS(Ping, Load, Count, Follow)

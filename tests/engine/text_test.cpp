@@ -266,6 +266,7 @@ TEST(Layout, ColourTagsColourTheirCharactersAndBadTagsStayText) {
         TextLayout l = LayoutText(font, c.text, style, Box(0, 0));
         EXPECT_EQ(Text(l), c.shown);
         std::vector<uint32_t> colors;
+        colors.reserve(l.glyphs.size());
         for (auto& g : l.glyphs)
             colors.push_back(g.color.ToRGBA8());
         EXPECT_EQ(colors, c.colors);

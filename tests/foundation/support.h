@@ -75,7 +75,7 @@ struct World {
     engine::Engine engine;
     std::filesystem::path savePath;
 
-    explicit World(double localNow = 851212345.25, std::filesystem::path playerFolder = {})
+    explicit World(double localNow = 851212345.25, const std::filesystem::path& playerFolder = {})
         : folder(playerFolder.empty() ? own.emplace().path : playerFolder),
           data(*platform::DataFolder::Open(folder)), engine(engine::Engine::Config{1, localNow}),
           savePath(folder / "data.dat") {

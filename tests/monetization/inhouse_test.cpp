@@ -237,7 +237,8 @@ TEST(InhouseCache, NeverKeepsAHalfOrUndecodableFileAndKeepsTheListOnAFailedReply
     EXPECT_EQ(saved, WriteStringStream(WriteCampaignCollection(w.controller->campaigns)));
 
     // A reply without a result, or no reply at all, leaves the list and its file as they were.
-    for (auto reply : {Ok(R"({"code":3})"), platform::HttpResponse{500, "", "HTTP 500"}, Ok("<html>")}) {
+    for (const auto& reply :
+         {Ok(R"({"code":3})"), platform::HttpResponse{500, "", "HTTP 500"}, Ok("<html>")}) {
         w.http.replies[kList] = reply;
         w.controller->StartAsync(w.controller->FetchCampaigns());
         w.world.Frames(0.2);
@@ -250,7 +251,8 @@ TEST(InhouseCache, NeverKeepsAHalfOrUndecodableFileAndKeepsTheListOnAFailedReply
 TEST(InhouseCache, AnUnreadableListFileLeavesAnEmptyList) {
     InhouseWorld w;
     engine::AllowError("the cached campaigns can't be read");
-    for (std::string bytes : {std::string("\x01\x02garbage"), WriteStringStream("[1, 2]"), std::string()}) {
+    for (const std::string& bytes :
+         {std::string("\x01\x02garbage"), WriteStringStream("[1, 2]"), std::string()}) {
         ASSERT_TRUE(platform::WriteFileAtomic(w.File(OrvoAdsController::DATA_FILE), bytes));
         if (!w.controller)
             w.Start();

@@ -40,9 +40,9 @@ struct AdsWorld {
     ScriptedAdProvider* provider = nullptr;
 
     // `providers` puts other providers on the controller's object, in place of the scripted one.
-    explicit AdsWorld(std::filesystem::path playerFolder = {}, bool withProvider = true,
+    explicit AdsWorld(const std::filesystem::path& playerFolder = {}, bool withProvider = true,
                       const std::function<void(engine::Object&)>& providers = {})
-        : world(851212345.25, std::move(playerFolder)) {
+        : world(851212345.25, playerFolder) {
         AudioController::Connect({&audio, nullptr});
         FirebaseServiceController::Connect({nullptr, &analytics, "test-device"});
         auto& s = Services();

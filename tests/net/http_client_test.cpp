@@ -31,7 +31,7 @@ struct Stalling {
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
         listen(fd, 8);
         socklen_t size = sizeof a;
         getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
@@ -61,7 +61,7 @@ struct Scripted {
             res.set_content("<html>not what you asked for", "text/html");
         });
         server.Get("/big", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(std::string(64 * 1024, 'x'), "text/plain");
+            res.set_content(std::string(size_t{64} * 1024, 'x'), "text/plain");
         });
         server.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(req.method + " " + req.get_header_value("X-Test") + " " + req.body, "text/plain");

@@ -148,7 +148,7 @@ TEST(OffscreenDevice, TexturesKeepTheirBytesAndUpdateInPlace) {
 TEST(OffscreenDevice, HugeTurnedBrokenAndOffScreenGeometryDrawsSafely) {
     auto device = Offscreen(1680, 720);
     ASSERT_TRUE(device);
-    std::vector<uint8_t> texels(64 * 64 * 4, 255);
+    std::vector<uint8_t> texels(size_t{64} * 64 * 4, 255);
     TextureHandle t = device->CreateTexture(Image{64, 64, texels}, true);
     ASSERT_TRUE(t);
     DrawList list;

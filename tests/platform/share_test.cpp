@@ -13,7 +13,7 @@ struct Answers {
         return [this](std::function<void()> work) { posted.push_back(std::move(work)); };
     }
     auto Done() {
-        return [this](platform::ShareResult r, std::string) { got.push_back(r); };
+        return [this](platform::ShareResult r, const std::string&) { got.push_back(r); };
     }
     void Run() {
         auto work = std::move(posted);

@@ -109,7 +109,7 @@ TEST(Window, MainLoopHandsOverInputBackgroundAndQuit) {
     int afterFrames = 0;
     std::vector<std::string> hookLog;
     auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
-    auto later = [&](std::vector<SDL_Event> events) {
+    auto later = [&](const std::vector<SDL_Event>& events) {
         if (helper.joinable())
             helper.join();
         helper = std::thread([events] {

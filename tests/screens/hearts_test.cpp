@@ -257,7 +257,8 @@ TEST(FreeGemLadder, StepLooksAndBar) {
     World world; // the table's reader
     auto pack = [](int gem, int coin, int heart, std::vector<int> items, std::vector<int> amounts) {
         Pack p;
-        p.gem = gem, p.coin = coin, p.unlimitedHeartTime = heart, p.items = items, p.amounts = amounts;
+        p.gem = gem, p.coin = coin, p.unlimitedHeartTime = heart, p.items = std::move(items),
+        p.amounts = std::move(amounts);
         return p;
     };
     struct Case {

@@ -173,7 +173,7 @@ struct MissionWorld : AnimatedScreenAssets, test::AdsWorld {
     engine::Localization words;
     engine::ui::StateMachine* machine = nullptr;
 
-    explicit MissionWorld(int passed, std::vector<MissionProgress> saved = {}) {
+    explicit MissionWorld(int passed, const std::vector<MissionProgress>& saved = {}) {
         std::vector<std::string> problems;
         EXPECT_TRUE(words.LoadFolder((test::SourceDir() / "assets" / "text").string(), problems));
         engine::Localization::SetCurrent(&words);
@@ -195,7 +195,7 @@ struct MissionWorld : AnimatedScreenAssets, test::AdsWorld {
     std::vector<MissionProgress>& record() {
         return DataController::Instance()->gameData().missionProgresses;
     }
-    void Send(Message m) { MessageManager::Instance()->SendMessage(m); }
+    void Send(const Message& m) { MessageManager::Instance()->SendMessage(m); }
 
     // The popup from its template under a machine of its own, opened.
     DailyMissionState& OpenPopup() {

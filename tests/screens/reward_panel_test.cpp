@@ -172,6 +172,7 @@ TEST(RewardRules, ElementsTextsAndRows) {
     const std::vector<ShownReward> expected = {{0, 20}, {7, 240}, {6, 14400}, {3, 2}, {8, 1}};
     EXPECT_EQ(shown, expected) << "a boost of 0 gets no element";
     std::vector<std::string> texts;
+    texts.reserve(shown.size());
     for (const auto& s : shown)
         texts.push_back(RewardAmountText(s));
     EXPECT_EQ(texts, (std::vector<std::string>{"x20", "x240", "240m", "x2", "Fremium Skin"}));

@@ -58,8 +58,9 @@ struct StoreWorld : StoreAssets, AdsWorld {
     DataController* data = nullptr;
     engine::ui::StateMachine* overlayMachine = nullptr;
 
-    explicit StoreWorld(std::filesystem::path folder = {}, Mode mode = Mode::Sheet, bool collector = true)
-        : AdsWorld(std::move(folder), false) {
+    explicit StoreWorld(const std::filesystem::path& folder = {}, Mode mode = Mode::Sheet,
+                        bool collector = true)
+        : AdsWorld(folder, false) {
         std::vector<platform::DesktopStore::Offer> offers;
         std::vector<std::string> ids;
         for (auto& p : IAPPackController::ReadCatalogue().packs) {
@@ -289,10 +290,10 @@ TEST(Purchase, SetupIAPDropsListenersAddedInCode) {
     auto& button = w.Button("Gems1");
     const size_t persistent = button.onPurchaseComplete.persistent.size();
     int heard = 0;
-    button.onPurchaseComplete.AddListener([&](std::string) { ++heard; });
-    button.onPurchaseFailed.AddListener([&](std::string, int) { ++heard; });
+    button.onPurchaseComplete.AddListener([&](const std::string&) { ++heard; });
+    button.onPurchaseFailed.AddListener([&](const std::string&, int) { ++heard; });
     button.SetupIAP(GEMS1);
-    button.onPurchaseComplete.AddListener([&](std::string) { ++heard; });
+    button.onPurchaseComplete.AddListener([&](const std::string&) { ++heard; });
     button.SetupIAP(GEMS1);
     button.onPurchaseComplete.Invoke(GEMS1);
     button.onPurchaseFailed.Invoke(GEMS1, 1);
@@ -310,7 +311,7 @@ TEST(Purchase, TheGrantIsOneWrite) {
     auto& button = w.Button("Gems1");
     int seen = -1;
     size_t bought = 99;
-    button.onPurchaseComplete.AddListener([&](std::string) {
+    button.onPurchaseComplete.AddListener([&](const std::string&) {
         seen = w.Saved().gem;
         bought = w.Saved().packsHaveBuy.size();
     });

@@ -47,6 +47,7 @@
 #include "staff_support.h"
 #include "templates.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <fmt/format.h>
@@ -499,7 +500,7 @@ struct Hotel : FloorAssets, Floor {
                     arrivals.push_back(c);
         }
     }
-    void Run(double seconds) { Step(static_cast<int>(seconds / step + 0.5)); }
+    void Run(double seconds) { Step(static_cast<int>(std::lround(seconds / step))); }
     std::vector<CustomerController*> Guests() const {
         std::vector<CustomerController*> out;
         for (auto* c : engine.FindObjectsOfType<CustomerController>())

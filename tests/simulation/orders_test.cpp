@@ -89,7 +89,7 @@ TEST(OrderFactory, ALevelWithoutOrdersAndAResetScheduleHandOutNothing) {
 
 // --- the pass helper
 
-PassHelper Table(std::vector<int> ids) {
+PassHelper Table(const std::vector<int>& ids) {
     PassHelper t;
     for (int id : ids)
         t.passHelpers.push_back(HelperData{id, id * 10});

@@ -17,6 +17,7 @@
 #include "simulation/level/game_controller.h"
 #include "simulation/stations/pattern_machine.h"
 
+#include <cmath>
 #include <memory>
 
 namespace brellow::test {
@@ -149,7 +150,7 @@ struct Floor : World {
         for (int i = 0; i < frames; ++i)
             engine.Frame(step);
     }
-    void Run(double seconds) { Step(static_cast<int>(seconds / step + 0.5)); }
+    void Run(double seconds) { Step(static_cast<int>(std::lround(seconds / step))); }
 
     // The stations readied for the level, then the level starts and plays, as the bus tells them.
     void ReadyAndPlay(std::initializer_list<MachineBase*> stations) {

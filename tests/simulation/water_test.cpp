@@ -98,6 +98,7 @@ struct Water : Floor {
 
 std::vector<engine::Object*> Items(const std::vector<engine::Ref<engine::Object>>& tray) {
     std::vector<engine::Object*> out;
+    out.reserve(tray.size());
     for (auto& item : tray)
         out.push_back(item.Get());
     return out;

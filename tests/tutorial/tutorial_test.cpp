@@ -279,7 +279,7 @@ struct TriggerWorld {
     GamePlayConditionTutorial* condition = nullptr;
     GamePlayOrderTutorial* order = nullptr;
     GamePlayOneTimeTutorial* hands = nullptr;
-    explicit TriggerWorld(std::filesystem::path folder = {}) : world(851212345.25, std::move(folder)) {
+    explicit TriggerWorld(const std::filesystem::path& folder = {}) : world(851212345.25, folder) {
         world.engine.RegisterScene("Triggers", [this](engine::Scene& scene) {
             auto* root = scene.CreateRoot("EventManager");
             auto* templates = root->AddChild("Templates");

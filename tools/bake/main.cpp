@@ -13,7 +13,8 @@
 namespace fs = std::filesystem;
 
 // librsvg, GLib and fontconfig keep caches for the life of the process; they are not leaks of ours.
-extern "C" const char* __lsan_default_suppressions() {
+// The leak checker looks these two up by their reserved names.
+extern "C" const char* __lsan_default_suppressions() { // NOLINT(bugprone-reserved-identifier)
     return "leak:libglib-2.0\n"
            "leak:libgobject-2.0\n"
            "leak:libgio-2.0\n"
@@ -26,11 +27,13 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libgdk_pixbuf\n"
            "leak:librsvg-2\n";
 }
-extern "C" const char* __lsan_default_options() {
+extern "C" const char* __lsan_default_options() { // NOLINT(bugprone-reserved-identifier)
     return "print_suppressions=0";
 }
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
     CLI::App app{"Bakes Brellow Hotels' art, sound and data for the game"};
     app.require_subcommand(1);
 
@@ -88,4 +91,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (...) {
+        std::cerr << "bake: stopped by an unknown error\n";
+    }
+    return 1;
 }

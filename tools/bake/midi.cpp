@@ -145,7 +145,7 @@ double MusicalLength(std::span<const uint8_t> midi) {
     if (division & 0x8000) {
         // Time code: frames a second (stored negated) times ticks a frame; tempo does not apply.
         const int framesPerSecond = -static_cast<int8_t>(division >> 8);
-        const int ticksPerFrame = division & 0xFF;
+        const int ticksPerFrame = static_cast<int>(division & 0xFF);
         if (framesPerSecond <= 0 || ticksPerFrame == 0)
             throw Error("the MIDI time division is invalid");
         return static_cast<double>(lastNoteOff) / (framesPerSecond * ticksPerFrame);

@@ -53,7 +53,8 @@ void WriteText(const fs::path& path, const std::string& text) {
         throw std::runtime_error("cannot write " + path.string());
 }
 
-struct Hotel {
+// clang-tidy 16 sees a throw in the implicit moves, which only move a path, a JSON value and a vector.
+struct Hotel { // NOLINT(bugprone-exception-escape)
     fs::path tableFile;
     Json table;
     std::vector<Room> rooms;
@@ -196,9 +197,7 @@ std::vector<int> LevelsIn(const std::string& range, const Plan& plan) {
     return levels;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     CLI::App cli{"levelgen: a hotel's levels from its plan, their objectives from the playtest bot"};
     std::string planFile, dataDir = "data", playtest, only, scratch, recordDir;
     int recordLevel = 0;
@@ -354,4 +353,17 @@ int main(int argc, char** argv) {
         std::cerr << "levelgen: " << e.what() << "\n";
         return 1;
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "levelgen: " << e.what() << "\n";
+    } catch (...) {
+        std::cerr << "levelgen: stopped by an unknown error\n";
+    }
+    return 1;
 }

@@ -31,15 +31,6 @@ namespace playtest {
 namespace fs = std::filesystem;
 namespace {
 
-// Where the game finds its baked assets: the folder it was told, else ../assets beside the program.
-fs::path AssetsFolder(const app::GameOptions& options) {
-    if (!options.assetsDir.empty())
-        return options.assetsDir;
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return (ec ? fs::current_path() : exe.parent_path()) / ".." / "assets";
-}
-
 void Add(std::vector<std::string>& problems, std::string problem) {
     if (std::find(problems.begin(), problems.end(), problem) == problems.end())
         problems.push_back(std::move(problem));
@@ -62,9 +53,9 @@ void CheckTemplateTexts(const fs::path& assets, const engine::Localization& text
             continue; // the scene library names a file it can't read
         const std::string name = "assets/" + fs::relative(file, assets).generic_string();
         int line = 1;
-        size_t counted = 0;
+        std::ptrdiff_t counted = 0;
         for (std::sregex_iterator it(text->begin(), text->end(), kKey), end; it != end; ++it) {
-            const size_t at = static_cast<size_t>(it->position(0));
+            const std::ptrdiff_t at = it->position(0);
             line += static_cast<int>(std::count(text->begin() + counted, text->begin() + at, '\n'));
             counted = at;
             const std::string key = (*it)[1].str();
@@ -259,7 +250,7 @@ std::vector<std::string> CheckContent(const app::GameOptions& options) {
         for (auto& text : logged)
             Add(problems, text);
         if (auto* texts = engine::Localization::Current()) {
-            CheckTemplateTexts(AssetsFolder(options), *texts, problems);
+            CheckTemplateTexts(app::AssetsFolder(options), *texts, problems);
             CheckLanguages(*texts, problems);
         }
 
@@ -268,7 +259,7 @@ std::vector<std::string> CheckContent(const app::GameOptions& options) {
         engine::TypeRegistry types;
         app::RegisterComponents(types);
         engine::SceneLibrary scenes(types);
-        scenes.AddFolder(AssetsFolder(options));
+        scenes.AddFolder(app::AssetsFolder(options));
         for (auto& problem : scenes.CheckAll())
             Add(problems, problem.Text());
         // The keys the game asked for on its way (the title, the first scene) that no table holds.
@@ -282,12 +273,12 @@ std::vector<std::string> CheckContent(const app::GameOptions& options) {
             game.Quit();
     }
     // Then what the game logged as it quit, and what the tables' readers log.
-    const auto names = CheckDesignTables(AssetsFolder(options));
-    CheckTableNames(AssetsFolder(options), names, problems);
+    const auto names = CheckDesignTables(app::AssetsFolder(options));
+    CheckTableNames(app::AssetsFolder(options), names, problems);
     for (auto& text : logged)
         Add(problems, text);
     engine::SetLogSink({});
-    CheckJson(AssetsFolder(options), problems);
+    CheckJson(app::AssetsFolder(options), problems);
     return problems;
 }
 

@@ -338,7 +338,7 @@ private:
         double startTime = -1;
         auto failure = PlayLevel(seat_, [&](const engine::Json& seen) {
             // A shot runs the game on, which replaces the seat's look: keep this one.
-            const engine::Json look = seen;
+            const engine::Json look = seen; // NOLINT(performance-unnecessary-copy-initialization)
             shootSettled(look, false);
             const double remain = look["level"].value("RemainTime", 0.0);
             if (LevelInPlay(look) && startTime < 0)

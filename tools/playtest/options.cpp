@@ -1,11 +1,10 @@
 #include "playtest/options.h"
 
+#include "app/settings.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 
-#include <charconv>
 #include <cstdlib>
-#include <system_error>
 
 namespace playtest {
 
@@ -58,21 +57,6 @@ void TemporaryFolder::Remove() {
     path_.clear();
 }
 
-namespace {
-
-bool ParseSize(const std::string& text, int& width, int& height) {
-    const auto x = text.find('x');
-    if (x == std::string::npos)
-        return false;
-    const char* end = text.data() + text.size();
-    auto w = std::from_chars(text.data(), text.data() + x, width);
-    auto h = std::from_chars(text.data() + x + 1, end, height);
-    return w.ec == std::errc() && w.ptr == text.data() + x && h.ec == std::errc() && h.ptr == end &&
-           width > 0 && height > 0;
-}
-
-} // namespace
-
 platform::Result<app::GameOptions> GameOptionsFrom(const CommonOptions& o,
                                                    std::optional<TemporaryFolder>& scratch) {
     app::GameOptions game;
@@ -96,7 +80,7 @@ platform::Result<app::GameOptions> GameOptionsFrom(const CommonOptions& o,
         platform::SetDiskFault(platform::DiskFault::ReadOnly);
     else if (!o.disk.empty())
         return platform::Status::Failure("--disk takes full or readonly, not \"" + o.disk + "\"");
-    if (!ParseSize(o.size, game.width, game.height))
+    if (!app::ParseSize(o.size, game.width, game.height))
         return platform::Status::Failure("--size takes WxH, such as 1280x720, not \"" + o.size + "\"");
     game.clock = platform::ParseLocalTime(o.clock);
     if (!game.clock)

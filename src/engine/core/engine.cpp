@@ -10,7 +10,7 @@ Engine* gCurrent = nullptr;
 uint64_t gPhaseSerial = 0;
 constexpr int kMaxFixedStepsPerFrame = 8;
 
-std::string ErrorText(std::exception_ptr e) {
+std::string ErrorText(const std::exception_ptr& e) {
     try {
         std::rethrow_exception(e);
     } catch (const std::exception& ex) {
@@ -394,6 +394,7 @@ void Engine::Activate(Object& o) {
             return;
     }
     std::vector<Ref<Object>> kids;
+    kids.reserve(o.children_.size());
     for (auto& ch : o.children_)
         kids.emplace_back(ch.get());
     for (auto& k : kids) {
@@ -415,6 +416,7 @@ void Engine::Deactivate(Object& o) {
         scheduler_.StopAll(c, true);
     }
     std::vector<Ref<Object>> kids;
+    kids.reserve(o.children_.size());
     for (auto& ch : o.children_)
         kids.emplace_back(ch.get());
     for (auto& k : kids)
@@ -572,6 +574,7 @@ Scene* Engine::LoadScene(const std::string& name) {
     if (!active_)
         active_ = s;
     std::vector<Ref<Object>> roots;
+    roots.reserve(s->roots_.size());
     for (auto& r : s->roots_)
         roots.emplace_back(r.get());
     for (auto& r : roots)

@@ -7,6 +7,7 @@
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace engine {
@@ -192,7 +193,7 @@ bool NavMesh::FindPath(glm::vec2 from, glm::vec2 to, std::vector<glm::vec2>& cor
             query_->findStraightPath(na, endPos, polys, npolys, straight, flags, refs, &n, kMaxCorners)))
         return false;
     for (int i = 0; i < n; ++i)
-        corners.emplace_back(straight[i * 3], straight[i * 3 + 2]);
+        corners.emplace_back(straight[std::ptrdiff_t{i} * 3], straight[std::ptrdiff_t{i} * 3 + 2]);
     return !corners.empty();
 }
 

@@ -202,7 +202,7 @@ public:
     }
 
     void AddCalls(int line, const std::string& what, std::string_view text, std::vector<PersistentCall>& out,
-                  std::string_view argumentType, Within within, Object* owner);
+                  std::string_view argumentType, const Within& within, Object* owner);
 
     void Forget(const void* field) {
         auto holds = [field](const Within& w) { return std::find(w.begin(), w.end(), field) != w.end(); };
@@ -613,7 +613,7 @@ void ElementSource::Link(int line, std::string what, std::string_view path, With
 
 void ElementSource::Calls(int line, std::string what, std::string_view text, std::vector<PersistentCall>& out,
                           std::string_view argumentType, Within within) {
-    build_.AddCalls(line, what, text, out, argumentType, std::move(within), owner_);
+    build_.AddCalls(line, what, text, out, argumentType, within, owner_);
 }
 
 void ElementSource::Forget(const void* field) {
@@ -644,8 +644,8 @@ void ElementSource::Finish(const std::string& word, bool elements) {
 
 // "Path/To/Object/Class.Operation(argument); Class.Operation" — see docs/scenes.md.
 void FileBuild::AddCalls(int line, const std::string& what, std::string_view text,
-                         std::vector<PersistentCall>& out, std::string_view argumentType, Within within,
-                         Object* owner) {
+                         std::vector<PersistentCall>& out, std::string_view argumentType,
+                         const Within& within, Object* owner) {
     std::vector<std::string_view> pieces;
     int depth = 0;
     size_t start = 0;

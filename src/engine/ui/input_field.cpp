@@ -114,7 +114,7 @@ void InputField::OnDestroy() {
     Selectable::OnDestroy();
 }
 
-void InputField::SetTextWithoutNotify(std::string value) {
+void InputField::SetTextWithoutNotify(const std::string& value) {
     const size_t room = characterLimit > 0 ? static_cast<size_t>(characterLimit) : std::u32string::npos;
     chars_ = Acceptable(value, room);
     text = EncodeUtf8(chars_);
@@ -123,9 +123,9 @@ void InputField::SetTextWithoutNotify(std::string value) {
     ShowText();
 }
 
-void InputField::SetText(std::string value) {
+void InputField::SetText(const std::string& value) {
     const std::string before = text;
-    SetTextWithoutNotify(std::move(value));
+    SetTextWithoutNotify(value);
     if (text != before)
         onValueChanged.Invoke(text);
 }

@@ -28,8 +28,8 @@ public:
            onValueChanged, onEndEdit)
 
     // Replaces the text (cut to the limit) without focusing; sends onValueChanged if it changed.
-    void SetText(std::string value);
-    void SetTextWithoutNotify(std::string value);
+    void SetText(const std::string& value);
+    void SetTextWithoutNotify(const std::string& value);
     void Focus();
     void EndEdit();
     void SelectAll();

@@ -93,7 +93,7 @@ void AudioController::PlayMusic(std::string clip, bool isLoop) {
         Audio().PlayMusic(musicClip_, musicLoop_);
 }
 
-void AudioController::PlaySfx(std::string clip, bool isLoop, float duration) {
+void AudioController::PlaySfx(const std::string& clip, bool isLoop, float duration) {
     if (isSfxMute || clip.empty())
         return;
     auto& audio = Audio();

@@ -54,7 +54,7 @@ public:
     void PlayMusic(std::string clip, bool isLoop);
     // A one-shot effect, or with `isLoop` one that repeats for as many whole plays of the clip as fit
     // in `duration` seconds. Nothing sounds while effects are off.
-    void PlaySfx(std::string clip, bool isLoop, float duration);
+    void PlaySfx(const std::string& clip, bool isLoop, float duration);
     // The volume (0 to 1) of the looping effects now sounding; new ones start at full volume.
     void SetSfxVolume(float amount);
     // The warning buzz, while vibration is on.
@@ -66,7 +66,7 @@ public:
     bool heldForVideo() const { return heldForVideo_; }
 
     // Bindable forms.
-    void PlaySound(std::string clip) { PlaySfx(std::move(clip), false, 0); }
+    void PlaySound(const std::string& clip) { PlaySfx(clip, false, 0); }
     OPERATIONS(PlaySound, SetSfxVolume, Vibrate)
 
     const std::string& musicClip() const { return musicClip_; }

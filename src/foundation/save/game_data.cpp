@@ -70,6 +70,7 @@ void GameData::UpdateGamedata(const std::vector<HotelData>& hotels,
 
     if (boosts.size() < boostsData.size()) {
         std::vector<BoostState> list;
+        list.reserve(boostsData.size());
         for (const auto& b : boostsData)
             list.push_back({b.id, kStartingBoosts, true});
         for (auto& entry : list)

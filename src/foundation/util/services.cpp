@@ -45,7 +45,7 @@ std::string SaveKey() {
         ascii = ascii && static_cast<unsigned char>(c) < 0x80;
     if (ascii)
         return key;
-    const std::string fallback = FoundationSettings{}.saveKey;
+    std::string fallback = FoundationSettings{}.saveKey;
     engine::LogErrorF("the save key setting must be 1 to 64 ASCII characters; using the default");
     return fallback;
 }

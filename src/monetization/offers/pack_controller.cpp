@@ -110,7 +110,8 @@ void PackController::Start() {
         bar->ChangeState("GemState", true);
     if (auto* button = buyButton.Get(); button && onBought) {
         auto bought = onBought;
-        boughtListener_ = button->onPurchaseComplete.AddListener([bought](std::string id) { bought(id); });
+        boughtListener_ =
+            button->onPurchaseComplete.AddListener([bought](const std::string& id) { bought(id); });
     }
 }
 

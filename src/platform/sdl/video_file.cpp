@@ -135,7 +135,8 @@ public:
         const std::string_view demuxer = format_->iformat ? format_->iformat->name : "";
         if (demuxer.starts_with("image2") || demuxer.ends_with("_pipe"))
             return Status::Failure("the file " + file.string() + " is a picture, not a video");
-        if ((rc = avformat_find_stream_info(format_, nullptr)) < 0)
+        rc = avformat_find_stream_info(format_, nullptr);
+        if (rc < 0)
             return Status::Failure("the video " + file.string() + " can't be read: " + AvError(rc));
         const AVCodec* decoder = nullptr;
         stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
@@ -146,7 +147,8 @@ public:
         if (!codec_ || avcodec_parameters_to_context(codec_, stream->codecpar) < 0)
             return Status::Failure("the video " + file.string() + " has a codec we can't set up");
         codec_->thread_count = 1;
-        if ((rc = avcodec_open2(codec_, decoder, nullptr)) < 0)
+        rc = avcodec_open2(codec_, decoder, nullptr);
+        if (rc < 0)
             return Status::Failure("the video " + file.string() + " can't be decoded: " + AvError(rc));
         if (codec_->width <= 0 || codec_->height <= 0 || codec_->width > kLargestSide ||
             codec_->height > kLargestSide)

@@ -6,6 +6,7 @@
 #include "platform/sdl/subsystems.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -217,6 +218,14 @@ Result<std::unique_ptr<Window>> Window::Open(const Options& options) {
         return Status::Failure(reason);
     }
     SDL_SetWindowMinimumSize(w->window_, kMinimumWidth, kMinimumHeight);
+    if (!options.iconFile.empty()) {
+        if (SDL_Surface* icon = IMG_Load(options.iconFile.c_str())) {
+            SDL_SetWindowIcon(w->window_, icon);
+            SDL_FreeSurface(icon);
+        } else {
+            engine::LogWarningF("No window icon from {}: {}", options.iconFile, IMG_GetError());
+        }
+    }
 
     const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | vsync);

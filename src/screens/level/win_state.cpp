@@ -331,7 +331,7 @@ void WinState::ClickContinue() {
     Continue(false);
 }
 
-void WinState::OnClickMenuTutorialContinue(std::string) {
+void WinState::OnClickMenuTutorialContinue(const std::string&) {
     Continue(true);
 }
 

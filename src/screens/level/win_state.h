@@ -67,7 +67,7 @@ public:
     void OnHideInfo();
     void ClickAd();
     void ClickContinue();
-    void OnClickMenuTutorialContinue(std::string sceneName);
+    void OnClickMenuTutorialContinue(const std::string& sceneName);
     void InitiatePanel(int multiply);
     OPERATIONS(OnClickInfo, OnHideInfo, ClickAd, ClickContinue, OnClickMenuTutorialContinue, InitiatePanel)
 

@@ -118,11 +118,11 @@ void ShopElement::Awake() {
         return;
     }
     engine::Ref<ShopElement> self = this;
-    completeListener_ = button->onPurchaseComplete.AddListener([self](std::string id) {
+    completeListener_ = button->onPurchaseComplete.AddListener([self](const std::string& id) {
         if (auto* e = self.Get())
             e->OnCompletePurchase(id);
     });
-    failListener_ = button->onPurchaseFailed.AddListener([self](std::string id, int reason) {
+    failListener_ = button->onPurchaseFailed.AddListener([self](const std::string& id, int reason) {
         if (auto* e = self.Get())
             e->OnFailPurchase(id, reason);
     });

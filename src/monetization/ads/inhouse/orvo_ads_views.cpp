@@ -130,14 +130,14 @@ void CreativeVideo::Update() {
 // --- the interstitial
 
 OrvoInterstitialAds* OrvoInterstitialAds::Spawn(const engine::Object& prefab, const AdsElement& element,
-                                                engine::Image picture) {
+                                                const engine::Image& picture) {
     auto* ad = SpawnCopy<OrvoInterstitialAds>(prefab);
     if (ad)
-        ad->Init(element, std::move(picture));
+        ad->Init(element, picture);
     return ad;
 }
 
-void OrvoInterstitialAds::Init(const AdsElement& element, engine::Image picture) {
+void OrvoInterstitialAds::Init(const AdsElement& element, const engine::Image& picture) {
     adsData = element;
     if (auto* image = adsImage.Get()) {
         image->SetImage(picture);

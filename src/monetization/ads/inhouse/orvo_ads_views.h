@@ -68,8 +68,8 @@ public:
 
     // A copy of `prefab` at the scene's root showing `element`, whose picture is already decoded.
     static OrvoInterstitialAds* Spawn(const engine::Object& prefab, const AdsElement& element,
-                                      engine::Image picture);
-    void Init(const AdsElement& element, engine::Image picture);
+                                      const engine::Image& picture);
+    void Init(const AdsElement& element, const engine::Image& picture);
 
     void OnClickAds();
     void OnClickClose();

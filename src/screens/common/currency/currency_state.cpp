@@ -362,7 +362,7 @@ void CurrencyState::IncreaseCoinEffect(glm::vec3 spawnPos, int totalCoin) {
 }
 
 void CurrencyState::IncreaseCoinCurveEffect(glm::vec3 spawnPos, int totalCoin, int splitNumber,
-                                            engine::Spline curve) {
+                                            const engine::Spline& curve) {
     PlaySound(rewardClip);
     std::vector<glm::vec2> points = curve.points();
     if (points.empty())

@@ -106,7 +106,8 @@ public:
     // --- rewards flying to the bar. Increases only animate: the caller credits after the call.
     // Decreases subtract themselves.
     void IncreaseCoinEffect(glm::vec3 spawnPos, int totalCoin);
-    void IncreaseCoinCurveEffect(glm::vec3 spawnPos, int totalCoin, int splitNumber, engine::Spline curve);
+    void IncreaseCoinCurveEffect(glm::vec3 spawnPos, int totalCoin, int splitNumber,
+                                 const engine::Spline& curve);
     void DecreaseCoinWithEffect(int amount);
     void IncreaseGemEffect(glm::vec3 spawnPos, int amount);
     void DecreaseGemWithEffect(int amount);

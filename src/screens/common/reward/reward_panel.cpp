@@ -62,9 +62,13 @@ void RewardPanel::Spawn(Pack pack, bool shouldPlayReward, std::function<void()> 
 bool RewardPanel::SpawnDefault(Pack pack, bool shouldPlayReward, std::function<void()> onClose,
                                bool shouldClaim, bool canShowAds, std::string adsName, int skin) {
     RewardPanel* panel = nullptr;
-    for (const auto& root : engine::Engine::Get().templates().roots())
-        if (root->name == TEMPLATE_ROOT && (panel = root->GetComponent<RewardPanel>()))
+    for (const auto& root : engine::Engine::Get().templates().roots()) {
+        if (root->name != TEMPLATE_ROOT)
+            continue;
+        panel = root->GetComponent<RewardPanel>();
+        if (panel)
             break;
+    }
     if (!panel) {
         engine::LogErrorF("there is no reward panel template \"{}\"; the pack \"{}\" is granted without it",
                           TEMPLATE, pack.id);

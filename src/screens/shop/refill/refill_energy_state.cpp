@@ -64,7 +64,7 @@ void RefillEnergyState::Awake() {
     if (auto* pack = unlimitedButton.Get())
         if (auto* store = pack->GetComponent<KivIAPButton>()) {
             engine::Ref<RefillEnergyState> self = this;
-            purchaseListener_ = store->onPurchaseComplete.AddListener([self](std::string) {
+            purchaseListener_ = store->onPurchaseComplete.AddListener([self](const std::string&) {
                 if (auto* panel = self.Get())
                     panel->ClickBuyPack();
             });
