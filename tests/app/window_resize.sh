@@ -51,6 +51,9 @@ expect_size() {
     fail "the game never laid out for ${w}x${h} (last: $got)"
 }
 
+# The window is looked for once the game has laid out its first screen: before that, a window of
+# the same name may still be replaced.
+expect_size 1280 720
 window=""
 for _ in $(seq 100); do
     window=$(xdotool search --onlyvisible --name "Brellow Hotels" 2>/dev/null | head -1)
@@ -58,7 +61,6 @@ for _ in $(seq 100); do
     sleep 0.2
 done
 [ -n "$window" ] || fail "no window appeared"
-expect_size 1280 720
 xdotool windowsize "$window" 1024 768
 expect_size 1024 768
 xdotool windowsize "$window" 1680 720
