@@ -155,6 +155,43 @@ TEST(CurrencyBar, HeartClockStepsAsTheHeartsAndUnlimitedTimeSay) {
     }
 }
 
+// Unlimited-heart time runs down while the game is away, and a clock set back by whole intervals
+// costs that many hearts, once, however often the hearts are counted afterwards.
+TEST(CurrencyBar, TimeAwayRunsUnlimitedTimeDownAndAClockSetBackCostsHearts) {
+    struct Case {
+        const char* how;
+        int hearts;
+        double away;
+        int unlimited;
+        int heartsAfter, unlimitedAfter;
+    } cases[] = {{"clock back 40 minutes from full", 5, -2400, 0, 4, 0},
+                 {"clock back two hours", 3, -2 * 3600, 0, 0, 0},
+                 {"clock back ten minutes: nothing", 3, -600, 0, 3, 0},
+                 {"unlimited time outlasted", 2, 900, 600, 2, 0},
+                 {"unlimited time partly used", 2, 600, 3600, 2, 3000},
+                 {"unlimited time and a clock set back", 2, -3600, 3600, 2, 3600}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        BarWorld w;
+        w.data().gameData().unlimitedHeartDuration = c.unlimited;
+        w.data().gameData().unlimitedHeartTimeStamp = Utils::Now();
+        auto& bar = w.Open(c.hearts, 0);
+        w.engine.ApplicationPause(true);
+        w.engine.calendar().Advance(c.away);
+        w.engine.ApplicationPause(false);
+        EXPECT_EQ(w.data().Heart(), c.heartsAfter);
+        EXPECT_EQ(w.data().UnlimitedHeartDuration(), c.unlimitedAfter);
+        bar.CatchUpHearts(); // the lobby counts again as it opens
+        EXPECT_EQ(w.data().Heart(), c.heartsAfter) << "a step back is charged once";
+        EXPECT_EQ(w.data().UnlimitedHeartDuration(), c.unlimitedAfter);
+        GameData saved;
+        std::string error;
+        ASSERT_TRUE(DecodeSaveFile(w.ReadSave(), "PlumRover", saved, error)) << error;
+        EXPECT_EQ(saved.heart, c.heartsAfter);
+        EXPECT_EQ(saved.unlimitedHeartDuration, c.unlimitedAfter);
+    }
+}
+
 // Hours away bring back every heart due, and the part of the next one already waited still counts.
 TEST(CurrencyBar, HeartsThatCameBackWhileAwayAreAllCounted) {
     struct Case {

@@ -44,6 +44,12 @@ std::string PanelSetName(bool gem, bool coin, bool energy) {
 }
 
 HeartsBack CountHeartsBack(int hearts, double stamp, double now, int interval, int maxHearts) {
+    if (now - stamp <= -interval) {
+        // The device clock went back: each whole interval it went back costs a heart, and the clock
+        // starts again at `now`, so the same step back is never charged twice.
+        const double whole = std::trunc((now - stamp) / interval);
+        return {std::max(0, hearts + static_cast<int>(std::max<double>(whole, -maxHearts))), now};
+    }
     if (hearts >= maxHearts || now - stamp < interval)
         return {hearts, stamp};
     const double whole = std::floor((now - stamp) / interval);
@@ -211,9 +217,17 @@ void CurrencyState::CatchUpHearts() {
     if (!data || !data->HasGameData())
         return;
     GameData& d = data->gameData();
+    const double now = Utils::Now();
+    // Unlimited-heart time runs down while the game is away too.
+    if (d.unlimitedHeartDuration > 0) {
+        const double away = std::max(0.0, std::floor(now - d.unlimitedHeartTimeStamp));
+        if (away >= 1)
+            data->SetUnlimitedHeartDuration(d.unlimitedHeartDuration -
+                                            static_cast<long long>(std::min(away, 1e12)));
+    }
     const HeartsBack back =
-        CountHeartsBack(d.heart, d.heartTimeStamp, Utils::Now(), HEART_TIME, DataController::MAX_ENERGY);
-    if (back.hearts == d.heart)
+        CountHeartsBack(d.heart, d.heartTimeStamp, now, HEART_TIME, DataController::MAX_ENERGY);
+    if (back.hearts == d.heart && back.stamp == d.heartTimeStamp)
         return;
     data->SetHeart(back.hearts);
     d.heartTimeStamp = back.stamp;

@@ -26,7 +26,8 @@ std::string PanelSetName(bool gem, bool coin, bool energy);
 
 // Hearts that came back between the heart clock's stamp and `now`, one per `interval`. The stamp
 // moves on by the whole intervals counted, so the part of the next heart already waited is kept; a
-// full bar starts its clock at `now`. A stamp in the future brings nothing back.
+// full bar starts its clock at `now`. A clock set back by whole intervals takes that many hearts
+// (never below 0) and starts the heart clock again at `now`.
 struct HeartsBack {
     int hearts;
     double stamp;
@@ -100,7 +101,8 @@ public:
 
     // One step of the heart clock (the tick runs it once a second while the bar is shown).
     void ReplenishStep();
-    // Credits every heart that came back since the heart clock's stamp.
+    // Credits every heart that came back since the heart clock's stamp (or takes those a clock set
+    // back costs), and runs unlimited-heart time down by the time since it was last counted.
     void CatchUpHearts();
 
     // --- rewards flying to the bar. Increases only animate: the caller credits after the call.
