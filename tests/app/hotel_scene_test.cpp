@@ -5,7 +5,10 @@
 #include "app/game.h"
 #include "app/level_start.h"
 #include "engine/core/log.h"
+#include "engine/render/sprite_renderer.h"
 #include "foundation/audio/audio_controller.h"
+#include "foundation/tables/hotel_data_controller.h"
+#include "screens/lobby/select_hotel_state.h"
 #include "simulation/level/game_controller.h"
 #include "simulation/rooms/rest_room.h"
 #include "simulation/stations/float_storage.h"
@@ -95,6 +98,28 @@ TEST(HotelScene, EveryStationKnowsItsIdStandAndAssistant) {
             EXPECT_TRUE(s->target);
             EXPECT_EQ(s->character.Get() ? &s->character->GetObject() : nullptr, assistant);
         }
+    }
+}
+
+// Each hotel's front desk carries that hotel's own tip jar, pictured at the jar's level.
+TEST(HotelScene, TheDeskShowsTheHotelsOwnTipJar) {
+    for (int hotel = 1; hotel <= 6; ++hotel) {
+        const std::string scene = "Hotel_" + std::to_string(hotel);
+        SCOPED_TRACE(scene);
+        Floor floor(1, scene);
+        for (int frame = 0; frame < 30; ++frame)
+            floor.game->Step();
+        auto* jar = floor.Find("FrontDesk/ReceiptTable/TipJar");
+        ASSERT_NE(jar, nullptr);
+        auto* decor = jar->GetComponent<brellow::SpriteLevelController>();
+        ASSERT_NE(decor, nullptr);
+        auto* hotels = brellow::HotelDataController::Instance();
+        ASSERT_NE(hotels, nullptr);
+        auto* tips = hotels->GetTipDataByHotelId(hotel);
+        ASSERT_NE(tips, nullptr);
+        EXPECT_EQ(decor->id, tips->id);
+        EXPECT_GE(decor->sprites.size(), tips->upgradeDuration.size()) << "a picture for every level";
+        EXPECT_EQ(jar->GetComponent<engine::SpriteRenderer>()->sprite, decor->sprites.front());
     }
 }
 

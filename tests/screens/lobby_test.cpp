@@ -1,8 +1,10 @@
 // The lobby: what the play button shows and starts, and the gates of the map, missions and market.
 #include "../foundation/support.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/state_machine.h"
+#include "foundation/bus/message_manager.h"
 #include "foundation/tables/hotel_data_controller.h"
 #include "foundation/util/utils.h"
 #include "platform/preferences.h"
@@ -315,6 +317,44 @@ TEST(HotelMap, ChoosingTheOpenHotelClosesTheMapAndASecondChoiceWithinASecondIsIg
     floor.world.Frames(2 * LobbyState::FOG_HALF + 0.2);
     EXPECT_EQ(floor.screens->CurrentStateName(), "EmptyState");
     EXPECT_EQ(floor.world.engine.activeScene()->name(), "Hotel_1");
+}
+
+// A decor sprite shows its item's level as the lobby opens and follows it as upgrades arrive; an item
+// the record lacks shows level 1, and a hidden sprite stops listening.
+TEST(HotelDecor, ASpriteFollowsItsItemsLevel) {
+    World world;
+    auto& data = world.Boot();
+    ASSERT_FALSE(data.gameData().items.empty());
+    const int item = data.gameData().items.front().id;
+    data.SetItemLevel(item, 3);
+    auto* jar = world.engine.activeScene()->CreateRoot("TipJar");
+    jar->SetActive(false);
+    auto* sprite = jar->AddComponent<engine::SpriteRenderer>();
+    auto* decor = jar->AddComponent<SpriteLevelController>();
+    decor->id = item;
+    decor->sprites = {"jar_1", "jar_2", "jar_3", "jar_4"};
+    jar->SetActive(true);
+    EXPECT_EQ(sprite->sprite, "jar_3");
+    auto send = [](KivMessageType type) { MessageManager::Instance()->SendMessage(Message(type)); };
+    struct Step {
+        int level;
+        KivMessageType message;
+        const char* shown;
+    } steps[] = {{4, KivMessageType::OnDataChange, "jar_4"},
+                 {5, KivMessageType::OnGameStart, "jar_4"}, // past its last picture: the last one
+                 {1, KivMessageType::OnGameStart, "jar_1"}};
+    for (auto& step : steps) {
+        data.SetItemLevel(item, step.level);
+        send(step.message);
+        EXPECT_EQ(sprite->sprite, step.shown) << "level " << step.level;
+    }
+    jar->SetActive(false);
+    data.SetItemLevel(item, 2);
+    send(KivMessageType::OnDataChange);
+    EXPECT_EQ(sprite->sprite, "jar_1") << "hidden, it no longer listens";
+    decor->id = 999999;
+    jar->SetActive(true);
+    EXPECT_EQ(sprite->sprite, "jar_1") << "an item the record lacks shows its first level";
 }
 
 TEST(LobbyWorldIndex, IsTheNumberAfterTheSceneNamesUnderscore) {

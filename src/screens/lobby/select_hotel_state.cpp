@@ -2,11 +2,13 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/text/localization.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/state_machine.h"
 #include "foundation/audio/audio_controller.h"
+#include "foundation/bus/message_manager.h"
 #include "foundation/save/data_controller.h"
 #include "foundation/tables/hotel_data_controller.h"
 #include "foundation/tables/level_data_controller.h"
@@ -16,6 +18,7 @@
 #include "screens/common/popup/popup_animation.h"
 #include "screens/lobby/lobby_state.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 #include <utility>
 
@@ -346,6 +349,42 @@ engine::Async<> AutoChangeWorld::Change() {
         lobby->ChangeWorldWithDelay(levels->currentLevel->chapter);
     co_await engine::RealSeconds(LIFETIME);
     engine::Engine::Get().Destroy(&GetObject());
+}
+
+// --- the decor that follows an item's level
+
+void SpriteLevelController::OnEnable() {
+    ShowLevel();
+    if (auto* bus = MessageManager::Instance()) {
+        bus->AddSubcriber(KivMessageType::OnGameStart, this);
+        bus->AddSubcriber(KivMessageType::OnDataChange, this);
+        subscribed_ = true;
+    }
+}
+
+void SpriteLevelController::OnDisable() {
+    if (auto* bus = MessageManager::Instance(); bus && subscribed_) {
+        bus->RemoveSubcriber(KivMessageType::OnGameStart, this);
+        bus->RemoveSubcriber(KivMessageType::OnDataChange, this);
+    }
+    subscribed_ = false;
+}
+
+void SpriteLevelController::Handle(const Message& message) {
+    if (message.type == KivMessageType::OnGameStart || message.type == KivMessageType::OnDataChange)
+        ShowLevel();
+}
+
+void SpriteLevelController::ShowLevel() {
+    if (sprites.empty())
+        return;
+    auto* data = DataController::Instance();
+    const int level = data && data->HasGameData() && data->HasItem(id) ? data->GetItemLevel(id) : 1;
+    const std::string& sprite = sprites[static_cast<size_t>(std::clamp(level, 1, int(sprites.size())) - 1)];
+    if (auto* renderer = GetObject().GetComponent<engine::SpriteRenderer>())
+        renderer->sprite = sprite;
+    else if (auto* image = GetObject().GetComponent<engine::ui::Image>())
+        image->SetSprite(sprite);
 }
 
 void QueuedNoticeState::OnDisable() {
