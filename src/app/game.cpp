@@ -563,6 +563,7 @@ void ConnectAccountServices(Game::Parts& p, const GameOptions& options, platform
     device.osName = "linux";
     device.appVersion = AppVersion();
     brellow::Popups().deviceModel = device.model;
+    brellow::Popups().appVersion = device.appVersion;
     auto& settings = brellow::Settings();
     settings.deviceId = device.uniqueId;
     settings.deviceModel = device.model;

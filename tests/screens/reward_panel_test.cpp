@@ -440,6 +440,7 @@ TEST(Popups, MessageSimpleConfirmAndRate) {
     }
     EXPECT_EQ(confirmed, 1);
 
+    Popups().appVersion = "9.8.7";
     engine::Object* rate = copy("RatePopup");
     w.world.Frames(0.4, 0.02);
     w.Tap(rate->Find("Window/ContactButton"));
@@ -452,6 +453,8 @@ TEST(Popups, MessageSimpleConfirmAndRate) {
     ASSERT_EQ(w.links.opened().size(), 2u);
     EXPECT_EQ(w.links.opened()[0].rfind("mailto:", 0), 0u);
     EXPECT_NE(w.links.opened()[0].find("test-device"), std::string::npos);
+    EXPECT_NE(w.links.opened()[0].find("_9.8.7&body="), std::string::npos)
+        << "the mail names this build's version: " << w.links.opened()[0];
     EXPECT_EQ(w.links.opened()[1], StorePageUrl());
 
     // One that goes before it is closed (its scene left under it) gives the top bar back all the same.

@@ -188,9 +188,10 @@ void RatePanel::OnClickContact() {
     if (closing_)
         return;
     const auto& backend = FirebaseServiceController::Connections();
-    auto* firebase = FirebaseServiceController::Instance();
-    Open(FeedbackMailUrl(Popups().feedbackMail, backend.deviceId, Popups().deviceModel,
-                         firebase ? firebase->GetVersion() : std::string()));
+    // The version of this build, not the newest one the backend announces.
+    const std::string version =
+        Popups().appVersion.empty() ? FirebaseServiceController::BuiltInBuildVersion() : Popups().appVersion;
+    Open(FeedbackMailUrl(Popups().feedbackMail, backend.deviceId, Popups().deviceModel, version));
     OnClickClose();
 }
 

@@ -21,6 +21,8 @@ namespace brellow {
 struct PopupServices {
     std::function<bool(const std::string& url)> openUrl;
     std::string deviceModel = "desktop";
+    // This build's own version, as the feedback mail reports it; empty: the built-in version text.
+    std::string appVersion;
     std::string feedbackMail = "feedback@brellow-hotels.example";
     // The game's pages on the web: its store page, the subscribe page and the privacy policy.
     std::string storePage = "https://play.google.com/store/apps/details?id=com.lumetra.brellow.restaurant";
