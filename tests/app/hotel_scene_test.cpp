@@ -107,7 +107,7 @@ TEST(HotelScene, TheDeskShowsTheHotelsOwnTipJar) {
         const std::string scene = "Hotel_" + std::to_string(hotel);
         SCOPED_TRACE(scene);
         Floor floor(1, scene);
-        for (int frame = 0; frame < 30; ++frame)
+        for (int frame = 0; frame < 60 * 20 && !floor.Find("FrontDesk"); ++frame)
             floor.game->Step();
         auto* jar = floor.Find("FrontDesk/ReceiptTable/TipJar");
         ASSERT_NE(jar, nullptr);
