@@ -169,7 +169,7 @@ TEST(CurrencyBar, TimeAwayRunsUnlimitedTimeDownAndAClockSetBackCostsHearts) {
                  {"clock back ten minutes: nothing", 3, -600, 0, 3, 0},
                  {"unlimited time outlasted", 2, 900, 600, 2, 0},
                  {"unlimited time partly used", 2, 600, 3600, 2, 3000},
-                 {"unlimited time and a clock set back", 2, -3600, 3600, 2, 3600}};
+                 {"unlimited time and a clock set back", 2, -3600, 3600, 0, 3600}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.how);
         BarWorld w;
