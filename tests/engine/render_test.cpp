@@ -104,8 +104,8 @@ TEST(DrawList, BatchBreaksOnlyWhenTextureBlendOrClipChange) {
 
 TEST(DrawList, DrawingSpritesOfOnePageIsOneCommand) {
     // Nine-slices and plain sprites from one page, some mirrored, share a batch.
-    Sprite panel{"ui/panel", {7}, {0, 0, 0.5f, 0.5f}, {64, 64}, {0.5f, 0.5f}, {16, 16, 16, 16}};
-    Sprite icon{"ui/icon", {7}, {0.5f, 0, 1, 0.5f}, {32, 32}};
+    Sprite panel{"ui/panel", {7}, {0, 0, 0.5f, 0.5f}, {64, 64}, {0.5f, 0.5f}, {16, 16, 16, 16}, {}};
+    Sprite icon{"ui/icon", {7}, {0.5f, 0, 1, 0.5f}, {32, 32}, {0.5f, 0.5f}, {}, {}};
     DrawList list;
     const glm::mat3 id(1.0f);
     for (int i = 0; i < 10; ++i) {
@@ -162,6 +162,54 @@ TEST(DrawList, ARunTakesLaterTrianglesOnlyWhereNothingBetweenLiesUnderThem) {
     }
 }
 
+TEST(DrawList, PlainColourDrawsFromTheWhiteTexelOfATextureThatHasOne) {
+    // Squares of side 10, all at one place, each of a texture (0: plain colour; `white`: the texture
+    // has a white texel at kWhite); the runs as above, and the squares drawn from the white texel.
+    const glm::vec2 kWhite{0.25f, 0.75f};
+    struct Square {
+        uint32_t texture;
+        bool white = false;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Square> squares;
+        std::vector<std::vector<int>> runs;
+        std::vector<int> fromWhite;
+    };
+    const Case cases[] = {
+        {"plain over text joins it", {{1, true}, {0}, {1, true}}, {{0, 1, 2}}, {1}},
+        {"text over plain takes the plain run over", {{0}, {0}, {1, true}}, {{0, 1, 2}}, {0, 1}},
+        {"no white texel: plain breaks the batch", {{1}, {0}, {1}}, {{0}, {1}, {2}}, {}},
+        {"two textures with white texels stay apart", {{1, true}, {2, true}, {0}}, {{0}, {1, 2}}, {2}},
+        {"a sprite between breaks it", {{1, true}, {3}, {0}}, {{0}, {1}, {2}}, {}},
+    };
+    for (auto& c : cases) {
+        DrawList list;
+        for (auto& s : c.squares) {
+            if (s.white)
+                list.SetTexture({s.texture}, kWhite);
+            else
+                list.SetTexture({s.texture});
+            list.AddQuad(kCorner, glm::vec4(0, 0, 1, 1), 0xffffffff);
+        }
+        std::vector<std::vector<int>> runs;
+        for (auto& cmd : list.commands()) {
+            runs.emplace_back();
+            for (uint32_t i = cmd.firstIndex; i < cmd.firstIndex + cmd.indexCount; i += 6)
+                runs.back().push_back(int(list.indices()[i] / 4));
+        }
+        EXPECT_EQ(runs, c.runs) << c.what;
+        std::vector<int> fromWhite;
+        for (size_t q = 0; q < c.squares.size(); ++q) {
+            const auto& v = list.vertices();
+            if (std::all_of(v.begin() + q * 4, v.begin() + q * 4 + 4,
+                            [&](auto& x) { return x.uv == kWhite; }))
+                fromWhite.push_back(int(q));
+        }
+        EXPECT_EQ(fromWhite, c.fromWhite) << c.what;
+    }
+}
+
 TEST(DrawList, CoveredPixelsCountsLayersCutToClipAndScreen) {
     const auto square = [](DrawList& list, float x, float y, float side) {
         const glm::vec2 c[4] = {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
@@ -198,7 +246,7 @@ TEST(DrawList, CoveredPixelsCountsLayersCutToClipAndScreen) {
 // --- nine slices
 
 TEST(NineSlice, CornersKeepTheirSizeAndShrinkTogetherWhenTooSmall) {
-    const Sprite s{"ui/panel", {1}, {0, 0, 1, 1}, {100, 50}, {0.5f, 0.5f}, {20, 10, 30, 10}};
+    const Sprite s{"ui/panel", {1}, {0, 0, 1, 1}, {100, 50}, {0.5f, 0.5f}, {20, 10, 30, 10}, {}};
     struct Case {
         glm::vec2 size;
         float xs[4], ys[4];
@@ -550,6 +598,33 @@ TEST_F(SpriteTest, APageIsReadWhenFirstDrawnAndOnlyOnce) {
     EXPECT_EQ(device.textures[sprites.Find("props/a")->texture.id], glm::ivec2(1, 1)); // nothing drawn
     EXPECT_EQ(draw({"props/a", "props/c"}), 0);                                        // tried once
     EXPECT_EQ(sprites.PagesRead(), 3u);
+}
+
+TEST_F(SpriteTest, APageLeftUndrawnIsGivenBackAndReadAgainWhenDrawn) {
+    Write("props", R"({"pages": [{"w": 128, "h": 128}, {"w": 128, "h": 128}],
+        "sprites": [{"id": "props/a", "page": 0, "x": 0, "y": 0, "w": 8, "h": 8},
+                    {"id": "props/b", "page": 1, "x": 0, "y": 0, "w": 8, "h": 8}]})");
+    Page("props", 2, 0, 256, 256);
+    Page("props", 2, 1, 256, 256);
+    std::string error;
+    ASSERT_TRUE(Load(2, error)) << error;
+    const auto frame = [&](std::vector<std::string> ids) {
+        DrawList list;
+        for (auto& id : ids)
+            DrawSprite(list, *sprites.Find(id), glm::mat3(1.0f), {0, 0}, {8, 8}, 0xffffffff);
+        sprites.LoadPagesOf(device, list);
+    };
+    const auto size = [&](const char* id) { return device.textures[sprites.Find(id)->texture.id]; };
+    frame({"props/a", "props/b"});
+    // b stays on the screen; a is gone from it for as long as the idle limit.
+    for (uint64_t i = 0; i < SpriteLibrary::kIdleFrames + 60; ++i)
+        frame({"props/b"});
+    EXPECT_EQ(size("props/a"), glm::ivec2(1, 1));
+    EXPECT_EQ(size("props/b"), glm::ivec2(256, 256));
+    EXPECT_EQ(sprites.PagesRead(), 1u);
+    frame({"props/a"});
+    EXPECT_EQ(size("props/a"), glm::ivec2(256, 256));
+    EXPECT_EQ(device.loaded.size(), 3u); // a twice, b once
 }
 
 TEST(SpriteScale, TwoTimesArtOnceACanvasPixelIsLargerThanAScreenPixel) {

@@ -162,7 +162,8 @@ struct DrawTest : UiTest {
 // Images land on their screen rectangle with their sprite's page, in tree order, canvases by their
 // sorting order; group alpha multiplies; masks clip their children and intersect.
 TEST_F(DrawTest, CanvasesDrawInOrderWithAlphaAndMasks) {
-    sprites["ui/star"] = Sprite{"ui/star", TextureHandle{5}, {0, 0, 0.5f, 0.5f}, {64, 64}};
+    sprites["ui/star"] =
+        Sprite{"ui/star", TextureHandle{5}, {0, 0, 0.5f, 0.5f}, {64, 64}, {0.5f, 0.5f}, {}, {}};
     ui->SetScreenSize({1280, 720});
     Object* top = MakeCanvas("Top", 10);
     Object* low = MakeCanvas("Low", 0);

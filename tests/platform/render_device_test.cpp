@@ -538,6 +538,33 @@ TEST_F(TextFixture, BadUtf8AndMissingCharactersStillDraw) {
     EXPECT_EQ(UnexpectedErrorCount(), 0);
 }
 
+TEST_F(TextFixture, PlainColourAmongTextSharesItsPageAndKeepsItsColour) {
+    StartText(120, 60);
+    TextStyle style;
+    style.size = 30;
+    style.color = Color::White();
+    DrawList list;
+    Font* f = fonts->Get("body");
+    ASSERT_NE(f, nullptr);
+    // A plum panel, a word over it, and a teal bar over the word: one batch on the glyph page.
+    list.SetTexture({});
+    Quad(list, {0, 0}, {120, 60}, kPlum);
+    const TextLayout layout = LayoutText(*f, "Hi", style, TextBox{0, 0, false, TextAlign::TopLeft});
+    DrawLayout(list, *f, layout, style, {4, 4}, CanvasToScreen(1), 1, 1);
+    list.SetTexture({});
+    Quad(list, {0, 40}, {120, 50}, kTeal);
+    ASSERT_EQ(list.commands().size(), 1u);
+    EXPECT_TRUE(list.commands()[0].texture);
+    device->Clear(Color{0, 0, 0, 1});
+    device->Submit(list);
+    device->Present();
+    Image shot;
+    ASSERT_TRUE(device->ReadPixels(shot));
+    EXPECT_EQ(Pixel(shot, 100, 20), kPlum);
+    EXPECT_EQ(Pixel(shot, 60, 45), kTeal);
+    EXPECT_FALSE(Find(shot, kWhite, 60).empty()); // the word
+}
+
 // The picture to look at: sprites, a panel stretched to several sizes, outlined text at 28 and 96 px and
 // the logo, at 1x and 2x.
 struct Showcase : TextFixture {

@@ -32,7 +32,7 @@ void DrawSkeleton(const SkeletonAnimation& skeleton, Color tint, RenderContext& 
         SlotCorners(*sprite, toScreen * d.matrix, corners);
         Color c = tint;
         c.a *= d.alpha;
-        context.list.SetTexture(sprite->texture);
+        UseSprite(context.list, *sprite);
         context.list.AddQuad(corners, sprite->uv, c.ToRGBA8());
     }
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct ClipRect {
 // One run of triangles sharing texture, blend and clip. Triangles go to the latest run of their state
 // when nothing drawn after that run lies under them (their bounds apart), so that a change of state
 // and back again breaks no batch where the order can't be seen; otherwise they start a new run.
+// Plain colour (no texture) joins a run of a texture that holds a white texel, drawn from that texel,
+// and a plain run is taken over by such a texture the same way: a plain panel under text breaks no
+// batch either.
 struct DrawCommand {
     TextureHandle texture;
     BlendMode blend = BlendMode::Alpha;
@@ -44,7 +48,15 @@ struct DrawCommand {
 class DrawList {
 public:
     void Clear();
-    void SetTexture(TextureHandle t) { texture_ = t; }
+    void SetTexture(TextureHandle t) {
+        texture_ = t;
+        white_.reset();
+    }
+    // A texture with a wholly white texel at `white` (its uv), which plain colour may draw from.
+    void SetTexture(TextureHandle t, glm::vec2 white) {
+        texture_ = t;
+        white_ = white;
+    }
     void SetBlend(BlendMode b) { blend_ = b; }
     void PushClip(ClipRect clip); // intersects with the current clip
     void PopClip();
@@ -71,11 +83,15 @@ private:
     // Runs being built: their indices apart, and the bounds (x0, y0, x1, y1) of what each holds.
     struct Run {
         DrawCommand state;
+        std::optional<glm::vec2> white; // the texture's white texel, if it has one
         std::vector<uint32_t> indices;
         glm::vec4 bounds{0};
     };
-    // The run that takes triangles within `bounds` in the current state.
-    Run& RunFor(glm::vec4 bounds);
+    // The run that takes triangles within `bounds` in the current state. Plain triangles that join a
+    // textured run get its white texel as their uv; vertices from `firstVertex` on are theirs.
+    Run& RunFor(glm::vec4 bounds, size_t firstVertex);
+    // Whether a run in `run`'s state can take triangles in the current one.
+    bool Joins(const Run& run, const ClipRect& clip) const;
     // Lays the runs' indices end to end as the commands show them.
     void Flatten() const;
     std::vector<Vertex> vertices_;
@@ -86,6 +102,7 @@ private:
     mutable bool flat_ = true;
     std::vector<ClipRect> clips_;
     TextureHandle texture_;
+    std::optional<glm::vec2> white_;
     BlendMode blend_ = BlendMode::Alpha;
 };
 
@@ -109,6 +126,23 @@ public:
     // Reads a PNG file into an image; false with `error` set when it can't. Safe to call from several
     // threads at once.
     virtual bool LoadImage(const std::string& path, Image& out, std::string& error) = 0;
+    // Reads a PNG file into `texture` when it is `size` pixels, as LoadImage and ReplaceTexture would;
+    // a device may do it without holding the pixels twice. False with `found` set to the file's size
+    // when that differs, else with `error` set.
+    virtual bool LoadTexture(TextureHandle texture, const std::string& path, glm::ivec2 size,
+                             glm::ivec2& found, std::string& error) {
+        Image image;
+        if (!LoadImage(path, image, error))
+            return false;
+        found = {image.width, image.height};
+        if (found != size)
+            return false;
+        if (!ReplaceTexture(texture, image, true)) {
+            error = "no texture could be made of it";
+            return false;
+        }
+        return true;
+    }
     virtual void Clear(Color color) = 0;
     virtual void Submit(const DrawList& list) = 0;
     virtual void Present() = 0;

@@ -42,6 +42,7 @@ void DrawList::Clear() {
     flat_ = true;
     clips_.clear();
     texture_ = {};
+    white_.reset();
     blend_ = BlendMode::Alpha;
 }
 
@@ -61,13 +62,32 @@ void DrawList::PopClip() {
         clips_.pop_back();
 }
 
-DrawList::Run& DrawList::RunFor(glm::vec4 bounds) {
+bool DrawList::Joins(const Run& run, const ClipRect& clip) const {
+    if (run.state.blend != blend_ || !(run.state.clip == clip))
+        return false;
+    if (run.state.texture == texture_)
+        return true;
+    // Plain colour joins a texture with a white texel, and such a texture takes over a plain run.
+    return (!texture_ && run.white) || (!run.state.texture && white_);
+}
+
+DrawList::Run& DrawList::RunFor(glm::vec4 bounds, size_t firstVertex) {
     flat_ = false;
     const ClipRect clip = clips_.empty() ? ClipRect{} : clips_.back();
     const size_t stop = runCount_ > kRunsLookedBack ? runCount_ - kRunsLookedBack : 0;
     for (size_t i = runCount_; i-- > stop;) {
         Run& run = runs_[i];
-        if (run.state.texture == texture_ && run.state.blend == blend_ && run.state.clip == clip) {
+        if (Joins(run, clip)) {
+            if (!run.state.texture && texture_) {
+                // A plain run taken over: what it holds draws from the texture's white texel.
+                run.state.texture = texture_;
+                run.white = white_;
+                for (uint32_t index : run.indices)
+                    vertices_[index].uv = *white_;
+            }
+            if (!texture_ && run.state.texture)
+                for (size_t v = firstVertex; v < vertices_.size(); ++v)
+                    vertices_[v].uv = *run.white;
             run.bounds = {std::min(run.bounds.x, bounds.x), std::min(run.bounds.y, bounds.y),
                           std::max(run.bounds.z, bounds.z), std::max(run.bounds.w, bounds.w)};
             return run;
@@ -79,6 +99,7 @@ DrawList::Run& DrawList::RunFor(glm::vec4 bounds) {
         runs_.emplace_back();
     Run& run = runs_[runCount_++];
     run.state = {texture_, blend_, clip, 0, 0};
+    run.white = texture_ ? white_ : std::nullopt;
     run.indices.clear();
     run.bounds = bounds;
     return run;
@@ -105,18 +126,18 @@ void DrawList::AddQuad(const glm::vec2 c[4], glm::vec4 uv, uint32_t color) {
 }
 
 void DrawList::AddQuad(const glm::vec2 c[4], const glm::vec2 uvs[4], uint32_t color) {
-    auto& run = RunFor(BoundsOf(4, [c](size_t i) { return c[i]; }));
     const uint32_t base = static_cast<uint32_t>(vertices_.size());
     for (int i = 0; i < 4; ++i)
         vertices_.push_back({c[i], uvs[i], color});
+    auto& run = RunFor(BoundsOf(4, [c](size_t i) { return c[i]; }), base);
     for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
         run.indices.push_back(base + i);
 }
 
 void DrawList::AddTriangles(const Vertex* v, size_t vertexCount, const uint32_t* idx, size_t indexCount) {
-    auto& run = RunFor(BoundsOf(vertexCount, [v](size_t i) { return v[i].position; }));
     const uint32_t base = static_cast<uint32_t>(vertices_.size());
     vertices_.insert(vertices_.end(), v, v + vertexCount);
+    auto& run = RunFor(BoundsOf(vertexCount, [v](size_t i) { return v[i].position; }), base);
     for (size_t i = 0; i < indexCount; ++i)
         run.indices.push_back(base + idx[i]);
 }

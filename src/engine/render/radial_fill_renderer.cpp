@@ -50,7 +50,7 @@ void RadialFillRenderer::Render(RenderContext& context) {
         vertices.push_back(vertex(p));
     for (uint32_t i = 0; i + 1 < rim.size(); ++i)
         indices.insert(indices.end(), {0, i + 1, i + 2});
-    context.list.SetTexture(s->texture);
+    UseSprite(context.list, *s);
     context.list.AddTriangles(vertices.data(), vertices.size(), indices.data(), indices.size());
 }
 

@@ -14,6 +14,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr float kTwoTimesThreshold = 1.1f;
+// How often, in calls of LoadPagesOf, idle pages are looked for.
+constexpr uint64_t kIdleCheckEvery = 60;
 
 bool ReadVec2(const nlohmann::json& j, glm::vec2& out) {
     if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number()) {
@@ -69,6 +71,7 @@ void SpriteLibrary::Clear(GraphicsDevice& device) {
         device.DestroyTexture(page);
     pages_.clear();
     unread_.clear();
+    read_.clear();
     sprites_.clear();
     if (white_.texture)
         device.DestroyTexture(white_.texture);
@@ -109,23 +112,43 @@ bool SpriteLibrary::Load(GraphicsDevice& device, const std::string& bakedAssets,
 }
 
 void SpriteLibrary::LoadPagesOf(GraphicsDevice& device, const DrawList& list) {
-    if (unread_.empty())
-        return;
+    ++frame_;
     for (const auto& cmd : list.commands()) {
+        if (auto read = read_.find(cmd.texture.id); read != read_.end()) {
+            read->second.drawn = frame_;
+            continue;
+        }
         auto it = unread_.find(cmd.texture.id);
         if (it == unread_.end())
             continue;
-        const UnreadPage page = std::move(it->second);
+        UnreadPage page = std::move(it->second);
         unread_.erase(it); // tried once, whatever comes of it
-        Image image;
+        glm::ivec2 found = page.size;
         std::string why;
-        if (!device.LoadImage(page.file, image, why))
+        if (device.LoadTexture(cmd.texture, page.file, page.size, found, why)) {
+            read_[cmd.texture.id] = {std::move(page), frame_};
+            continue;
+        }
+        if (found != page.size)
+            LogErrorF("{}: {}x{} pixels where {} lists {}x{}; bake again", page.file, found.x, found.y,
+                      page.sheet, page.size.x, page.size.y);
+        else
             LogErrorF("{}: {}", page.file, why);
-        else if (image.width != page.size.x || image.height != page.size.y)
-            LogErrorF("{}: {}x{} pixels where {} lists {}x{}; bake again", page.file, image.width,
-                      image.height, page.sheet, page.size.x, page.size.y);
-        else if (!device.ReplaceTexture(cmd.texture, image, true))
-            LogErrorF("{}: no texture could be made of it", page.file);
+    }
+    if (frame_ % kIdleCheckEvery == 0)
+        DropIdlePages(device);
+}
+
+void SpriteLibrary::DropIdlePages(GraphicsDevice& device) {
+    for (auto it = read_.begin(); it != read_.end();) {
+        if (frame_ - it->second.drawn < kIdleFrames) {
+            ++it;
+            continue;
+        }
+        // The transparent texel it stood as before it was read, until it is drawn again.
+        if (device.ReplaceTexture({it->first}, Image{1, 1, {0, 0, 0, 0}}, true))
+            unread_[it->first] = std::move(it->second.page);
+        it = read_.erase(it);
     }
 }
 
@@ -256,6 +279,17 @@ bool SpriteLibrary::LoadSheet(GraphicsDevice& device, const std::string& jsonPat
         for (auto& [id, e] : list.items())
             if (!add(id, e))
                 return false;
+    }
+    // The sheet's white sprite lends its middle to every sprite of its page.
+    if (auto white = sprites_.find(sheet + "/white"); white != sprites_.end()) {
+        const glm::vec4 uv = white->second.uv;
+        const glm::vec2 middle{(uv.x + uv.z) / 2, (uv.y + uv.w) / 2};
+        const TextureHandle texture = white->second.texture;
+        const std::string prefix = sheet + "/";
+        for (auto it = sprites_.lower_bound(prefix); it != sprites_.end() && it->first.starts_with(prefix);
+             ++it)
+            if (it->second.texture == texture)
+                it->second.white = middle;
     }
     return true;
 }

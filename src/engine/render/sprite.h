@@ -16,8 +16,19 @@ struct Sprite {
     glm::vec2 size{0, 0};        // 1x pixels
     glm::vec2 pivot{0.5f, 0.5f}; // 0..1 from the top-left
     glm::vec4 slice{0, 0, 0, 0}; // nine-slice insets l t r b, 1x pixels; all zero: none
+    // The middle of its sheet's "white" sprite, when the sheet has one on this page: plain colour
+    // drawn among this page's sprites draws from it, in the same batch.
+    std::optional<glm::vec2> white;
     bool HasSlice() const { return slice.x > 0 || slice.y > 0 || slice.z > 0 || slice.w > 0; }
 };
+
+// Draws from `sprite`'s page from now on, telling `list` of the page's white texel.
+inline void UseSprite(DrawList& list, const Sprite& sprite) {
+    if (sprite.white)
+        list.SetTexture(sprite.texture, *sprite.white);
+    else
+        list.SetTexture(sprite.texture);
+}
 
 // Width and height of the UI canvas, in canvas pixels (1x art pixels).
 inline constexpr glm::vec2 kCanvasSize{1920, 1080};
@@ -32,8 +43,11 @@ public:
     // (LoadPagesOf): most screens draw from a few of the pages.
     bool Load(GraphicsDevice& device, const std::string& bakedAssets, int scale, std::string& error);
     // Reads the pages that `list` draws from and that have not been read yet. A page that can't be read
-    // is logged once and draws as nothing.
+    // is logged once and draws as nothing. A page read this way and then not drawn for kIdleFrames
+    // calls is given back, to be read again when next drawn: what the screens of a past scene drew
+    // holds no memory.
     void LoadPagesOf(GraphicsDevice& device, const DrawList& list);
+    static constexpr uint64_t kIdleFrames = 3600;
     // Pages whose file has been read (or tried), and pages in all.
     size_t PagesRead() const { return pages_.size() - unread_.size(); }
     size_t Pages() const { return pages_.size(); }
@@ -60,6 +74,15 @@ private:
         glm::ivec2 size{0, 0};
     };
     std::map<uint32_t, UnreadPage> unread_;
+    // Pages read by LoadPagesOf, by texture id, with the call that last drew each.
+    struct ReadPage {
+        UnreadPage page;
+        uint64_t drawn = 0;
+    };
+    std::map<uint32_t, ReadPage> read_;
+    uint64_t frame_ = 0;
+    // Gives back the pages idle for kIdleFrames.
+    void DropIdlePages(GraphicsDevice& device);
     Sprite white_;
     int scale_ = 0;
     uint32_t generation_ = 0;

@@ -13,7 +13,7 @@ void DrawSprite(DrawList& list, const Sprite& sprite, const glm::mat3& toScreen,
                 glm::vec2 size, uint32_t color) {
     const glm::vec2 c[4] = {Map(toScreen, topLeft), Map(toScreen, topLeft + glm::vec2(size.x, 0)),
                             Map(toScreen, topLeft + size), Map(toScreen, topLeft + glm::vec2(0, size.y))};
-    list.SetTexture(sprite.texture);
+    UseSprite(list, sprite);
     list.AddQuad(c, sprite.uv, color);
 }
 
@@ -57,7 +57,7 @@ void DrawNineSlice(DrawList& list, const Sprite& sprite, const glm::mat3& toScre
             for (uint32_t i : {a, bb, c, a, c, d})
                 idx[n++] = i;
         }
-    list.SetTexture(sprite.texture);
+    UseSprite(list, sprite);
     list.AddTriangles(v, 16, idx, n);
 }
 

@@ -131,7 +131,7 @@ void GlyphFont::DrawLayer(DrawList& list, char32_t c, glm::vec2 pen, int rasterS
         for (auto& p : corners)
             p += shift;
     }
-    list.SetTexture(library_.pages_[e->page].texture);
+    list.SetTexture(library_.pages_[e->page].texture, GlyphFontLibrary::WhiteTexel());
     list.AddQuad(corners, e->uv, color);
 }
 
@@ -256,11 +256,27 @@ bool GlyphFontLibrary::Place(const Image& image, uint32_t& pageIndex, glm::ivec2
 
 uint32_t GlyphFontLibrary::AddPage() {
     Page page;
-    const Image blank = ClearWhite(kPageSize, kPageSize);
+    Image blank = ClearWhite(kPageSize, kPageSize);
+    // The page's first shelf starts with a solid white block, for plain colour drawn among the text.
+    for (int y = 0; y < kWhiteBlock; ++y)
+        for (int x = 0; x < kWhiteBlock; ++x)
+            blank.rgba[(size_t(y) * kPageSize + x) * 4 + 3] = 255;
     page.texture = device_.CreateTexture(blank, true);
     page.lastUse = frame_;
+    KeepWhiteBlock(page);
     pages_.push_back(std::move(page));
     return static_cast<uint32_t>(pages_.size() - 1);
+}
+
+void GlyphFontLibrary::KeepWhiteBlock(Page& page) {
+    // With a clear pixel to its right and below, so that no glyph beside it reads its white.
+    glm::ivec2 at;
+    PlaceIn(page, {kWhiteBlock + 1, kWhiteBlock + 1}, at); // a fresh page: at its top-left corner
+}
+
+glm::vec2 GlyphFontLibrary::WhiteTexel() {
+    // The middle of the block: linear filtering there reads white alone.
+    return glm::vec2(kWhiteBlock * 0.5f / kPageSize);
 }
 
 void GlyphFontLibrary::ResetPage(uint32_t index) {
@@ -270,6 +286,7 @@ void GlyphFontLibrary::ResetPage(uint32_t index) {
     page.keys.clear();
     page.shelves.clear();
     page.top = 0;
+    KeepWhiteBlock(page);
 }
 
 } // namespace engine

@@ -84,6 +84,10 @@ private:
     bool PlaceIn(Page& page, glm::ivec2 size, glm::ivec2& at);
     uint32_t AddPage();
     void ResetPage(uint32_t index);
+    // Every page keeps a solid white block of this many pixels a side at its top-left corner.
+    static constexpr int kWhiteBlock = 4;
+    void KeepWhiteBlock(Page& page);
+    static glm::vec2 WhiteTexel();
 
     FontRasterizer& rasterizer_;
     GraphicsDevice& device_;

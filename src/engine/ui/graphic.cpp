@@ -64,7 +64,7 @@ Color Image::VertexColor() const {
 void Image::Draw(UiDrawContext& ctx) {
     ImageShape shape;
     shape.rect = ctx.rect;
-    TextureHandle texture;
+    const Sprite* drawn = nullptr;
     if (!sprite.empty()) {
         const Sprite* s = ctx.ui.FindSprite(sprite);
         if (!s) {
@@ -74,7 +74,7 @@ void Image::Draw(UiDrawContext& ctx) {
             }
             return;
         }
-        texture = s->texture;
+        drawn = s;
         shape.uv = s->uv;
         shape.spriteSize = s->size;
         shape.slice = s->slice;
@@ -100,7 +100,10 @@ void Image::Draw(UiDrawContext& ctx) {
         if (axisAligned)
             v.position = glm::round(v.position);
     }
-    ctx.list.SetTexture(texture);
+    if (drawn)
+        UseSprite(ctx.list, *drawn);
+    else
+        ctx.list.SetTexture({});
     ctx.list.SetBlend(BlendMode::Alpha);
     ctx.list.AddTriangles(mesh.vertices.data(), mesh.vertices.size(), mesh.indices.data(),
                           mesh.indices.size());

@@ -25,7 +25,7 @@ void SkeletonGraphic::Draw(engine::ui::UiDrawContext& context) {
         const float alpha = std::clamp(tinted.a * d.alpha * context.alpha, 0.0f, 1.0f);
         if (alpha <= 0)
             continue;
-        context.list.SetTexture(sprite->texture);
+        engine::UseSprite(context.list, *sprite);
         context.list.AddQuad(corners, sprite->uv, tinted.WithAlpha(alpha).ToRGBA8());
     }
 }

@@ -150,11 +150,16 @@ SDL_Texture* SdlGraphicsDevice::MakeTexture(const engine::Image& image, bool smo
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() < size_t(image.width) * size_t(image.height) * 4)
         return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                       image.width, image.height);
+    return MakeTexture(image.width, image.height, image.rgba.data(), image.width * 4, smooth);
+}
+
+SDL_Texture* SdlGraphicsDevice::MakeTexture(int width, int height, const void* pixels, int pitch,
+                                            bool smooth) {
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!t)
         return nullptr;
-    SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.width * 4);
+    SDL_UpdateTexture(t, nullptr, pixels, pitch);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     return t;
@@ -206,11 +211,11 @@ void SdlGraphicsDevice::DestroyTexture(engine::TextureHandle texture) {
     textures_.erase(it);
 }
 
-bool SdlGraphicsDevice::LoadImage(const std::string& path, engine::Image& out, std::string& error) {
+SDL_Surface* SdlGraphicsDevice::ReadRgba(const std::string& path, std::string& error) {
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) {
         error = IMG_GetError();
-        return false;
+        return nullptr;
     }
     // Most pages are RGBA already, and a page's pixels are large: they are converted only when not.
     SDL_Surface* rgba = loaded;
@@ -218,10 +223,15 @@ bool SdlGraphicsDevice::LoadImage(const std::string& path, engine::Image& out, s
         rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(loaded);
     }
-    if (!rgba) {
+    if (!rgba)
         error = SDL_GetError();
+    return rgba;
+}
+
+bool SdlGraphicsDevice::LoadImage(const std::string& path, engine::Image& out, std::string& error) {
+    SDL_Surface* rgba = ReadRgba(path, error);
+    if (!rgba)
         return false;
-    }
     out.width = rgba->w;
     out.height = rgba->h;
     out.rgba.resize(size_t(out.width) * out.height * 4);
@@ -234,6 +244,33 @@ bool SdlGraphicsDevice::LoadImage(const std::string& path, engine::Image& out, s
     return true;
 }
 
+bool SdlGraphicsDevice::LoadTexture(engine::TextureHandle texture, const std::string& path, glm::ivec2 size,
+                                    glm::ivec2& found, std::string& error) {
+    auto it = textures_.find(texture.id);
+    if (it == textures_.end()) {
+        error = "its texture is gone";
+        return false;
+    }
+    SDL_Surface* rgba = ReadRgba(path, error);
+    if (!rgba)
+        return false;
+    found = {rgba->w, rgba->h};
+    SDL_Texture* t = nullptr;
+    if (found == size) {
+        SDL_LockSurface(rgba);
+        t = MakeTexture(rgba->w, rgba->h, rgba->pixels, rgba->pitch, true);
+        SDL_UnlockSurface(rgba);
+        if (!t)
+            error = "no texture could be made of it";
+    }
+    SDL_FreeSurface(rgba);
+    if (!t)
+        return false;
+    SDL_DestroyTexture(it->second);
+    it->second = t;
+    return true;
+}
+
 void SdlGraphicsDevice::DrawClear(engine::Color c) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -243,28 +280,32 @@ void SdlGraphicsDevice::DrawClear(engine::Color c) {
 
 void SdlGraphicsDevice::Clear(engine::Color color) {
     building_.clear = color;
-    building_.lists.clear();
+    building_.used = 0;
     frameOpen_ = true;
     DrawClear(color);
 }
 
-void SdlGraphicsDevice::Draw(const engine::DrawList& list) {
-    static thread_local std::vector<SDL_Vertex> vertices;
-    static thread_local std::vector<int> indices;
-    static thread_local std::vector<SDL_Vertex> cutVertices;
-    static thread_local std::vector<int> cutIndices;
+void SdlGraphicsDevice::Convert(const engine::DrawList& list, Batch& out) {
     const auto& src = list.vertices();
-    vertices.resize(src.size());
+    out.vertices.resize(src.size());
     for (size_t i = 0; i < src.size(); ++i) {
         const uint32_t c = src[i].color;
-        vertices[i] = {{src[i].position.x, src[i].position.y},
-                       {Uint8(c >> 24), Uint8(c >> 16), Uint8(c >> 8), Uint8(c)},
-                       {src[i].uv.x, src[i].uv.y}};
+        out.vertices[i] = {{src[i].position.x, src[i].position.y},
+                           {Uint8(c >> 24), Uint8(c >> 16), Uint8(c >> 8), Uint8(c)},
+                           {src[i].uv.x, src[i].uv.y}};
     }
-    indices.assign(list.indices().begin(), list.indices().end());
+    out.indices.assign(list.indices().begin(), list.indices().end());
+    out.commands.assign(list.commands().begin(), list.commands().end());
+}
+
+void SdlGraphicsDevice::Draw(const Batch& batch) {
+    static thread_local std::vector<SDL_Vertex> cutVertices;
+    static thread_local std::vector<int> cutIndices;
+    const auto& vertices = batch.vertices;
+    const auto& indices = batch.indices;
     const glm::ivec2 screen = Size();
 
-    for (const auto& cmd : list.commands()) {
+    for (const auto& cmd : batch.commands) {
         if (cmd.indexCount == 0)
             continue;
         SDL_Rect clip{cmd.clip.x, cmd.clip.y, cmd.clip.w, cmd.clip.h};
@@ -306,9 +347,14 @@ void SdlGraphicsDevice::Draw(const engine::DrawList& list) {
 }
 
 void SdlGraphicsDevice::Submit(const engine::DrawList& list) {
-    if (!surface_)
-        building_.lists.push_back(list);
-    Draw(list);
+    // Drawing into memory needs nothing kept: its pixels stay to be read.
+    if (surface_)
+        building_.used = 0;
+    if (building_.used == building_.batches.size())
+        building_.batches.emplace_back();
+    Batch& batch = building_.batches[building_.used++];
+    Convert(list, batch);
+    Draw(batch);
 }
 
 void SdlGraphicsDevice::Present() {
@@ -316,7 +362,7 @@ void SdlGraphicsDevice::Present() {
     drawCallsLastFrame_ = drawCalls_;
     drawCalls_ = 0;
     std::swap(presented_, building_);
-    building_.lists.clear();
+    building_.used = 0;
     frameOpen_ = false;
 }
 
@@ -327,8 +373,8 @@ bool SdlGraphicsDevice::ReadPixels(engine::Image& out) {
     const int calls = drawCalls_;
     if (!surface_) {
         DrawClear(presented_.clear);
-        for (auto& list : presented_.lists)
-            Draw(list);
+        for (size_t i = 0; i < presented_.used; ++i)
+            Draw(presented_.batches[i]);
     }
     out.width = size.x;
     out.height = size.y;
@@ -338,8 +384,8 @@ bool SdlGraphicsDevice::ReadPixels(engine::Image& out) {
     if (!surface_ && frameOpen_) {
         // Asked in the middle of a frame: put back what that frame has drawn so far.
         DrawClear(building_.clear);
-        for (auto& list : building_.lists)
-            Draw(list);
+        for (size_t i = 0; i < building_.used; ++i)
+            Draw(building_.batches[i]);
     }
     drawCalls_ = calls;
     return ok;

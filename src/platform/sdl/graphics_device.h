@@ -2,12 +2,10 @@
 // The screen over an SDL_Renderer: each draw command is one SDL_RenderGeometry call.
 #include "engine/render/device.h"
 
+#include <SDL2/SDL_render.h>
 #include <memory>
 #include <unordered_map>
-
-struct SDL_Renderer;
-struct SDL_Surface;
-struct SDL_Texture;
+#include <vector>
 
 namespace platform {
 
@@ -28,6 +26,9 @@ public:
                         bool smooth = true) override;
     void DestroyTexture(engine::TextureHandle texture) override;
     bool LoadImage(const std::string& path, engine::Image& out, std::string& error) override;
+    // Straight from the decoded file into the texture: a page's pixels are never held twice.
+    bool LoadTexture(engine::TextureHandle texture, const std::string& path, glm::ivec2 size,
+                     glm::ivec2& found, std::string& error) override;
     void Clear(engine::Color color) override;
     void Submit(const engine::DrawList& list) override;
     void Present() override;
@@ -40,8 +41,18 @@ public:
     size_t TextureCount() const { return textures_.size(); }
 
 private:
-    void Draw(const engine::DrawList& list);
+    // A list as SDL takes it: its vertices converted, its indices laid end to end, its commands.
+    struct Batch {
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+        std::vector<engine::DrawCommand> commands;
+    };
+    static void Convert(const engine::DrawList& list, Batch& out);
+    void Draw(const Batch& batch);
     SDL_Texture* MakeTexture(const engine::Image& image, bool smooth);
+    SDL_Texture* MakeTexture(int width, int height, const void* pixels, int pitch, bool smooth);
+    // The file's pixels as RGBA, converted only when they are not; nullptr with `error` set.
+    static SDL_Surface* ReadRgba(const std::string& path, std::string& error);
     void DrawClear(engine::Color color);
 
     SDL_Renderer* renderer_ = nullptr;
@@ -52,10 +63,13 @@ private:
     uint32_t nextTexture_ = 1;
     int drawCalls_ = 0;
     int drawCallsLastFrame_ = 0;
-    // A window's back buffer is gone once presented, so a screenshot draws the last frame again.
+    // A window's back buffer is gone once presented, so a screenshot draws the last frame again from
+    // the batches it was drawn from. Two frames' batches are kept and swapped, their storage reused,
+    // so that keeping them costs nothing beyond the conversion every frame needs anyway.
     struct Frame {
         engine::Color clear{0, 0, 0, 1};
-        std::vector<engine::DrawList> lists;
+        std::vector<Batch> batches; // the first `used` hold this frame's lists
+        size_t used = 0;
     };
     Frame building_, presented_;
     bool frameOpen_ = false; // cleared and not yet presented
