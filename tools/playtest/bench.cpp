@@ -76,6 +76,42 @@ std::set<std::string> LoadedScenes(const engine::Engine& engine) {
     return names;
 }
 
+// A kept draw list as the bare loop draws it: vertices made ready, one run for each command. Made
+// when the list is kept, so that the bench holds each list once, in the form it draws.
+struct BareList {
+    struct Run {
+        engine::TextureHandle texture;
+        SDL_BlendMode blend;
+        SDL_Rect clip;
+        bool clipped;
+        int first, count;
+    };
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    std::vector<Run> runs;
+};
+
+BareList MakeBareList(const engine::DrawList& list) {
+    BareList r;
+    r.vertices.reserve(list.vertices().size());
+    for (auto& v : list.vertices())
+        r.vertices.push_back(
+            {{v.position.x, v.position.y},
+             {Uint8(v.color >> 24), Uint8(v.color >> 16), Uint8(v.color >> 8), Uint8(v.color)},
+             {v.uv.x, v.uv.y}});
+    r.indices.assign(list.indices().begin(), list.indices().end());
+    for (auto& cmd : list.commands())
+        if (cmd.indexCount > 0)
+            r.runs.push_back(
+                {cmd.texture,
+                 cmd.blend == engine::BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND,
+                 {cmd.clip.x, cmd.clip.y, cmd.clip.w, cmd.clip.h},
+                 cmd.clip.enabled,
+                 int(cmd.firstIndex),
+                 int(cmd.indexCount)});
+    return r;
+}
+
 // A seat at the game in a window whose every frame is timed: the frame's update and drawing list
 // first, then its drawing, presented by the seat itself so that the two can be told apart.
 class BenchSeat : public Seat {
@@ -117,7 +153,7 @@ public:
     void Measure(bool on) { measuring_ = on; }
 
     const std::vector<FrameCost>& frames() const { return frames_; }
-    const std::vector<engine::DrawList>& keptLists() const { return kept_; }
+    const std::vector<BareList>& keptLists() const { return kept_; }
     double slowestSceneFrame() const { return slowestSceneFrame_; }
     double firstFrame() const { return firstFrame_; }
 
@@ -153,7 +189,7 @@ private:
             frames_.push_back({built - start, drawn - start, device_.DrawCallsLastFrame(),
                                renderer_.lastList().CoveredPixels(screen) / pixels});
             if (frames_.size() % kKeepListEvery == 1)
-                kept_.push_back(renderer_.lastList());
+                kept_.push_back(MakeBareList(renderer_.lastList()));
         }
         if (engine.quitRequested())
             run_.Quit();
@@ -165,53 +201,26 @@ private:
     std::optional<engine::Json> look_;
     bool measuring_ = false;
     std::vector<FrameCost> frames_;
-    std::vector<engine::DrawList> kept_;
+    std::vector<BareList> kept_;
     double slowestSceneFrame_ = 0;
     double firstFrame_ = -1;
 };
 
 // The kept lists drawn again by SDL alone, as a program with nothing else to do would draw them:
 // vertices made ready beforehand, one call for each run of triangles. Seconds a frame, on average.
-double BareFrameSeconds(platform::SdlGraphicsDevice& device, const std::vector<engine::DrawList>& lists) {
-    struct Run {
-        SDL_Texture* texture;
-        SDL_BlendMode blend;
-        SDL_Rect clip;
-        bool clipped;
-        int first, count;
-    };
-    struct Ready {
-        std::vector<SDL_Vertex> vertices;
-        std::vector<int> indices;
-        std::vector<Run> runs;
-    };
-    std::vector<Ready> ready;
+double BareFrameSeconds(platform::SdlGraphicsDevice& device, const std::vector<BareList>& lists) {
+    // The textures looked up beforehand too; one gone since its list was kept draws nothing.
+    std::vector<std::vector<SDL_Texture*>> textures;
     for (auto& list : lists) {
-        Ready r;
-        for (auto& v : list.vertices())
-            r.vertices.push_back(
-                {{v.position.x, v.position.y},
-                 {Uint8(v.color >> 24), Uint8(v.color >> 16), Uint8(v.color >> 8), Uint8(v.color)},
-                 {v.uv.x, v.uv.y}});
-        r.indices.assign(list.indices().begin(), list.indices().end());
-        for (auto& cmd : list.commands()) {
-            SDL_Texture* texture = device.Texture(cmd.texture);
-            if (cmd.indexCount == 0 || !texture)
-                continue;
-            r.runs.push_back(
-                {texture,
-                 cmd.blend == engine::BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND,
-                 {cmd.clip.x, cmd.clip.y, cmd.clip.w, cmd.clip.h},
-                 cmd.clip.enabled,
-                 int(cmd.firstIndex),
-                 int(cmd.indexCount)});
-        }
-        ready.push_back(std::move(r));
+        textures.emplace_back();
+        for (auto& run : list.runs)
+            textures.back().push_back(device.Texture(run.texture));
     }
     SDL_Renderer* renderer = device.renderer();
     std::vector<double> frames;
     for (int round = 0; round < kBareRounds; ++round)
-        for (auto& r : ready) {
+        for (size_t l = 0; l < lists.size(); ++l) {
+            const BareList& r = lists[l];
             SDL_PumpEvents();
             SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
             const double start = Seconds();
@@ -219,10 +228,14 @@ double BareFrameSeconds(platform::SdlGraphicsDevice& device, const std::vector<e
             SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
             SDL_RenderClear(renderer);
-            for (auto& run : r.runs) {
+            for (size_t i = 0; i < r.runs.size(); ++i) {
+                const auto& run = r.runs[i];
+                SDL_Texture* texture = textures[l][i];
+                if (!texture)
+                    continue;
                 SDL_RenderSetClipRect(renderer, run.clipped ? &run.clip : nullptr);
-                SDL_SetTextureBlendMode(run.texture, run.blend);
-                SDL_RenderGeometry(renderer, run.texture, r.vertices.data(), int(r.vertices.size()),
+                SDL_SetTextureBlendMode(texture, run.blend);
+                SDL_RenderGeometry(renderer, texture, r.vertices.data(), int(r.vertices.size()),
                                    r.indices.data() + run.first, run.count);
             }
             SDL_RenderPresent(renderer);
