@@ -604,8 +604,8 @@ TEST_F(SpriteTest, APageLeftUndrawnIsGivenBackAndReadAgainWhenDrawn) {
     Write("props", R"({"pages": [{"w": 128, "h": 128}, {"w": 128, "h": 128}],
         "sprites": [{"id": "props/a", "page": 0, "x": 0, "y": 0, "w": 8, "h": 8},
                     {"id": "props/b", "page": 1, "x": 0, "y": 0, "w": 8, "h": 8}]})");
-    Page("props", 2, 0, 256, 256);
-    Page("props", 2, 1, 256, 256);
+    Page("props", 2, 0, 128, 128);
+    Page("props", 2, 1, 128, 128);
     std::string error;
     ASSERT_TRUE(Load(2, error)) << error;
     const auto frame = [&](std::vector<std::string> ids) {
