@@ -25,6 +25,7 @@ void RegisterTutorialComponents(engine::TypeRegistry& types) {
     types.Add<PrepareLevelForTutorial>();
     types.Add<SecondChanceTutorial>();
     types.Add<TutorialClickButton>();
+    types.Add<TutorialShowLobby>();
     types.Add<DestroyTutorialCopy>();
     types.Add<TutorialPointer>();
     types.Add<TutorialTap>();

@@ -38,6 +38,11 @@ void TutorialClickButton::OnReturnMain() {
         lobby->OnCloseAllSubState();
 }
 
+void TutorialShowLobby::OnEnable() {
+    if (auto* lobby = OpenLobby())
+        lobby->OnCloseAllSubState();
+}
+
 void TutorialClickButton::OnClickMission() {
     if (auto* lobby = OpenLobby())
         lobby->OnClickDailyMission();

@@ -46,6 +46,15 @@ private:
     engine::Async<> ClickEffect(engine::Ref<engine::Object> effect);
 };
 
+// Closes every lobby sub-screen when shown. A lobby tour starts as Play opens the level start panel,
+// which hides the lobby's bars: its first step clears the panel away, so the lit copy sits over the
+// real button it points at.
+class TutorialShowLobby : public engine::Component {
+    COMPONENT(TutorialShowLobby, engine::Component)
+public:
+    void OnEnable() override;
+};
+
 // Destroys its object when shown (the end of a one-shot tutorial copy, its steps done).
 class DestroyTutorialCopy : public engine::Component {
     COMPONENT(DestroyTutorialCopy, engine::Component)

@@ -9,7 +9,7 @@ from make_save import record_bytes
 
 # Paris's tutorials (401000 + the level where each starts), the tips for the level conditions and for
 # full hands, and the tips for the first order of each product that needs its own station.
-SEEN = [401001, 401002, 401003, 401004, 401005, 401008, 401009, 401014, 401015, 401021, 401024, 401027, 401227,
+SEEN = [401001, 401002, 401003, 401004, 401005, 401009, 401014, 401015, 401019, 401021, 401024, 401027, 401227,
         400010, 400011, 400012, 400020, 401120, 401160, 402100, 402110, 402120, 402600, 403600, 403120,
         404610, 404700, 405110, 405150, 406310, 406610, 406710, 406630]
 
