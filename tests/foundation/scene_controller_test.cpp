@@ -114,6 +114,32 @@ TEST_F(SceneSwitch, RunsOnRealTimeWithItsTimings) {
     EXPECT_EQ(engine.activeScene()->name(), "To");
 }
 
+// A switch asked for while one runs follows it once it has opened, through a loading screen of its
+// own. Only the latest request waits, and one for the scene already on its way needs nothing more.
+TEST_F(SceneSwitch, ASwitchAskedForDuringAnotherFollowsIt) {
+    auto* scenes = SceneController::Instance();
+    auto settle = [&](const char* running, std::vector<const char*> meanwhile) {
+        scenes->LoadScene(running, false, false, false);
+        Watch(engine, 0.5);
+        for (const char* next : meanwhile)
+            scenes->LoadScene(next, false, false, false);
+        Watch(engine, 3.2);
+    };
+    settle("To", {"To", "Hotel_1"});
+    EXPECT_TRUE(scenes->switching()) << "the later switch follows";
+    Watch(engine, 4);
+    EXPECT_FALSE(scenes->switching());
+    EXPECT_EQ(engine.activeScene()->name(), "Hotel_1");
+    for (const char* gone : {"From", "To", "Loading"})
+        EXPECT_EQ(engine.FindScene(gone), nullptr) << gone;
+
+    settle("From", {"To", "From"});
+    EXPECT_FALSE(scenes->switching()) << "the latest request was the scene that loaded";
+    EXPECT_EQ(engine.activeScene()->name(), "From");
+    for (const char* gone : {"Hotel_1", "To", "Loading"})
+        EXPECT_EQ(engine.FindScene(gone), nullptr) << gone;
+}
+
 // The save flag writes the record before the loading screen is even asked for; without it the file
 // is left alone.
 TEST(SceneSwitchSave, SavesFirstOnlyWhenAsked) {

@@ -20,7 +20,9 @@ public:
     static constexpr float UNLOAD_BAR_STEP = 0.06f;
 
     // With `saveData`, saves the player's record first; then starts the switch to `sceneName` and
-    // returns. The last two flags are accepted and ignored. One switch runs at a time; callers see to it.
+    // returns. The last two flags are accepted and ignored. One switch runs at a time: a switch asked
+    // for while one runs follows it (only the latest such request waits, and none is needed when it
+    // names the scene already on its way).
     void LoadScene(std::string sceneName, bool saveData, bool isCurrentAddressable, bool isNextAddressable);
 
     // A switch is running.
@@ -33,6 +35,8 @@ protected:
 private:
     engine::Routine SwitchScene(std::string sceneName);
     bool switching_ = false;
+    std::string target_;  // the scene the running switch brings
+    std::string pending_; // the scene to switch to once it has: empty for none
 };
 
 } // namespace brellow
