@@ -118,7 +118,7 @@ TEST_F(SceneSwitch, RunsOnRealTimeWithItsTimings) {
 // own. Only the latest request waits, and one for the scene already on its way needs nothing more.
 TEST_F(SceneSwitch, ASwitchAskedForDuringAnotherFollowsIt) {
     auto* scenes = SceneController::Instance();
-    auto settle = [&](const char* running, std::vector<const char*> meanwhile) {
+    auto settle = [&](const char* running, const std::vector<const char*>& meanwhile) {
         scenes->LoadScene(running, false, false, false);
         Watch(engine, 0.5);
         for (const char* next : meanwhile)
