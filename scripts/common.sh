@@ -38,14 +38,17 @@ build_preset() {
 
 # Runs clang-tidy with the checks of .clang-tidy over the asan build's files whose paths match one of
 # the given patterns (all of them without any), JOBS at once, below the build's priority. Prints only
-# the findings; fails if there are any.
+# the findings, each once, with headers under their src/ paths; fails if there are any.
 run_tidy() {
     local log
     log=$(mktemp)
     local status=0
     nice -n 10 run-clang-tidy-16 -p "$ROOT/build/asan" -j "$JOBS" -quiet "$@" >"$log" 2>&1 || status=$?
-    # Each file's command line and its count of (suppressed) warnings in headers outside the tree.
-    grep -Ev '^(clang-tidy-16 |[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$|Suppressed [0-9]+ warnings|Use -header-filter|Use -system-headers)' "$log" || true
+    # Dropped: each file's command line and its count of (suppressed) warnings in headers outside the
+    # tree. A header's finding comes once from every file that includes it: only the first is kept.
+    grep -Ev '^(clang-tidy-16 |[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$|Suppressed [0-9]+ warnings|Use -header-filter|Use -system-headers)' "$log" |
+        sed -E 's|[^ :]*/build/[^/]+/layer-include/[^/]+/|'"$ROOT"'/src/|' |
+        awk 'BEGIN { keep = 1 } /^[^ ]+:[0-9]+:[0-9]+: (error|warning):/ { keep = !seen[$0]++ } keep' || true
     rm -f "$log"
     return "$status"
 }

@@ -17,6 +17,7 @@ public:
     void Cancel(int id) override { pending_.erase(id); }
     std::vector<Notification> Pending() const override {
         std::vector<Notification> out;
+        out.reserve(pending_.size());
         for (const auto& [id, n] : pending_)
             out.push_back(n);
         return out;
@@ -85,8 +86,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<Notifications> OpenDesktopNotifications(std::string appName) {
-    return std::make_unique<DesktopNotifications>(std::move(appName));
+std::unique_ptr<Notifications> OpenDesktopNotifications(const std::string& appName) {
+    return std::make_unique<DesktopNotifications>(appName);
 }
 
 std::unique_ptr<Notifications> OpenRecordingNotifications() {

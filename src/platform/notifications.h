@@ -36,7 +36,7 @@ public:
 };
 
 // Keeps the schedule in memory and shows due ones through libnotify when a notifier answers.
-std::unique_ptr<Notifications> OpenDesktopNotifications(std::string appName);
+std::unique_ptr<Notifications> OpenDesktopNotifications(const std::string& appName);
 // Keeps the schedule and records what comes due, for tests and playtest.
 std::unique_ptr<Notifications> OpenRecordingNotifications();
 

@@ -164,6 +164,7 @@ TEST(WinScreen, EachWinCelebratesAfreshFromTheSamePlaces) {
     auto celebration = [&] {
         paris.Run(2.5);
         std::vector<glm::vec3> at;
+        at.reserve(pieces.size());
         for (auto& piece : pieces)
             at.push_back(piece->transform.localPosition);
         return std::pair{engine::Tween::Count(), at};

@@ -2,7 +2,6 @@
 #include "ui_support.h"
 
 using namespace brellow;
-using engine::PointerEvent;
 
 namespace {
 

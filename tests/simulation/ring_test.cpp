@@ -25,6 +25,7 @@ struct Gate : Command {
 
 std::vector<Command*> Slots(const CharacterBase& c) {
     std::vector<Command*> out;
+    out.reserve(c.commands.size());
     for (auto& s : c.commands)
         out.push_back(s.get());
     return out;

@@ -269,7 +269,8 @@ Packing PackPages(const std::vector<Size>& rects, int maxSide) {
         // The smallest page that holds everything left; failing that, a full page holds what it can.
         bool all = false;
         for (Size page : candidates) {
-            if ((all = attempt(page)))
+            all = attempt(page);
+            if (all)
                 break;
         }
         if (!all)
@@ -303,6 +304,7 @@ void BakeAtlas(const fs::path& palette, const std::string& sheet, const std::vec
         Fail(palette, std::string("not valid XML: ") + parsed.description());
 
     std::vector<Sprite> sprites;
+    sprites.reserve(svgs.size());
     for (const auto& file : svgs)
         sprites.push_back(LoadSprite(file, sheet, paletteDoc));
     std::sort(sprites.begin(), sprites.end(), [](const Sprite& a, const Sprite& b) { return a.id < b.id; });

@@ -21,9 +21,11 @@ bool Color::Parse(std::string_view t, Color& out) {
         return false;
     t.remove_prefix(1);
     int v[8] = {};
-    for (size_t i = 0; i < t.size() && i < 8; ++i)
-        if ((v[i] = Hex(t[i])) < 0)
+    for (size_t i = 0; i < t.size() && i < 8; ++i) {
+        v[i] = Hex(t[i]);
+        if (v[i] < 0)
             return false;
+    }
     auto pair = [&](int i) { return (v[i] * 16 + v[i + 1]) / 255.0f; };
     switch (t.size()) {
     case 3: out = {v[0] * 17 / 255.0f, v[1] * 17 / 255.0f, v[2] * 17 / 255.0f, 1}; return true;

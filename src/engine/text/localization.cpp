@@ -79,6 +79,7 @@ void Localization::SetTable(const std::string& language, std::map<std::string, s
 
 std::vector<std::string> Localization::Languages() const {
     std::vector<std::string> out;
+    out.reserve(tables_.size());
     for (auto& [name, _] : tables_)
         out.push_back(name);
     return out;

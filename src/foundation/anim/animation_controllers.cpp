@@ -21,12 +21,12 @@ void MecanimAnimationController::Awake() {
         skeletonMecanim = GetComponent<engine::SkeletonAnimation>();
 }
 
-void MecanimAnimationController::PlayAnimation(std::string anim) {
+void MecanimAnimationController::PlayAnimation(const std::string& anim) {
     currentAnim = anim;
     Follow(animator, *this, "animator").Play(anim);
 }
 
-void MecanimAnimationController::SetMachineSkin(std::string skinName) {
+void MecanimAnimationController::SetMachineSkin(const std::string& skinName) {
     auto& skeleton = Follow(skeletonMecanim, *this, "skeleton");
     if (skeleton.SetSkin(skinName))
         skeleton.Pose();
@@ -56,32 +56,32 @@ engine::SkeletonAnimation& SpineGraphicAnimationController::Skeleton() const {
     return Follow(skeletonGraphic, *this, "skeleton");
 }
 
-void SpineGraphicAnimationController::PlayAnimation(std::string anim, bool isLoop) {
+void SpineGraphicAnimationController::PlayAnimation(const std::string& anim, bool isLoop) {
     if (anim == currentAnim)
         return;
-    PlayAnimationDuplicatable(std::move(anim), isLoop);
+    PlayAnimationDuplicatable(anim, isLoop);
 }
 
-void SpineGraphicAnimationController::PlayAnimationDuplicatable(std::string anim, bool isLoop) {
+void SpineGraphicAnimationController::PlayAnimationDuplicatable(const std::string& anim, bool isLoop) {
     currentAnim = anim;
     Skeleton().SetAnimation(0, anim, isLoop);
 }
 
-void SpineGraphicAnimationController::PlayAnimationNonBlend(std::string anim, bool isLoop) {
+void SpineGraphicAnimationController::PlayAnimationNonBlend(const std::string& anim, bool isLoop) {
     Skeleton().ClearTrack(0);
-    PlayAnimationDuplicatable(std::move(anim), isLoop);
+    PlayAnimationDuplicatable(anim, isLoop);
 }
 
-void SpineGraphicAnimationController::PlayAnimation(std::string anim, bool isLoop, float timeScale) {
-    PlayAnimationDuplicatable(std::move(anim), isLoop);
+void SpineGraphicAnimationController::PlayAnimation(const std::string& anim, bool isLoop, float timeScale) {
+    PlayAnimationDuplicatable(anim, isLoop);
     Skeleton().SetTrackSpeed(0, timeScale);
 }
 
-void SpineGraphicAnimationController::AddAnimation(std::string anim, bool isLoop, float delay) {
+void SpineGraphicAnimationController::AddAnimation(const std::string& anim, bool isLoop, float delay) {
     Skeleton().AddAnimation(0, anim, isLoop, delay);
 }
 
-void SpineGraphicAnimationController::SetMachineSkin(std::string skinName) {
+void SpineGraphicAnimationController::SetMachineSkin(const std::string& skinName) {
     Skeleton().SetSkin(skinName);
 }
 

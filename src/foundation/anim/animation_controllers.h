@@ -19,9 +19,9 @@ public:
 
     void Awake() override;
 
-    void PlayAnimation(std::string anim);
+    void PlayAnimation(const std::string& anim);
     // Stations name their skins by upgrade level as text ("1", "2", ...); the new skin shows at once.
-    void SetMachineSkin(std::string skinName);
+    void SetMachineSkin(const std::string& skinName);
     // Freezes the station's animation, and lets it go on.
     void Pause();
     void Resume();
@@ -41,16 +41,16 @@ public:
     void Awake() override;
 
     // Nothing when `anim` is the current one, even if it has ended; else it replaces what plays.
-    void PlayAnimation(std::string anim, bool isLoop);
+    void PlayAnimation(const std::string& anim, bool isLoop);
     // Starts `anim` again even when it is the current one.
-    void PlayAnimationDuplicatable(std::string anim, bool isLoop);
+    void PlayAnimationDuplicatable(const std::string& anim, bool isLoop);
     // Clears the track first, so nothing carries over from the clip before.
-    void PlayAnimationNonBlend(std::string anim, bool isLoop);
+    void PlayAnimationNonBlend(const std::string& anim, bool isLoop);
     // As PlayAnimationDuplicatable, the new clip playing at `timeScale`.
-    void PlayAnimation(std::string anim, bool isLoop, float timeScale);
+    void PlayAnimation(const std::string& anim, bool isLoop, float timeScale);
     // Queues `anim` to follow the current clip after `delay` seconds; currentAnim stays.
-    void AddAnimation(std::string anim, bool isLoop, float delay);
-    void SetMachineSkin(std::string skinName);
+    void AddAnimation(const std::string& anim, bool isLoop, float delay);
+    void SetMachineSkin(const std::string& skinName);
     // Saves the figure's speed and stops it; Resume puts the saved speed back. Resume before any Pause
     // leaves the speed alone.
     void Pause();

@@ -238,7 +238,8 @@ bool SdlGraphicsDevice::LoadImage(const std::string& path, engine::Image& out, s
     SDL_LockSurface(rgba);
     for (int y = 0; y < out.height; ++y)
         std::memcpy(&out.rgba[size_t(y) * out.width * 4],
-                    static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch, size_t(out.width) * 4);
+                    static_cast<const Uint8*>(rgba->pixels) + ptrdiff_t(y) * rgba->pitch,
+                    size_t(out.width) * 4);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     return true;
