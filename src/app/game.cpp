@@ -89,7 +89,7 @@ namespace app {
 namespace fs = std::filesystem;
 
 struct Game::Parts {
-    std::optional<platform::DataFolder> folder;
+    std::unique_ptr<platform::DataFolder> folder;
     std::unique_ptr<platform::Preferences> preferences;
     std::unique_ptr<platform::Audio> audio;
     std::unique_ptr<platform::Links> links;
@@ -231,7 +231,7 @@ platform::Status Game::Start() {
     auto folder = platform::DataFolder::Open(options_.dataDir);
     if (!folder)
         return platform::Status::Failure(folder.error());
-    p.folder = std::move(*folder);
+    p.folder = std::make_unique<platform::DataFolder>(std::move(*folder));
     auto prefsFile = p.folder->Resolve("prefs.json");
     if (!prefsFile)
         return platform::Status::Failure(prefsFile.error());
@@ -426,7 +426,7 @@ void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
     s.settings.appId = p.settings.appId;
     s.settings.saveKey = p.settings.saveKey;
     s.preferences = p.preferences.get();
-    s.dataFolder = &*p.folder;
+    s.dataFolder = p.folder.get();
     s.assets = p.tables.get();
     s.remote = &p.remote;
     s.isTester = [] { return brellow::FirebaseServiceController::IsTester(); };

@@ -129,10 +129,10 @@ void DesktopAdMediation::Open(bool rewarded) {
     });
 }
 
-void DesktopAdMediation::Finish() {
-    advert_->finished = true;
-    advert_->secondsLeft = 0;
-    if (!advert_->rewarded)
+void DesktopAdMediation::Finish(Advert& advert) {
+    advert.finished = true;
+    advert.secondsLeft = 0;
+    if (!advert.rewarded)
         return;
     Post([this] {
         if (events_.rewardedEnded)
@@ -164,7 +164,7 @@ void DesktopAdMediation::Advance(double realSeconds) {
     if (advert_ && !advert_->finished) {
         advert_->secondsLeft = std::max(0.0, advertEndsAt_ - now_);
         if (advert_->secondsLeft <= 0)
-            Finish();
+            Finish(*advert_);
     }
     if (rewardedLoadsAt_ && now_ >= *rewardedLoadsAt_) {
         rewardedLoadsAt_.reset();

@@ -112,7 +112,7 @@ public:
 private:
     void Post(std::function<void()> work);
     void Open(bool rewarded);
-    void Finish();
+    void Finish(Advert& advert);
 
     std::function<void(std::function<void()>)> post_;
     Mode mode_;

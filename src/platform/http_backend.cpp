@@ -95,7 +95,7 @@ struct HttpBackend::State {
 
     void Poll() { waits.Poll(); }
 
-    HttpRequest Request(std::string method, std::string path, std::string body = {}) const {
+    HttpRequest Request(std::string method, const std::string& path, std::string body = {}) const {
         HttpRequest r;
         r.method = std::move(method);
         r.url = options.baseUrl + path;

@@ -8,7 +8,8 @@ namespace engine::ui {
 
 glm::vec2 AlignmentFraction(Alignment a) {
     const int i = static_cast<int>(a);
-    return {(i % 3) * 0.5f, 1.0f - (i / 3) * 0.5f};
+    const int column = i % 3, row = i / 3;
+    return {column * 0.5f, 1.0f - row * 0.5f};
 }
 
 namespace {

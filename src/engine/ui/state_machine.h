@@ -19,7 +19,7 @@ public:
     // Unknown names and indices are logged as errors and change nothing.
     bool EnterState(const std::string& name);
     bool EnterState(int index);
-    void EnterStateByName(std::string name) { EnterState(name); }
+    void EnterStateByName(const std::string& name) { EnterState(name); }
     void EnterStateByIndex(int index) { EnterState(index); }
     // Hides the current state and leaves the machine with none entered.
     void Exit();

@@ -95,9 +95,11 @@ void EventsController::Register() {
     eventControllers.clear();
     for (const auto& child : GetObject().children()) {
         IEventController* found = nullptr;
-        for (const auto& component : child->components())
-            if ((found = dynamic_cast<IEventController*>(component.get())))
+        for (const auto& component : child->components()) {
+            found = dynamic_cast<IEventController*>(component.get());
+            if (found)
                 break;
+        }
         if (!found) {
             engine::LogErrorF("events: the child \"{}\" is no kind of event", child->name);
             continue;
@@ -250,7 +252,7 @@ engine::Async<> EventsController::ShareLater(std::string subject, std::string te
         co_return;
     }
     engine::Ref<EventsController> self = this;
-    share->Open(std::move(request), [self](platform::ShareResult result, std::string target) {
+    share->Open(std::move(request), [self](platform::ShareResult result, const std::string& target) {
         if (auto* me = self.Get())
             me->Callback(result, target);
     });

@@ -35,7 +35,10 @@ void TestAdvert::Register() {
 
 void TestAdvert::Update() {
     auto* network = AdsLinks().testNetwork;
-    const auto* advert = network && network->advert() ? &*network->advert() : nullptr;
+    const platform::DesktopAdMediation::Advert* advert = nullptr;
+    if (network)
+        if (const auto& shown = network->advert())
+            advert = &*shown;
     SetActive(panel, advert != nullptr);
     if (!advert) {
         shownSecond_ = -1;

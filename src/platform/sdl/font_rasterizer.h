@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-struct _TTF_Font;
+struct _TTF_Font; // NOLINT(bugprone-reserved-identifier): SDL_ttf's own name for its font
 
 namespace platform {
 

@@ -50,7 +50,7 @@ bool LobbyState::HasSubScreen(const std::string& name) const {
 }
 
 engine::Object* LobbyState::SpawnHolder(const std::string& screen,
-                                        std::function<void(engine::Object&, engine::Object&)> give) {
+                                        const std::function<void(engine::Object&, engine::Object&)>& give) {
     auto* holderTemplate = popupHolder.Get();
     if (!holderTemplate || !HasSubScreen(screen))
         return nullptr;

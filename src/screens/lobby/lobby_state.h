@@ -199,8 +199,9 @@ public:
     bool HasSubScreen(const std::string& name) const;
     // A queued holder that opens `screen` when its turn comes and hands it the holder; none when the
     // screen isn't built or there is no holder template.
-    engine::Object* SpawnHolder(const std::string& screen,
-                                std::function<void(engine::Object& screen, engine::Object& holder)> give);
+    engine::Object*
+    SpawnHolder(const std::string& screen,
+                const std::function<void(engine::Object& screen, engine::Object& holder)>& give);
     static constexpr double CHAIN_STEP = 1.0 / 30; // real seconds before each step of the popup chain
     static constexpr float HEART_MESSAGE_DELAY = 1;
     static constexpr int RATE_LEVEL_PARIS = 13, RATE_LEVEL_LATER = 4;

@@ -287,7 +287,7 @@ void LanguagePanel::InitPanel() {
             t->SetIsOnWithoutNotify(language == current);
 }
 
-void LanguagePanel::OnClickChangeLanguage(std::string language) {
+void LanguagePanel::OnClickChangeLanguage(const std::string& language) {
     if (closing_)
         return;
     if (ChooseLanguage(language))

@@ -98,7 +98,7 @@ public:
 
     std::map<std::string, engine::Ref<engine::ui::Toggle>> items;
 
-    void OnClickChangeLanguage(std::string language);
+    void OnClickChangeLanguage(const std::string& language);
     void InitPanel();
     void OnClickClose();
     OPERATIONS(OnClickChangeLanguage, InitPanel, OnClickClose)

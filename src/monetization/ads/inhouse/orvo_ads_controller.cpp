@@ -248,7 +248,7 @@ void OrvoAdsController::ShowInterstitial() {
         if (!prefab)
             return;
         adsData = picked;
-        OrvoInterstitialAds::Spawn(*prefab, picked, std::move(*image));
+        OrvoInterstitialAds::Spawn(*prefab, picked, *image);
         UpdateAdsCampaign(picked.id, 1, picked.Kind());
         LogCrossPromoteImpression("interstitial", picked.pknId);
         return;
