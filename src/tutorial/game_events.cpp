@@ -61,9 +61,11 @@ void GameEvent::Handle(const Message& message) {
     // thing) counts as fired: the player has seen it.
     const bool shown = Recorded(id);
     isCompleted = true;
-    if (auto* prefab = shown ? nullptr : tutorialPrefab.Get())
-        if ((lastCopy_ = engine::Engine::Get().Instantiate(*prefab)))
+    if (auto* prefab = shown ? nullptr : tutorialPrefab.Get()) {
+        lastCopy_ = engine::Engine::Get().Instantiate(*prefab);
+        if (lastCopy_)
             lastCopy_->SetActive(true);
+    }
     UnRegister();
 }
 

@@ -11,6 +11,7 @@
 #include "services/account/facebook_controller.h"
 #include "support.h"
 
+#include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -46,7 +47,7 @@ struct GameRun {
         return o;
     }
     void Seconds(double s) {
-        for (int i = 0; i < int(s * game.options().fps + 0.5); ++i)
+        for (long i = 0; i < std::lround(s * game.options().fps); ++i)
             game.Step();
     }
     const engine::ui::Tappable* Find(const std::string& ending) {

@@ -583,7 +583,7 @@ TEST_F(SpriteTest, APageIsReadWhenFirstDrawnAndOnlyOnce) {
     ASSERT_TRUE(Load(2, error)) << error;
     EXPECT_TRUE(device.loaded.empty());
     EXPECT_EQ(sprites.PagesRead(), 0u);
-    const auto draw = [&](std::vector<std::string> ids) {
+    const auto draw = [&](const std::vector<std::string>& ids) {
         DrawList list;
         for (auto& id : ids)
             DrawSprite(list, *sprites.Find(id), glm::mat3(1.0f), {0, 0}, {8, 8}, 0xffffffff);

@@ -37,7 +37,7 @@ struct HttpBackendTest : net_test::EngineFixture {
         server.reset();
         std::filesystem::remove_all(player);
     }
-    std::unique_ptr<platform::HttpBackend> Open(std::string url = {}) {
+    std::unique_ptr<platform::HttpBackend> Open(const std::string& url = {}) {
         return std::make_unique<platform::HttpBackend>(
             *http,
             platform::HttpBackendOptions{url.empty() ? server->Address() : url, player / "remote.json", 2});

@@ -348,7 +348,7 @@ TEST_F(Server, CampaignReportsAreStoredAsSent) {
     EXPECT_EQ(Rows("SELECT app_id, device_id, campaign_id, os, act, type FROM campaign_reports"),
               std::vector<std::string>{"brellow-hotels|d'1|x'); DROP TABLE users;--|2|2|5"});
     EXPECT_EQ(fixture.server->CampaignReports().size(), 1u);
-    for (auto bad :
+    for (const auto& bad :
          {Json{{"appId", "a"}},
           Json{{"appId", "a"}, {"deviceId", "d"}, {"campId", "c"}, {"os", "2"}, {"act", 1}, {"type", 1}},
           Json{{"appId", "a"}, {"deviceId", "d"}, {"campId", "c"}, {"os", 2}, {"act", 3}, {"type", 1}}})

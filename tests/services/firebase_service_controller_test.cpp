@@ -53,6 +53,7 @@ public:
     }
     std::vector<std::string> Keys() const override {
         std::vector<std::string> keys;
+        keys.reserve(values.size());
         for (auto& [k, v] : values)
             keys.push_back(k);
         return keys;
@@ -114,7 +115,7 @@ struct StartUp : ::testing::Test {
         engine.reset();
         engine = std::make_unique<engine::Engine>(engine::Engine::Config{});
         now = 0;
-        FirebaseServiceController::Connect({&backend, &analytics, deviceId});
+        FirebaseServiceController::Connect({&backend, &analytics, std::move(deviceId)});
         engine->RegisterScene("Boot", [](engine::Scene& s) {
             s.CreateRoot("SceneController")->AddComponent<SceneController>();
             s.CreateRoot("Backend")->AddComponent<FirebaseServiceController>();

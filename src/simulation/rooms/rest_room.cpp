@@ -403,7 +403,7 @@ engine::Routine RestRoom::Order(bool fastForward) {
     guest->StandUp(true);
     Sfx(guest->bubbleUpClip);
     bool angryShown = false;
-    std::optional<bool> likeSeen;
+    bool likeShown = false, likeSeen = false; // whether the guest's mood has been shown, and which
     guest->isLike = true;
     if (auto* bus = MessageManager::Instance())
         bus->SendMessageWithDelay(
@@ -434,7 +434,8 @@ engine::Routine RestRoom::Order(bool fastForward) {
             if (clock)
                 Links().SetClockFill(*clock, (timeWaitEslapse - green - yellow) / red, 2);
         }
-        if (!likeSeen || *likeSeen != guest->isLike) {
+        if (!likeShown || likeSeen != guest->isLike) {
+            likeShown = true;
             likeSeen = guest->isLike;
             guest->UpdateHappyStatus(guest->isHappy && guest->isLike);
         }
