@@ -60,7 +60,7 @@ struct Midi {
                  static_cast<uint8_t>(division & 0xFF)};
     }
     // A track from (delta, event bytes) pairs; the end-of-track meta event is added.
-    Midi& Track(std::vector<std::pair<uint32_t, std::vector<uint8_t>>> events) {
+    Midi& Track(const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& events) {
         std::vector<uint8_t> body;
         for (auto& [delta, ev] : events) {
             Varying(body, delta);
@@ -166,6 +166,7 @@ TEST(LimitPeak, LowersOnlyWhatIsTooLoud) {
 
 TEST(PackPages, SpillsOntoMorePagesWithoutOverlapOrOverflow) {
     std::vector<Size> rects;
+    rects.reserve(61);
     for (int i = 0; i < 60; ++i)
         rects.push_back({10 + (i * 37) % 50, 8 + (i * 23) % 40});
     rects.push_back({128, 128}); // exactly a full page
@@ -233,7 +234,12 @@ struct Png {
 struct Sound {
     int channels = 0;
     std::vector<float> samples;
-    double Seconds() const { return channels ? samples.size() / channels / double(bake::kSampleRate) : 0; }
+    double Seconds() const {
+        if (!channels)
+            return 0;
+        const size_t frames = samples.size() / channels;
+        return double(frames) / bake::kSampleRate;
+    }
     double PeakDb() const {
         float peak = 0;
         for (float s : samples)

@@ -20,6 +20,7 @@ RunResult Run(const std::vector<std::string>& argv) {
     const fs::path log = scratch / "output.log";
 
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const auto& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
