@@ -16,6 +16,7 @@
 #include "playtest/window.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -142,10 +143,7 @@ int RunMonkeyCommand(double minutes, const CommonOptions& common, Answers& answe
     return answer["ok"].get<bool>() ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    Answers answers = Answers::TakeStandardOutput();
+int Run(int argc, char** argv, Answers& answers) {
 
     CLI::App cli{"playtest: runs the whole game headless, driven as a player would drive it"};
     cli.require_subcommand(1);
@@ -221,5 +219,19 @@ int main(int argc, char** argv) {
     }
     if (monkey->parsed())
         return RunMonkeyCommand(minutes, common, answers);
+    return EXIT_FAILURE;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Answers answers = Answers::TakeStandardOutput();
+    try {
+        return Run(argc, argv, answers);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "playtest stopped: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "playtest stopped by an unknown error\n");
+    }
     return EXIT_FAILURE;
 }

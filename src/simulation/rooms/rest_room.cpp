@@ -35,7 +35,7 @@ void Sfx(const std::string& clip) {
         PlayFloorSound(clip);
 }
 
-void Send(Message message) {
+void Send(const Message& message) {
     if (auto* bus = MessageManager::Instance())
         bus->SendMessage(message);
 }
@@ -320,13 +320,15 @@ engine::Routine RestRoom::IterateOrders(bool fastForward) {
         }
         co_await Order(fastForward);
     }
-    if (!(guest = AsGuest(customer))) {
+    guest = AsGuest(customer);
+    if (!guest) {
         EndStay(true);
         co_return;
     }
     PlayOnPair(*guest, CharacterBase::SIT_LOOP);
     co_await engine::GameSeconds(SETTLE_SECONDS);
-    if (!(guest = AsGuest(customer))) {
+    guest = AsGuest(customer);
+    if (!guest) {
         EndStay(true);
         co_return;
     }
@@ -380,7 +382,8 @@ engine::Routine RestRoom::Order(bool fastForward) {
     }
     while (!orders->CanGetOrder()) {
         co_await engine::NextFrame();
-        if (!(orders = OrderFactory::Instance()) || !AsGuest(customer))
+        orders = OrderFactory::Instance();
+        if (!orders || !AsGuest(customer))
             co_return;
     }
     CustomerController* guest = AsGuest(customer);
@@ -413,7 +416,8 @@ engine::Routine RestRoom::Order(bool fastForward) {
     // The wait; serving sets it to its total, so a served order ends on the next frame.
     while (timeWaitEslapse <= TotalWait()) {
         co_await engine::NextFrame();
-        if (!(guest = AsGuest(customer)))
+        guest = AsGuest(customer);
+        if (!guest)
             co_return;
         timeWaitEslapse += static_cast<float>(engine::Engine::Get().time().deltaTime);
         const float green = waitTimes[0], yellow = waitTimes[1], red = waitTimes[2];
@@ -449,7 +453,8 @@ engine::Routine RestRoom::Order(bool fastForward) {
     if (index < ordersRecord.size() && ordersRecord[index]) {
         if (guest->isLike) {
             co_await engine::GameSeconds(LIKED_PAUSE);
-            if (!(guest = AsGuest(customer)))
+            guest = AsGuest(customer);
+            if (!guest)
                 co_return;
         }
         const FoodType type = TypeOf(item);
@@ -461,7 +466,8 @@ engine::Routine RestRoom::Order(bool fastForward) {
         GameController::CountOn(&GameController::noServeCount, 1, orderTicket_);
         guest->PlayAnimation(CustomerController::MAD, false);
         co_await engine::GameSeconds(MAD_PAUSE);
-        if (!(guest = AsGuest(customer)))
+        guest = AsGuest(customer);
+        if (!guest)
             co_return;
     }
     guest->isLike = true;
