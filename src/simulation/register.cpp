@@ -7,6 +7,7 @@
 #include "simulation/clocks/round_clock_controller.h"
 #include "simulation/energy/energy_buff_controller.h"
 #include "simulation/floor/level_floor_links.h"
+#include "simulation/floor/sprite_level_controller.h"
 #include "simulation/foods/food_factory.h"
 #include "simulation/guests/customer_controller.h"
 #include "simulation/guests/customer_factory.h"
@@ -36,6 +37,7 @@ void RegisterSimulationComponents(engine::TypeRegistry& types) {
     types.Add<PassHelperController>();
     types.Add<EnergyBuffController>();
     types.Add<RoundClockController>();
+    types.Add<SpriteLevelController>();
     types.Add<Food>();
     types.Add<HotelProduct>();
     types.Add<FoodFactory>();

@@ -9,6 +9,7 @@
 #include "foundation/audio/audio_controller.h"
 #include "foundation/tables/hotel_data_controller.h"
 #include "screens/lobby/select_hotel_state.h"
+#include "simulation/floor/sprite_level_controller.h"
 #include "simulation/level/game_controller.h"
 #include "simulation/rooms/rest_room.h"
 #include "simulation/stations/float_storage.h"

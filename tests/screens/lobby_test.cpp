@@ -10,6 +10,7 @@
 #include "platform/preferences.h"
 #include "screens/lobby/lobby_state.h"
 #include "screens/lobby/select_hotel_state.h"
+#include "simulation/floor/sprite_level_controller.h"
 #include "simulation/level/floor_services.h"
 #include "simulation/level/game_controller.h"
 

@@ -28,7 +28,6 @@ void RegisterLobbyComponents(engine::TypeRegistry& types) {
     types.Add<NewHotelState>();
     types.Add<ComingSoonState>();
     types.Add<AutoChangeWorld>();
-    types.Add<SpriteLevelController>();
     types.Add<SubscribeState>();
 }
 

@@ -144,24 +144,6 @@ public:
     OPERATIONS(OnClickOk)
 };
 
-// A decor sprite of the hotel that shows its item's upgrade level: `sprites` holds one picture per
-// level, level 1 first. It follows the level as upgrades arrive and as a level starts.
-class SpriteLevelController : public engine::Component, public IMessageHandle {
-    COMPONENT(SpriteLevelController, engine::Component)
-public:
-    int id = 0;
-    std::vector<std::string> sprites;
-    FIELDS(id, sprites)
-
-    void OnEnable() override;
-    void OnDisable() override;
-    void Handle(const Message& message) override;
-
-private:
-    void ShowLevel();
-    bool subscribed_ = false;
-};
-
 // Moves the player into the current level's hotel when its turn in the popup queue comes, then goes.
 class AutoChangeWorld : public engine::Component {
     COMPONENT(AutoChangeWorld, engine::Component)
