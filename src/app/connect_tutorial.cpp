@@ -39,11 +39,12 @@ engine::Json TutorialState() {
             state["step"] = steps->CurrentStateName();
     auto taps = engine::Json::array();
     for (auto* tap : engine.FindObjectsOfType<brellow::TutorialTap>())
-        taps.push_back(tap->GetObject().Path());
+        if (!brellow::TutorialController::HiddenAt(tap->GetObject()))
+            taps.push_back(tap->GetObject().Path());
     auto points = engine::Json::array();
     for (auto* pointer : engine.FindObjectsOfType<brellow::TutorialPointer>()) {
         auto* target = pointer->Target();
-        if (!pointer->OnTarget() || !target)
+        if (!pointer->OnTarget() || !target || brellow::TutorialController::HiddenAt(pointer->GetObject()))
             continue;
         const glm::vec2 at = ScreenPoint(*target);
         points.push_back({{"target", target->Path()}, {"x", at.x}, {"y", at.y}});

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/ui/rect_transform.h"
 #include "foundation/bus/message_manager.h"
 #include "foundation/save/data_controller.h"
 #include "foundation/tables/level_data_controller.h"
@@ -82,6 +83,8 @@ void TutorialController::Awake() {
         bus->AddSubcriber(KivMessageType::OnCompleteTutorial, this);
         for (auto type : LEVEL_ENDS)
             bus->AddSubcriber(type, this);
+        for (auto type : LEVEL_HOLDS)
+            bus->AddSubcriber(type, this);
     }
 }
 
@@ -91,6 +94,8 @@ void TutorialController::OnDestroy() {
             bus->RemoveSubcriber(type, this);
         bus->RemoveSubcriber(KivMessageType::OnCompleteTutorial, this);
         for (auto type : LEVEL_ENDS)
+            bus->RemoveSubcriber(type, this);
+        for (auto type : LEVEL_HOLDS)
             bus->RemoveSubcriber(type, this);
     }
 }
@@ -123,7 +128,7 @@ TutorialHolder* TutorialController::Running() const {
 
 TutorialHolder* TutorialController::AnyRunning() {
     for (auto* controller : engine::Engine::Get().FindObjectsOfType<TutorialController>())
-        if (auto* holder = controller->Running())
+        if (auto* holder = controller->Running(); holder && !controller->Hidden())
             return holder;
     return nullptr;
 }
@@ -138,9 +143,18 @@ void TutorialController::Handle(const Message& message) {
                 pause->SetActive(true);
         return;
     }
+    const bool starts =
+        std::find(subscribedTypes.begin(), subscribedTypes.end(), message.type) != subscribedTypes.end();
+    const bool levelHolds =
+        std::find(LEVEL_HOLDS.begin(), LEVEL_HOLDS.end(), message.type) != LEVEL_HOLDS.end();
+    if (levelHolds && !starts) {
+        // Only a running hint hides; it keeps its step, and shows again as play goes on.
+        Hide(message.type == KivMessageType::OnGamePause && Running());
+        return;
+    }
     const bool levelEnds = std::find(LEVEL_ENDS.begin(), LEVEL_ENDS.end(), message.type) != LEVEL_ENDS.end();
-    if (levelEnds &&
-        std::find(subscribedTypes.begin(), subscribedTypes.end(), message.type) == subscribedTypes.end()) {
+    if (levelEnds && !starts) {
+        Hide(false);
         // A tutorial of the level never outlives it (lost, quit or won with a step still waiting): it
         // ends as a finished one does, its label gone and its work times restored.
         if (Running()) {
@@ -151,6 +165,7 @@ void TutorialController::Handle(const Message& message) {
         return;
     }
     // Any heard message ends the running tutorial, whether or not another starts.
+    Hide(false);
     Enter(0);
     auto* levels = LevelDataController::Instance();
     const LevelData* current = levels ? levels->currentLevel : nullptr;
@@ -167,6 +182,26 @@ void TutorialController::Handle(const Message& message) {
         StartTutorial(*holder, static_cast<int>(i), !seen);
         return;
     }
+}
+
+bool TutorialController::HiddenAt(const engine::Object& object) {
+    for (const engine::Object* o = &object; o; o = o->parent())
+        if (auto* controller = o->GetComponent<TutorialController>(); controller && controller->Hidden())
+            return true;
+    return false;
+}
+
+void TutorialController::Hide(bool hide) {
+    if (hide == hidden_)
+        return;
+    hidden_ = hide;
+    // A group over all the tutorials: see-through and let through while hidden.
+    auto* group = GetObject().GetComponent<engine::ui::CanvasGroup>();
+    if (!group)
+        group = GetObject().AddComponent<engine::ui::CanvasGroup>();
+    group->alpha = hide ? 0.0f : 1.0f;
+    group->blocksRaycasts = !hide;
+    group->interactable = !hide;
 }
 
 void TutorialController::StartTutorial(TutorialHolder& holder, int index, bool firstTime) {

@@ -47,6 +47,10 @@ public:
     // The end of a level, and the way home from it, end the level's running tutorial.
     static constexpr std::array<KivMessageType, 2> LEVEL_ENDS{KivMessageType::OnGameEnd,
                                                               KivMessageType::OnGoToHomeScreen};
+    // While the level stands still (time up, a broken rule, the second chance) its running hint
+    // hides, so that nothing of it lies over the popups; it shows again when play goes on.
+    static constexpr std::array<KivMessageType, 2> LEVEL_HOLDS{KivMessageType::OnGamePause,
+                                                               KivMessageType::OnGamePlay};
 
     engine::Ref<engine::Object> tutorialText; // template of the label copied at each start
     FIELDS(tutorialText)
@@ -58,17 +62,24 @@ public:
     int CurrentIndex() const;
     // The running tutorial, or nullptr.
     TutorialHolder* Running() const;
+    // Whether the tutorials are hidden while the level stands still.
+    bool Hidden() const { return hidden_; }
 
     void Handle(const Message& message) override;
     void Awake() override;
     void OnDestroy() override;
 
-    // The first controller whose tutorial runs now, in any loaded scene; nullptr when none runs.
+    // The first controller whose tutorial runs and shows now, in any loaded scene; nullptr when none
+    // does.
     static TutorialHolder* AnyRunning();
+    // Whether `object` lies under a controller that is hidden now.
+    static bool HiddenAt(const engine::Object& object);
 
 private:
     void StartTutorial(TutorialHolder& holder, int index, bool firstTime);
+    void Hide(bool hide);
     engine::Ref<engine::Object> current_;
+    bool hidden_ = false;
 };
 
 // Announces the end of a tutorial when it is shown, then hides itself.

@@ -249,6 +249,45 @@ TEST(TutorialSteps, ATutorialEndedFromOutsideNeverLeavesTheGameFrozen) {
     EXPECT_EQ(TutorialTime::Holders(), 0);
 }
 
+// A miss (time up, a broken rule, the second chance) stops the level: its running hint hides without
+// ending, comes back as play goes on, and still ends with the level.
+TEST(TutorialController, AHintHidesWhileTheLevelStandsStillAndKeepsItsStep) {
+    TutorialWorld w;
+    auto& level = w.Holder("Level", KivMessageType::OnGameStart, 943);
+    auto& wait = w.AddStep<DelayTutorialState>(level, "CheckIn");
+    wait.messageType = KivMessageType::OnCustomerCheckin;
+    w.Wake();
+    auto alpha = [&w] {
+        auto* group = w.root->GetComponent<engine::ui::CanvasGroup>();
+        return group ? group->alpha : 1.0f;
+    };
+
+    Send(KivMessageType::OnGamePause); // nothing runs: nothing to hide
+    EXPECT_FALSE(w.controller->Hidden());
+    Send(KivMessageType::OnGameStart);
+    ASSERT_EQ(TutorialController::AnyRunning(), &level);
+
+    Send(KivMessageType::OnGamePause);
+    EXPECT_TRUE(w.controller->Hidden());
+    EXPECT_EQ(alpha(), 0.0f);
+    EXPECT_EQ(TutorialController::AnyRunning(), nullptr) << "a hidden hint leads no one";
+    EXPECT_TRUE(TutorialController::HiddenAt(wait.GetObject()));
+    EXPECT_EQ(w.controller->Running(), &level);
+    EXPECT_EQ(w.CurrentStep(level), &wait.GetObject());
+
+    Send(KivMessageType::OnGamePlay); // the second chance taken
+    EXPECT_FALSE(w.controller->Hidden());
+    EXPECT_EQ(alpha(), 1.0f);
+    EXPECT_EQ(TutorialController::AnyRunning(), &level);
+    EXPECT_EQ(w.CurrentStep(level), &wait.GetObject());
+
+    Send(KivMessageType::OnGamePause);
+    Send(KivMessageType::OnGameEnd); // given up: the tutorial ends, and the next one will show
+    EXPECT_EQ(w.controller->Running(), nullptr);
+    EXPECT_FALSE(w.controller->Hidden());
+    EXPECT_EQ(alpha(), 1.0f);
+}
+
 TEST(TutorialSteps, TwoDialogsAtOnceKeepTheGameStoppedUntilBothAreTapped) {
     TutorialWorld w;
     auto& a = w.Holder("A", KivMessageType::OnGamePlay, 951);

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/ui/rect_transform.h"
 #include "foundation/save/data_controller.h"
 #include "foundation/util/services.h"
 #include "monetization/ads/ads_controller.h"
@@ -26,6 +27,22 @@ bool FreeOneSpent() {
 void Show(const engine::Ref<engine::Object>& object, bool on) {
     if (auto* o = object.Get())
         o->SetActive(on);
+}
+
+// The level's HUD steps aside while the offer shows: the currency bar's gem counter comes in at the
+// top, where the HUD's goal bar is, and the two would lie over each other.
+void ShowHud(bool shown) {
+    auto* hud = engine::Engine::Get().FindObjectOfType<PlayState>();
+    if (!hud)
+        return;
+    auto* group = hud->GetObject().GetComponent<engine::ui::CanvasGroup>();
+    if (!group) {
+        if (shown)
+            return;
+        group = hud->GetObject().AddComponent<engine::ui::CanvasGroup>();
+    }
+    group->alpha = shown ? 1.0f : 0.0f;
+    group->interactable = group->blocksRaycasts = shown;
 }
 
 std::string RetryName() {
@@ -54,6 +71,7 @@ void SecondChanceState::OnEnable() {
     if (auto* cost = gemCostText.Get())
         cost->SetText(ScreenText("continue", "Continue") + " " + std::to_string(GetRetryCost()));
     Appear();
+    ShowHud(false);
     if (auto* bar = CurrencyState::Instance())
         bar->ChangeState("GemState", true);
     if (auto* text = description.Get())
@@ -87,6 +105,7 @@ void SecondChanceState::OnEnable() {
 }
 
 void SecondChanceState::OnDisable() {
+    ShowHud(true);
     if (auto* bar = CurrencyState::Instance())
         bar->ReturnToPreviousState();
     if (auto* t = tutorial_.Get())
