@@ -114,7 +114,7 @@ wait 0.5
 tap LoginPanel/Window/SignInButton
 until List/Tester A 5
 tap List/Tester A
-wait 1
+wait 3
 expect /texts has "Welcome back"
 shot overlay_welcome.png
 tap 640 360
