@@ -49,6 +49,21 @@ TEST(AdsCounters, UpdateCollectionMergesByName) {
 // Quota and cool-down over time: with quota 1 and 1800 s the count holds until the 18-hour window
 // ends; with quota 3 and 600 s three videos 601 s apart pass and the fourth waits for the window.
 // The cool-down reads at least 1, also once it has passed.
+// A counters file whose stamp lies far ahead (or is not a number a clock gives) still reads as a
+// cool-down of at least 1 and at most what an int holds.
+TEST(AdsCounters, ACooldownFromAStampFarAheadStaysAWholeNumber) {
+    AdsSetting setting;
+    setting.adsName = "freeGem";
+    setting.adsCooldown = 600;
+    for (double stamp : {7032424688.0, 1e300, -1e300}) {
+        AdsData data;
+        data.adsName = "freeGem";
+        data.adsTimeStamp = stamp;
+        EXPECT_GE(data.GetAdsCooldown(setting, 1.7e9), 1) << stamp;
+        EXPECT_GE(data.GetAdsCooldownSecond(setting, 1.7e9), 1) << stamp;
+    }
+}
+
 TEST(AdsCounters, QuotaCooldownAndWindow) {
     AdsWorld w;
     w.world.remote.values["player_classify_data"] =

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace brellow {
 
@@ -16,12 +17,19 @@ void AdsData::OnShowAds(double now) {
     adsTimeStamp = now;
 }
 
+namespace {
+// A whole number of at least 1; a stamp read from a file may lie centuries ahead, past what an int holds.
+int AtLeastOne(double value) {
+    return static_cast<int>(std::clamp(std::trunc(value), 1.0, double(std::numeric_limits<int>::max())));
+}
+} // namespace
+
 int AdsData::GetAdsCooldown(const AdsSetting& setting, double now) const {
-    return std::max(1, static_cast<int>(std::trunc((adsTimeStamp + setting.adsCooldown - now) / 60)));
+    return AtLeastOne((adsTimeStamp + setting.adsCooldown - now) / 60);
 }
 
 int AdsData::GetAdsCooldownSecond(const AdsSetting& setting, double now) const {
-    return std::max(1, static_cast<int>(std::trunc(adsTimeStamp + setting.adsCooldown - now)));
+    return AtLeastOne(adsTimeStamp + setting.adsCooldown - now);
 }
 
 AdsDataCollection::AdsDataCollection(const std::vector<AdsSetting>& settings) {
