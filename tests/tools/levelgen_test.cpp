@@ -119,6 +119,36 @@ TEST(Levelgen, TakesItsShareOfTheBotsGainForTheObjective) {
     EXPECT_EQ(broke.Broken({0, 1, 2}), (std::vector<int>{0, 2}));
 }
 
+TEST(Levelgen, TheObjectivesStandOnTheWorstOfThePlayers) {
+    const BotResult worst = Worst({
+        {.coins = 300,
+         .likes = 4,
+         .happy = 9,
+         .rooms = 6,
+         .guestOut = 0,
+         .thrown = 2,
+         .played = 90,
+         .won = true},
+        {.coins = 250,
+         .likes = 7,
+         .happy = 8,
+         .rooms = 7,
+         .guestOut = 1,
+         .thrown = 0,
+         .played = 95,
+         .won = false},
+        {.coins = 280, .likes = 5, .happy = 9, .rooms = 5, .unserved = 3, .played = 80, .won = true},
+    });
+    EXPECT_EQ(worst.coins, 250);
+    EXPECT_EQ(worst.likes, 4);
+    EXPECT_EQ(worst.happy, 8);
+    EXPECT_EQ(worst.rooms, 5);
+    EXPECT_EQ(worst.Broken({0, 1, 2}), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(worst.played, 95);
+    EXPECT_FALSE(worst.won);
+    EXPECT_TRUE(Worst({{.coins = 5, .won = true}}).won);
+}
+
 TEST(Levelgen, RecommendationsReadAsTheGameReadsThem) {
     const Plan plan = SmallPlan();
     EXPECT_EQ(RecommendsText(plan.upgrades), "2_7200_2-3_7200_3-3_7100_2");

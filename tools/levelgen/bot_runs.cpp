@@ -71,7 +71,8 @@ Sandbox::Sandbox(const fs::path& playtest, const fs::path& root, const fs::path&
 
 BotOutcome Sandbox::PlayOne(const BotJob& job) const {
     BotOutcome outcome;
-    const fs::path run = root_ / ("run_" + std::to_string(job.hotel) + "_" + std::to_string(job.level));
+    const fs::path run = root_ / ("run_" + std::to_string(job.hotel) + "_" + std::to_string(job.level) + "_" +
+                                  std::to_string(job.seed));
     fs::remove_all(run);
     fs::create_directories(run / "data");
     WriteFile(run / "data" / brellow::DataController::SAVE_FILE, RecordFor(job));

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -153,36 +154,49 @@ void Report(const Plan& plan, const Hotel& hotel, const fs::path& data,
         faults.push_back(f);
 }
 
-// Plays `levels` of the plan as `tableFolder` holds them; the results by level.
+// Each level is played by this many players, on the plan's seed and the ones after it; each seed
+// is a player who reacts a little differently. The objectives stand on the worst of them.
+constexpr int kPlayers = 3;
+
+// Plays `levels` of the plan as `tableFolder` holds them; by level, the worst of the players' results.
 std::map<int, BotResult> Play(const Plan& plan, const Hotel& hotel, const fs::path& tableFolder,
                               const fs::path& playtest, const fs::path& scratch, int jobs,
                               const std::vector<int>& levels, std::vector<std::string>& faults,
                               bool bare = false) {
     Sandbox sandbox(playtest, scratch, tableFolder);
     std::vector<BotJob> batch;
-    for (int n : levels) {
-        const LevelPlan& level = plan.levels.at(static_cast<size_t>(n - 1));
-        const Json file = ReadJson(LevelFile(sandbox.tables(), plan.hotel, n));
-        BotJob job;
-        job.hotel = plan.hotel;
-        job.level = n;
-        job.scene = hotel.table.value("sceneName", "Hotel_" + std::to_string(plan.hotel));
-        job.limitTime = file.at("limitTime").get<int>();
-        if (!bare)
-            job.items = RecommendedLevels(plan.upgrades, level.level);
-        job.seed = plan.seed;
-        batch.push_back(job);
-    }
+    for (int n : levels)
+        for (int player = 0; player < kPlayers; ++player) {
+            const LevelPlan& level = plan.levels.at(static_cast<size_t>(n - 1));
+            const Json file = ReadJson(LevelFile(sandbox.tables(), plan.hotel, n));
+            BotJob job;
+            job.hotel = plan.hotel;
+            job.level = n;
+            job.scene = hotel.table.value("sceneName", "Hotel_" + std::to_string(plan.hotel));
+            job.limitTime = file.at("limitTime").get<int>();
+            if (!bare)
+                job.items = RecommendedLevels(plan.upgrades, level.level);
+            job.seed = plan.seed + uint64_t(player);
+            batch.push_back(job);
+        }
     const auto outcomes = sandbox.Play(batch, jobs);
-    std::map<int, BotResult> results;
+    std::map<int, std::vector<BotResult>> byLevel;
+    std::set<int> failed;
     for (size_t i = 0; i < batch.size(); ++i) {
         if (!outcomes[i].error.empty()) {
-            faults.push_back("level " + std::to_string(batch[i].level) + ": " + outcomes[i].error);
+            faults.push_back("level " + std::to_string(batch[i].level) + ", seed " +
+                             std::to_string(batch[i].seed) + ": " + outcomes[i].error);
+            failed.insert(batch[i].level);
             continue;
         }
-        results[batch[i].level] = outcomes[i].result;
-        std::fprintf(stderr, "levelgen: level %d played\n", batch[i].level);
+        byLevel[batch[i].level].push_back(outcomes[i].result);
     }
+    std::map<int, BotResult> results;
+    for (auto& [n, played] : byLevel)
+        if (!failed.count(n)) {
+            results[n] = Worst(played);
+            std::fprintf(stderr, "levelgen: level %d played\n", n);
+        }
     fs::remove_all(scratch);
     return results;
 }
