@@ -265,9 +265,10 @@ int Run(int argc, char** argv) {
         std::vector<std::string> faults;
 
         if (measure) {
-            // The levels as they will be, with an objective nobody reaches: the bot's gain is the same
-            // whatever the objective, as reaching it doesn't end a level. A level the bot can't play
-            // well enough is eased a step and played again.
+            // The levels as they will be, with an objective met from the start: reaching it doesn't
+            // end a level, and a level that ends won stops its tallies at once, as the written level
+            // will when the bot wins it. (A lost one goes on counting what lands during the time's-up
+            // screens.) A level the bot can't play well enough is eased a step and played again.
             std::vector<int> todo = LevelsIn(only, plan);
             std::map<int, int> ease;
             std::vector<std::string> runFaults;
@@ -279,7 +280,7 @@ int Run(int argc, char** argv) {
                     const LevelPlan& level = plan.levels.at(static_cast<size_t>(n - 1));
                     if (!level.keep)
                         WriteText(LevelFile(staging, plan.hotel, n),
-                                  Dump(MakeLevel(plan, level, hotel.rooms, std::nullopt, 1000000, ease[n])));
+                                  Dump(MakeLevel(plan, level, hotel.rooms, std::nullopt, 0, ease[n])));
                 }
                 auto played = Play(plan, hotel, staging, playtest, scratch, jobs, todo, runFaults);
                 fs::remove_all(staging);
