@@ -1,7 +1,12 @@
 // levelgen's plan: the levels it lays out, the objectives it takes from the bot, and the economy it
 // holds the recommended upgrades to.
+#include "foundation/save/game_data.h"
+#include "foundation/save/save_file.h"
+#include "foundation/util/services.h"
+#include "levelgen/bot_runs.h"
 #include "levelgen/plan.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -214,6 +219,24 @@ TEST(Levelgen, APlanThatCantBePlayedIsRefused) {
     };
     for (const char* text : plans)
         EXPECT_THROW(ReadPlan(Json::parse(text)), std::runtime_error) << text;
+}
+
+// The player levelgen plays has passed the levels before, owns the recommended items and has no free
+// second chance left: a miss ends the level, so no objective stands on a forgiven one.
+TEST(Levelgen, ThePlayerHasTheRecommendedItemsAndNoFreeSecondChance) {
+    BotJob job;
+    job.hotel = 2;
+    job.level = 12;
+    job.items = {{2200, 2}, {2300, 2}};
+    brellow::GameData record;
+    std::string error;
+    ASSERT_TRUE(brellow::DecodeSaveFile(RecordFor(job), brellow::FoundationSettings{}.saveKey, record, error))
+        << error;
+    EXPECT_EQ(record.levelsDoneByHotel, (std::vector<int>{40, 11}));
+    EXPECT_NE(std::find(record.tutorialsData.begin(), record.tutorialsData.end(), kFreeSecondChanceSpent),
+              record.tutorialsData.end());
+    ASSERT_TRUE(record.GetItem(2300));
+    EXPECT_EQ(record.GetItem(2300)->level, 2);
 }
 
 } // namespace
