@@ -20,6 +20,7 @@
 #include "monetization/ads/iron_source_ads_controller.h"
 #include "monetization/classify/player_classify_controller.h"
 #include "monetization/vip/vip_member.h"
+#include "screens/level/second_chance_state.h"
 #include "simulation/level/game_controller.h"
 
 #include <algorithm>
@@ -92,6 +93,11 @@ engine::Async<> DevelopmentLevelStart::Run() {
             if (int(data.levelsDoneByHotel.size()) < hotel)
                 data.levelsDoneByHotel.resize(size_t(hotel), 0);
             data.levelsDoneByHotel[size_t(hotel - 1)] = level - 1;
+            // Its free second chance, the first one ever offered, is spent: a level is held to a
+            // player who has nothing more than the level's own time and guests.
+            auto& seen = data.tutorialsData;
+            if (std::find(seen.begin(), seen.end(), brellow::SecondChanceState::FREE_TUTORIAL) == seen.end())
+                seen.push_back(brellow::SecondChanceState::FREE_TUTORIAL);
             for (auto* item : hotels->GetAllItem())
                 if (auto* state = item->hotelId == hotel ? data.GetItem(item->id) : nullptr)
                     state->level =

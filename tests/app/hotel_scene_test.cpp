@@ -7,7 +7,9 @@
 #include "engine/core/log.h"
 #include "engine/render/sprite_renderer.h"
 #include "foundation/audio/audio_controller.h"
+#include "foundation/save/data_controller.h"
 #include "foundation/tables/hotel_data_controller.h"
+#include "screens/level/second_chance_state.h"
 #include "screens/lobby/select_hotel_state.h"
 #include "simulation/floor/sprite_level_controller.h"
 #include "simulation/level/game_controller.h"
@@ -31,7 +33,8 @@ struct Floor {
     std::unique_ptr<app::Game> game;
     fs::path folder;
     std::string scene;
-    explicit Floor(int level, std::string sceneName = "Hotel_1") : scene(std::move(sceneName)) {
+    explicit Floor(int level, std::string sceneName = "Hotel_1", bool asReached = false)
+        : scene(std::move(sceneName)) {
         engine::ResetErrorCounts();
         app::GameOptions o;
         o.headless = true;
@@ -41,6 +44,7 @@ struct Floor {
         o.dataDir = folder;
         o.firstScene = scene;
         o.level = level;
+        o.asReached = asReached;
         game = std::make_unique<app::Game>(o);
         auto started = game->Start();
         EXPECT_TRUE(started) << started.error();
@@ -240,6 +244,21 @@ TEST(HotelScene, EveryLevelAsksOnlyForWhatItsFloorOffers) {
             }
         }
     }
+}
+
+// A level started as a player reaches it holds that player to the level's own time and guests: the
+// free second chance, which would add a minute and three guests unasked, is spent, and the items
+// stand at the levels recommended so far (Paris's coffee machine at 2 from level 5).
+TEST(HotelScene, ALevelAsReachedHasTheRecommendedItemsAndNoFreeSecondChance) {
+    Floor floor(5, "Hotel_1", true);
+    ASSERT_TRUE(floor.Play());
+    auto& record = brellow::DataController::Instance()->gameData();
+    const auto& seen = record.tutorialsData;
+    EXPECT_NE(std::find(seen.begin(), seen.end(), brellow::SecondChanceState::FREE_TUTORIAL), seen.end());
+    const auto* coffee = record.GetItem(1200);
+    ASSERT_TRUE(coffee);
+    EXPECT_EQ(coffee->level, 2);
+    EXPECT_EQ(record.levelsDoneByHotel.at(0), 4);
 }
 
 } // namespace

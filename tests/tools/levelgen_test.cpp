@@ -1,7 +1,12 @@
 // levelgen's plan: the levels it lays out, the objectives it takes from the bot, and the economy it
 // holds the recommended upgrades to.
+#include "foundation/save/game_data.h"
+#include "foundation/save/save_file.h"
+#include "foundation/util/services.h"
+#include "levelgen/bot_runs.h"
 #include "levelgen/plan.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -119,6 +124,36 @@ TEST(Levelgen, TakesItsShareOfTheBotsGainForTheObjective) {
     EXPECT_EQ(broke.Broken({0, 1, 2}), (std::vector<int>{0, 2}));
 }
 
+TEST(Levelgen, TheObjectivesStandOnTheWorstOfThePlayers) {
+    const BotResult worst = Worst({
+        {.coins = 300,
+         .likes = 4,
+         .happy = 9,
+         .rooms = 6,
+         .guestOut = 0,
+         .thrown = 2,
+         .played = 90,
+         .won = true},
+        {.coins = 250,
+         .likes = 7,
+         .happy = 8,
+         .rooms = 7,
+         .guestOut = 1,
+         .thrown = 0,
+         .played = 95,
+         .won = false},
+        {.coins = 280, .likes = 5, .happy = 9, .rooms = 5, .unserved = 3, .played = 80, .won = true},
+    });
+    EXPECT_EQ(worst.coins, 250);
+    EXPECT_EQ(worst.likes, 4);
+    EXPECT_EQ(worst.happy, 8);
+    EXPECT_EQ(worst.rooms, 5);
+    EXPECT_EQ(worst.Broken({0, 1, 2}), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(worst.played, 95);
+    EXPECT_FALSE(worst.won);
+    EXPECT_TRUE(Worst({{.coins = 5, .won = true}}).won);
+}
+
 TEST(Levelgen, RecommendationsReadAsTheGameReadsThem) {
     const Plan plan = SmallPlan();
     EXPECT_EQ(RecommendsText(plan.upgrades), "2_7200_2-3_7200_3-3_7100_2");
@@ -184,6 +219,24 @@ TEST(Levelgen, APlanThatCantBePlayedIsRefused) {
     };
     for (const char* text : plans)
         EXPECT_THROW(ReadPlan(Json::parse(text)), std::runtime_error) << text;
+}
+
+// The player levelgen plays has passed the levels before, owns the recommended items and has no free
+// second chance left: a miss ends the level, so no objective stands on a forgiven one.
+TEST(Levelgen, ThePlayerHasTheRecommendedItemsAndNoFreeSecondChance) {
+    BotJob job;
+    job.hotel = 2;
+    job.level = 12;
+    job.items = {{2200, 2}, {2300, 2}};
+    brellow::GameData record;
+    std::string error;
+    ASSERT_TRUE(brellow::DecodeSaveFile(RecordFor(job), brellow::FoundationSettings{}.saveKey, record, error))
+        << error;
+    EXPECT_EQ(record.levelsDoneByHotel, (std::vector<int>{40, 11}));
+    EXPECT_NE(std::find(record.tutorialsData.begin(), record.tutorialsData.end(), kFreeSecondChanceSpent),
+              record.tutorialsData.end());
+    ASSERT_TRUE(record.GetItem(2300));
+    EXPECT_EQ(record.GetItem(2300)->level, 2);
 }
 
 } // namespace

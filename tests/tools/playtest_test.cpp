@@ -7,6 +7,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
 #include "platform/clock.h"
+#include "playtest/bot.h"
 #include "playtest/campaign.h"
 #include "playtest/gallery.h"
 #include "playtest/headless_run.h"
@@ -153,6 +154,27 @@ TEST(PlaytestNavigator, AnIdleLobbyIsItsStateAloneWithItsButtonsWithinReach) {
     };
     for (auto& [text, idle] : cases)
         EXPECT_EQ(IdleLobby(Json::parse(text)), idle) << text;
+}
+
+TEST(PlaytestBot, EachSeedHesitatesItsOwnWayAndNeverTapsFasterThanItMay) {
+    auto draws = [](uint64_t seed) {
+        Hesitation hesitation(seed);
+        std::vector<double> out(200);
+        for (double& d : out)
+            d = hesitation.Next();
+        return out;
+    };
+    const auto one = draws(1), two = draws(2);
+    EXPECT_EQ(one, draws(1));
+    EXPECT_NE(one, two);
+    double sum = 0;
+    for (double d : one) {
+        EXPECT_GE(d, 0);
+        EXPECT_LT(d, kBotMostHesitation);
+        sum += d;
+    }
+    // Spread over the whole range, not stuck at one end.
+    EXPECT_NEAR(sum / one.size(), kBotMostHesitation / 2, kBotMostHesitation / 6);
 }
 
 TEST(PlaytestCampaign, ReadsTheLongestCountdownOnTheScreen) {

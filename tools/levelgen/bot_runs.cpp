@@ -44,6 +44,10 @@ void LinkEntries(const fs::path& from, const fs::path& to, const std::string& sk
 std::string RecordFor(const BotJob& job) {
     brellow::GameData record;
     record.heart = 5;
+    // The free second chance, the first one ever offered, is spent (the game records it as this
+    // tutorial id): a miss then ends the level, as it does for any player past their first, instead
+    // of going on with a minute more and the broken condition forgiven.
+    record.tutorialsData.push_back(kFreeSecondChanceSpent);
     // Hotels before this one are done; the table brings every other item in at its first level.
     record.levelsDoneByHotel.assign(static_cast<size_t>(job.hotel), 40);
     record.levelsDoneByHotel.back() = job.level - 1;
@@ -71,7 +75,8 @@ Sandbox::Sandbox(const fs::path& playtest, const fs::path& root, const fs::path&
 
 BotOutcome Sandbox::PlayOne(const BotJob& job) const {
     BotOutcome outcome;
-    const fs::path run = root_ / ("run_" + std::to_string(job.hotel) + "_" + std::to_string(job.level));
+    const fs::path run = root_ / ("run_" + std::to_string(job.hotel) + "_" + std::to_string(job.level) + "_" +
+                                  std::to_string(job.seed));
     fs::remove_all(run);
     fs::create_directories(run / "data");
     WriteFile(run / "data" / brellow::DataController::SAVE_FILE, RecordFor(job));

@@ -39,7 +39,11 @@ private:
     std::filesystem::path root_, program_, tables_;
 };
 
-// The save file of a player who passed the levels before `job`'s and owns its items.
+// The tutorial id the game keeps once the free second chance has been offered.
+constexpr int kFreeSecondChanceSpent = 7;
+
+// The save file of a player who passed the levels before `job`'s, owns its items and has spent the
+// free second chance.
 std::string RecordFor(const BotJob& job);
 
 } // namespace levelgen

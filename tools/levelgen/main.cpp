@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -153,36 +154,49 @@ void Report(const Plan& plan, const Hotel& hotel, const fs::path& data,
         faults.push_back(f);
 }
 
-// Plays `levels` of the plan as `tableFolder` holds them; the results by level.
+// Each level is played by this many players, on the plan's seed and the ones after it; each seed
+// is a player who reacts a little differently. The objectives stand on the worst of them.
+constexpr int kPlayers = 3;
+
+// Plays `levels` of the plan as `tableFolder` holds them; by level, the worst of the players' results.
 std::map<int, BotResult> Play(const Plan& plan, const Hotel& hotel, const fs::path& tableFolder,
                               const fs::path& playtest, const fs::path& scratch, int jobs,
                               const std::vector<int>& levels, std::vector<std::string>& faults,
                               bool bare = false) {
     Sandbox sandbox(playtest, scratch, tableFolder);
     std::vector<BotJob> batch;
-    for (int n : levels) {
-        const LevelPlan& level = plan.levels.at(static_cast<size_t>(n - 1));
-        const Json file = ReadJson(LevelFile(sandbox.tables(), plan.hotel, n));
-        BotJob job;
-        job.hotel = plan.hotel;
-        job.level = n;
-        job.scene = hotel.table.value("sceneName", "Hotel_" + std::to_string(plan.hotel));
-        job.limitTime = file.at("limitTime").get<int>();
-        if (!bare)
-            job.items = RecommendedLevels(plan.upgrades, level.level);
-        job.seed = plan.seed;
-        batch.push_back(job);
-    }
+    for (int n : levels)
+        for (int player = 0; player < kPlayers; ++player) {
+            const LevelPlan& level = plan.levels.at(static_cast<size_t>(n - 1));
+            const Json file = ReadJson(LevelFile(sandbox.tables(), plan.hotel, n));
+            BotJob job;
+            job.hotel = plan.hotel;
+            job.level = n;
+            job.scene = hotel.table.value("sceneName", "Hotel_" + std::to_string(plan.hotel));
+            job.limitTime = file.at("limitTime").get<int>();
+            if (!bare)
+                job.items = RecommendedLevels(plan.upgrades, level.level);
+            job.seed = plan.seed + uint64_t(player);
+            batch.push_back(job);
+        }
     const auto outcomes = sandbox.Play(batch, jobs);
-    std::map<int, BotResult> results;
+    std::map<int, std::vector<BotResult>> byLevel;
+    std::set<int> failed;
     for (size_t i = 0; i < batch.size(); ++i) {
         if (!outcomes[i].error.empty()) {
-            faults.push_back("level " + std::to_string(batch[i].level) + ": " + outcomes[i].error);
+            faults.push_back("level " + std::to_string(batch[i].level) + ", seed " +
+                             std::to_string(batch[i].seed) + ": " + outcomes[i].error);
+            failed.insert(batch[i].level);
             continue;
         }
-        results[batch[i].level] = outcomes[i].result;
-        std::fprintf(stderr, "levelgen: level %d played\n", batch[i].level);
+        byLevel[batch[i].level].push_back(outcomes[i].result);
     }
+    std::map<int, BotResult> results;
+    for (auto& [n, played] : byLevel)
+        if (!failed.count(n)) {
+            results[n] = Worst(played);
+            std::fprintf(stderr, "levelgen: level %d played\n", n);
+        }
     fs::remove_all(scratch);
     return results;
 }
@@ -251,9 +265,10 @@ int Run(int argc, char** argv) {
         std::vector<std::string> faults;
 
         if (measure) {
-            // The levels as they will be, with an objective nobody reaches: the bot's gain is the same
-            // whatever the objective, as reaching it doesn't end a level. A level the bot can't play
-            // well enough is eased a step and played again.
+            // The levels as they will be, with an objective met from the start: reaching it doesn't
+            // end a level, and a level that ends won stops its tallies at once, as the written level
+            // will when the bot wins it. (A lost one goes on counting what lands during the time's-up
+            // screens.) A level the bot can't play well enough is eased a step and played again.
             std::vector<int> todo = LevelsIn(only, plan);
             std::map<int, int> ease;
             std::vector<std::string> runFaults;
@@ -265,7 +280,7 @@ int Run(int argc, char** argv) {
                     const LevelPlan& level = plan.levels.at(static_cast<size_t>(n - 1));
                     if (!level.keep)
                         WriteText(LevelFile(staging, plan.hotel, n),
-                                  Dump(MakeLevel(plan, level, hotel.rooms, std::nullopt, 1000000, ease[n])));
+                                  Dump(MakeLevel(plan, level, hotel.rooms, std::nullopt, 0, ease[n])));
                 }
                 auto played = Play(plan, hotel, staging, playtest, scratch, jobs, todo, runFaults);
                 fs::remove_all(staging);

@@ -78,6 +78,24 @@ std::vector<int> BotResult::Broken(const std::vector<int>& conditions) const {
     return broken;
 }
 
+BotResult Worst(const std::vector<BotResult>& results) {
+    if (results.empty())
+        return {};
+    BotResult worst = results.front();
+    for (const BotResult& r : results) {
+        worst.coins = std::min(worst.coins, r.coins);
+        worst.likes = std::min(worst.likes, r.likes);
+        worst.happy = std::min(worst.happy, r.happy);
+        worst.rooms = std::min(worst.rooms, r.rooms);
+        worst.guestOut = std::max(worst.guestOut, r.guestOut);
+        worst.thrown = std::max(worst.thrown, r.thrown);
+        worst.unserved = std::max(worst.unserved, r.unserved);
+        worst.played = std::max(worst.played, r.played);
+        worst.won = worst.won && r.won;
+    }
+    return worst;
+}
+
 Plan ReadPlan(const Json& json) {
     Plan plan;
     plan.hotel = json.at("hotel").get<int>();

@@ -69,6 +69,10 @@ struct BotResult {
     std::vector<int> Broken(const std::vector<int>& conditions) const;
 };
 
+// The worst of several players' results on one level: the least of each gain, the most of each kind
+// of mishap, the longest play; won only when every one won.
+BotResult Worst(const std::vector<BotResult>& results);
+
 // Parses a plan; throws std::runtime_error saying what is wrong.
 Plan ReadPlan(const Json& plan);
 // Results by level number (the results file: {"levels": {"11": {...}, ...}}).

@@ -576,6 +576,15 @@ ScreenView ReadScreen(const engine::Json& look) {
     return view;
 }
 
+double Hesitation::Next() {
+    // splitmix64: well spread even for neighbouring seeds.
+    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return double(z >> 11) / double(1ull << 53) * kBotMostHesitation;
+}
+
 std::optional<std::string> PlayLevel(Seat& seat, const std::function<void(const engine::Json&)>& onLook,
                                      std::optional<double> seconds,
                                      const std::function<bool(const engine::Json&)>& stopWhen) {
@@ -617,6 +626,7 @@ std::optional<std::string> PlayLevel(Seat& seat, const std::function<void(const 
         seat.Pass(std::max(0.0, at + look - seat.Now()));
     }
     Bot bot;
+    Hesitation hesitation(seat.Seed());
     const double limit = seat.Look()["level"].value("RemainTime", 0.0);
     const double stopAt = seconds ? seat.Now() + *seconds : 0;
     for (double until = seat.Now() + limit + kOvertimeSeconds; LevelInPlay(seat.Look());) {
@@ -624,7 +634,7 @@ std::optional<std::string> PlayLevel(Seat& seat, const std::function<void(const 
             return std::nullopt; // stopped mid-level, as asked
         if (seat.Now() > until || seat.Over())
             return "the level did not end in time";
-        // One look, and at most one tap, in each third of a second.
+        // One look, and at most one tap, in each third of a second and a hesitation.
         const engine::Json now = seat.Look();
         // A second chance taken (the free one the tutorial offers) gives the level more time.
         until = std::max(until, seat.Now() + now["level"].value("RemainTime", 0.0) + kOvertimeSeconds);
@@ -644,7 +654,7 @@ std::optional<std::string> PlayLevel(Seat& seat, const std::function<void(const 
                 if (auto* t = view.Tap(*tap))
                     seat.Tap(t->center);
         }
-        seat.Pass(std::max(0.0, at + look - seat.Now()));
+        seat.Pass(std::max(0.0, at + look + hesitation.Next() - seat.Now()));
     }
     if (stopWhen)
         return std::string("the level ended first");

@@ -5,6 +5,7 @@
 // the real hit test, and never reads a tally to decide.
 #include "playtest/seat.h"
 
+#include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
 #include <optional>
@@ -15,6 +16,21 @@ namespace playtest {
 
 // The most taps the bot makes in a second.
 inline constexpr double kBotTapsPerSecond = 3;
+// On the floor the bot looks once each 1 / kBotTapsPerSecond seconds plus a hesitation of up to this
+// many seconds, drawn afresh for each look from the seat's seed: each seed is a slightly different
+// player, and none taps faster than kBotTapsPerSecond.
+inline constexpr double kBotMostHesitation = 0.15;
+
+// The bot's hesitations: the same seed gives the same ones, in the same order.
+class Hesitation {
+public:
+    explicit Hesitation(uint64_t seed) : state_(seed) {}
+    // The next one, in [0, kBotMostHesitation).
+    double Next();
+
+private:
+    uint64_t state_;
+};
 
 // A picture drawn now: its sprite, its centre on the screen, and the object that draws it.
 struct Picture {

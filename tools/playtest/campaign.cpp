@@ -99,9 +99,9 @@ public:
     engine::Json Run() {
         const double started = platform::MonotonicSeconds();
         std::optional<std::string> failure;
-        int lossesInARow = 0, heartWaits = 0;
+        int heartWaits = 0;
         while (!failure && (goal_ == 0 || won_ < goal_)) {
-            if ((failure = GoToLobby(seat_)))
+            if ((failure = ToLobby()))
                 break;
             NoteBalance();
             // An upgrade recommended earlier that could not be paid then: bought once it can be.
@@ -109,7 +109,7 @@ public:
                 TapAt(seat_, *FindButton(seat_.Look(), kLobbyUpgrades));
                 if (WaitFor(seat_, kAnswerSeconds, [](auto& l) { return Showing(l, "UpgradePanelState"); }))
                     Upgrade();
-                if ((failure = GoToLobby(seat_)))
+                if ((failure = ToLobby()))
                     break;
             }
             const auto look = seat_.Look();
@@ -140,22 +140,9 @@ public:
                 continue;
             }
             heartWaits = 0;
-            if ((failure = PlayLevel(seat_)))
-                break;
-            const bool win = LevelsDone(seat_.Look(), hotel) > before;
-            win ? ++won_ : ++lost_;
-            levels_.push_back({{"hotel", hotel},
-                               {"level", before + 1},
-                               {"won", win},
-                               {"coins", win ? Credit() : 0},
-                               {"rssMb", std::lround(platform::ResidentMegabytes())}});
-            lossesInARow = win ? 0 : lossesInARow + 1;
-            if (lossesInARow >= kMostLossesInARow) {
-                failure = "lost " + std::to_string(lossesInARow) + " levels in a row";
-                break;
-            }
+            failure = PlayAndRecord(hotel, before);
         }
-        if (!failure && !GoToLobby(seat_))
+        if (!failure && !ToLobby())
             NoteBalance();
         const double took = std::max(1e-6, platform::MonotonicSeconds() - started);
         engine::Json out = {{"ok", !failure},
@@ -174,6 +161,33 @@ public:
     }
 
 private:
+    // Plays out the level in play, the open hotel's next, and records it: won when the hotel's count
+    // of levels done grew. Fails when the level does, or after too many losses in a row.
+    std::optional<std::string> PlayAndRecord(int hotel, int before) {
+        if (auto failure = PlayLevel(seat_))
+            return failure;
+        const bool win = LevelsDone(seat_.Look(), hotel) > before;
+        win ? ++won_ : ++lost_;
+        levels_.push_back({{"hotel", hotel},
+                           {"level", before + 1},
+                           {"won", win},
+                           {"coins", win ? Credit() : 0},
+                           {"rssMb", std::lround(platform::ResidentMegabytes())}});
+        lossesInARow_ = win ? 0 : lossesInARow_ + 1;
+        if (lossesInARow_ >= kMostLossesInARow)
+            return "lost " + std::to_string(lossesInARow_) + " levels in a row";
+        return std::nullopt;
+    }
+
+    // To an idle lobby. A level the game opens on the way (a finished hotel's announcement leads
+    // into the next hotel's level) is played and recorded as one started from the lobby's Play.
+    std::optional<std::string> ToLobby() {
+        return GoToLobby(seat_, 180, {}, [this]() -> std::optional<std::string> {
+            const int hotel = OpenHotel(seat_.Look());
+            return PlayAndRecord(hotel, LevelsDone(seat_.Look(), hotel));
+        });
+    }
+
     // On the win screen: takes its Continue, which credits the win's coins, and answers how many came.
     int Credit() {
         if (!WaitFor(seat_, kAnswerSeconds * 3,
@@ -389,7 +403,7 @@ private:
     Seat& seat_;
     int goal_;
     std::map<int, int> levelsOf_; // levels of each hotel, by its number
-    int won_ = 0, lost_ = 0;
+    int won_ = 0, lost_ = 0, lossesInARow_ = 0;
     int bought_ = 0, delivered_ = 0;
     // Bought levels not yet delivered: item id, the level on its way.
     std::map<int, int> onItsWay_;

@@ -69,7 +69,7 @@ bool PathEndsWith(const std::string& path, const std::string& name) {
 }
 
 HeadlessRun::HeadlessRun(app::GameOptions options, ErrorTally& errors)
-    : game_(std::make_unique<app::Game>(std::move(options))), errors_(errors) {}
+    : seed_(options.seed), game_(std::make_unique<app::Game>(std::move(options))), errors_(errors) {}
 
 HeadlessRun::~HeadlessRun() = default;
 

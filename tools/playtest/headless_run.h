@@ -27,6 +27,8 @@ public:
 
     platform::Status Start();
     app::Game& game() { return *game_; }
+    // The random seed the game was started with.
+    uint64_t seed() const { return seed_; }
     ErrorTally& errors() { return errors_; }
     // The game quit (by itself, or by Quit()); nothing more runs.
     bool quit() const { return quit_; }
@@ -61,6 +63,7 @@ private:
     void Pointer(engine::PointerEvent::Kind kind, glm::vec2 at);
     std::vector<std::string> Screens() const;
     std::vector<engine::ui::Tappable> Tappables() const;
+    uint64_t seed_;
     std::unique_ptr<app::Game> game_;
     app::PublishedState published_;
     ErrorTally& errors_;

@@ -241,7 +241,8 @@ bool DeclineSecondChance(Seat& seat, const engine::Json& look) {
 }
 
 std::optional<std::string> GoToLobby(Seat& seat, double seconds,
-                                     const std::function<void(const engine::Json&)>& onLook) {
+                                     const std::function<void(const engine::Json&)>& onLook,
+                                     const std::function<std::optional<std::string>()>& playLevel) {
     std::optional<double> idleSince;
     for (const double until = seat.Now() + seconds; !seat.Over();) {
         if (onLook)
@@ -262,7 +263,7 @@ std::optional<std::string> GoToLobby(Seat& seat, double seconds,
             idleSince.reset();
             if (LevelInPlay(look)) {
                 // A level under way is played out; its result screen leads back.
-                if (auto failure = PlayLevel(seat, onLook))
+                if (auto failure = playLevel ? playLevel() : PlayLevel(seat, onLook))
                     return failure;
                 continue;
             }

@@ -63,8 +63,10 @@ std::optional<std::string> FinishTutorial(Seat& seat, double seconds = 60);
 
 // Taps its way from wherever the game is (title, popups, panels, a result screen, a level, which it
 // plays out) to an idle lobby that stays idle for two seconds; fails when none shows in `seconds`.
-// `onLook`, when set, sees each look of the way.
+// `onLook`, when set, sees each look of the way; `playLevel`, when set, plays out a level met on the
+// way in place of PlayLevel (a finished hotel's announcement, for one, opens the next hotel's level).
 std::optional<std::string> GoToLobby(Seat& seat, double seconds = 180,
-                                     const std::function<void(const engine::Json&)>& onLook = {});
+                                     const std::function<void(const engine::Json&)>& onLook = {},
+                                     const std::function<std::optional<std::string>()>& playLevel = {});
 
 } // namespace playtest

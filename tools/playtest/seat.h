@@ -5,6 +5,7 @@
 #include "engine/core/json.h"
 #include "playtest/headless_run.h"
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <optional>
 #include <string>
@@ -13,6 +14,8 @@ namespace playtest {
 
 class Seat {
 public:
+    // `seed`: the run's random seed (1 where the seat can't know it).
+    explicit Seat(uint64_t seed = 1) : seed_(seed) {}
     virtual ~Seat() = default;
     // What the screen shows and the published state now (app::ScreenReport, without analytics).
     virtual const engine::Json& Look() = 0;
@@ -27,12 +30,18 @@ public:
     virtual bool Over() = 0;
     // Real seconds since the game started: the look's `time`.
     virtual double Now() { return Look().value("time", 0.0); }
+    // The run's random seed. The game's dice follow it, and so does how quickly the bot reacts: the
+    // same level is played by a slightly different player on each seed.
+    uint64_t Seed() const { return seed_; }
+
+private:
+    uint64_t seed_;
 };
 
 // A seat at a headless run: a look is taken afresh after anything that runs the game.
 class HeadlessSeat : public Seat {
 public:
-    explicit HeadlessSeat(HeadlessRun& run) : run_(run) {}
+    explicit HeadlessSeat(HeadlessRun& run) : Seat(run.seed()), run_(run) {}
     const engine::Json& Look() override;
     void Tap(glm::vec2 at) override;
     void Drag(glm::vec2 from, glm::vec2 to) override;
