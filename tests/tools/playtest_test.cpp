@@ -330,6 +330,45 @@ TEST(PlaytestMonkey, ReportsImpossibleBalancesOnceAndAFrozenOrQuitGameAsStuck) {
     }
 }
 
+TEST(PlaytestNavigator, TheWayToTheLobbyLeavesWhatARunLeftOpenWithoutPayingOrQuitting) {
+    // What a run of random taps may leave on the screen; the button at x 700 leads on, the others
+    // pay, fail a purchase or give the level up.
+    const char* cases[] = {
+        // The test store's sheet over the shop.
+        R"({"scene":"Hotel_1","screens":["LobbyState","ShopPanel"],"taps":[
+            {"name":"StoreCanvas/Sheet/Panel/BuyButton","x":100,"y":500,"w":200,"h":80,"label":"Buy"},
+            {"name":"StoreCanvas/Sheet/Panel/CancelButton","x":700,"y":500,"w":200,"h":80,"label":"Cancel"},
+            {"name":"StoreCanvas/Sheet/Panel/DeclineButton","x":300,"y":500,"w":200,"h":80,"label":"Payment declined"},
+            {"name":"StoreCanvas/Sheet/Panel/LeaveButton","x":500,"y":500,"w":200,"h":80,"label":"No answer"}]})",
+        // A level paused, its floor still.
+        R"({"scene":"Hotel_1","screens":["PauseState"],"timeScale":0,"level":{"inPlay":true,"RemainTime":90},"taps":[
+            {"name":"Screens/PauseState/Panel/QuitButton","x":100,"y":500,"w":200,"h":80,"label":"Quit"},
+            {"name":"Screens/PauseState/Panel/ContinueButton","x":700,"y":500,"w":200,"h":80,"label":"Continue"}]})",
+        // Its quit question.
+        R"({"scene":"Hotel_1","screens":["PauseState","QuitState"],"timeScale":0,"level":{"inPlay":true,"RemainTime":90},"taps":[
+            {"name":"Screens/QuitState/Panel/ConfirmButton","x":100,"y":500,"w":200,"h":80,"label":"Quit"},
+            {"name":"Screens/QuitState/Panel/CancelButton","x":700,"y":500,"w":200,"h":80,"label":"Keep Playing"}]})",
+        // An advert over a level, whose reward waits under it.
+        R"({"scene":"Hotel_4","screens":["PlayState","RewardView"],"timeScale":0,"ads":{"advert":{"rewarded":true}},
+            "level":{"inPlay":true,"RemainTime":90},"taps":[
+            {"name":"AdsCanvas/TestAdvert/CloseButton","x":700,"y":60,"w":80,"h":80,"icons":["icons/close"]}]})",
+    };
+    for (const char* look : cases) {
+        FakeSeat seat(Json::parse(look));
+        seat.change = [&seat](Json& now, double time) {
+            if (std::any_of(seat.taps.begin(), seat.taps.end(), [](glm::vec2 t) { return t.x == 700; })) {
+                now = Json::parse(kIdleLobbyLook);
+                now["time"] = time;
+            }
+        };
+        const auto failure = GoToLobby(seat, 600);
+        EXPECT_FALSE(failure) << *failure << "\n" << look;
+        ASSERT_FALSE(seat.taps.empty()) << look;
+        for (auto& t : seat.taps)
+            EXPECT_EQ(t.x, 700) << look;
+    }
+}
+
 struct StartedGame {
     StartedGame() {
         options.headless = true;

@@ -2,6 +2,7 @@
 
 #include "engine/anim/skeleton_animation.h"
 #include "engine/anim/skeleton_renderer.h"
+#include "engine/core/log.h"
 #include "engine/render/radial_fill_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
@@ -585,6 +586,26 @@ double Hesitation::Next() {
     return double(z >> 11) / double(1ull << 53) * kBotMostHesitation;
 }
 
+namespace {
+
+// What a player taps to get back to a level's floor that something covers: the pause screen's
+// Continue, the quit question's Keep Playing, an advert's close, a reward panel's Collect; none when
+// the floor is in sight or only the game moves on (a miss's screens).
+const engine::Json* WayBackToTheFloor(const engine::Json& look) {
+    if (Showing(look, "QuitState"))
+        return FindButton(look, kQuitCancel);
+    if (Showing(look, "PauseState"))
+        return FindButton(look, kPauseContinue);
+    const auto ads = look.find("ads");
+    const bool advert =
+        ads != look.end() && ads->is_object() && !ads->value("advert", engine::Json()).is_null();
+    if (advert || Showing(look, "RewardView"))
+        return FindButton(look, kDismiss);
+    return nullptr;
+}
+
+} // namespace
+
 std::optional<std::string> PlayLevel(Seat& seat, const std::function<void(const engine::Json&)>& onLook,
                                      std::optional<double> seconds,
                                      const std::function<bool(const engine::Json&)>& stopWhen) {
@@ -629,15 +650,22 @@ std::optional<std::string> PlayLevel(Seat& seat, const std::function<void(const 
     Hesitation hesitation(seat.Seed());
     const double limit = seat.Look()["level"].value("RemainTime", 0.0);
     const double stopAt = seconds ? seat.Now() + *seconds : 0;
+    double remain = limit, resumed = -1e9;
     for (double until = seat.Now() + limit + kOvertimeSeconds; LevelInPlay(seat.Look());) {
         if (seconds && seat.Now() >= stopAt)
             return std::nullopt; // stopped mid-level, as asked
-        if (seat.Now() > until || seat.Over())
-            return "the level did not end in time";
+        if (seat.Over())
+            return "the game quit during the level";
+        if (seat.Now() > until)
+            return "the level did not end in time (" + Sighting(seat.Look()) + ")";
         // One look, and at most one tap, in each third of a second and a hesitation.
         const engine::Json now = seat.Look();
-        // A second chance taken (the free one the tutorial offers) gives the level more time.
-        until = std::max(until, seat.Now() + now["level"].value("RemainTime", 0.0) + kOvertimeSeconds);
+        // A second chance taken (the free one the tutorial offers) gives the level more time; a clock
+        // that merely stands still (a paused floor) gives none.
+        const double left = now["level"].value("RemainTime", 0.0);
+        if (left > remain)
+            until = std::max(until, seat.Now() + left + kOvertimeSeconds);
+        remain = left;
         const double at = now.value("time", 0.0);
         seen(now);
         if (stop(now))
@@ -647,6 +675,15 @@ std::optional<std::string> PlayLevel(Seat& seat, const std::function<void(const 
             FollowTutorial(seat, now);
         } else if (DeclineSecondChance(seat, now)) {
             // No second chance: the bot closes the offer as a player who keeps their gems.
+        } else if (const engine::Json* back = WayBackToTheFloor(now)) {
+            // A level left covered (paused, the quit question open, an advert): back to the floor, to
+            // play it out.
+            if (at - resumed > kAnswerSeconds) {
+                resumed = at;
+                engine::LogInfoF("playtest: back to the level's floor by {}",
+                                 back->value("name", std::string()));
+                TapAt(seat, *back);
+            }
         } else if (now.value("timeScale", 1.0) > 0) {
             // While the floor stands still (a miss's screens) there is nothing on it to do.
             const ScreenView view = ReadScreen(now);

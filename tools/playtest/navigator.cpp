@@ -73,31 +73,22 @@ bool ScreenOpen(const engine::Json& look, const std::string& name) {
     return false;
 }
 
-// What was on the screen, for a message about being stuck there.
-std::string Sighting(const engine::Json& look) {
-    std::string screens, taps;
-    for (auto& s : look.value("screens", engine::Json::array()))
-        screens += (screens.empty() ? "" : ", ") + s.get<std::string>();
-    for (auto& tap : look.value("taps", engine::Json::array()))
-        taps += (taps.empty() ? "" : ", ") + tap.value("name", std::string());
-    return fmt::format("scene {}; screens: {}; taps: {}", look.value("scene", std::string()),
-                       screens.empty() ? "none" : screens, taps.empty() ? "none" : taps);
-}
-
 } // namespace
 
 const Wanted kLobbyPlay{{}, {}, {"LobbyState/PlayButton"}, {}};
 const Wanted kPanelPlay{{"Play", "Start"}, {}, {"Play"}, "PlayPanelState"};
 const Wanted kTitlePlay{{"Play"}, {}, {"SplashCanvas/PlayButton"}, {}};
 const Wanted kDismiss{{"Continue", "Collect", "Claim", "OK", "Close", "Later", "Not now", "No thanks", "Skip",
-                       "Got it", "Tap to continue"},
+                       "Got it", "Tap to continue", "Cancel"},
                       {"close"},
-                      {"Close", "Ok", "Collect", "Claim", "Continue", "Later", "Skip"},
+                      {"Close", "Ok", "Collect", "Claim", "Continue", "Later", "Skip", "Cancel"},
                       {}};
 const Wanted kNewHotelNext{{"Next"}, {}, {"Next"}, "NewHotelState"};
 const Wanted kDecline{{"No thanks", "Give up", "Close"}, {"close"}, {"Close"}, {}};
 const Wanted kWinContinue{{"Continue", "Collect"}, {}, {"Continue"}, "WinState"};
 const Wanted kLoseRetry{{"Retry", "Try again"}, {}, {"Retry"}, "LoseState"};
+const Wanted kPauseContinue{{"Continue"}, {}, {"Continue"}, "PauseState"};
+const Wanted kQuitCancel{{"Keep playing", "Cancel"}, {"close"}, {"Cancel", "Close"}, "QuitState"};
 const Wanted kLoseClose{{"Close", "Quit", "Home"}, {"close"}, {"Close", "Quit"}, "LoseState"};
 
 const engine::Json* FindButton(const engine::Json& look, const Wanted& wanted) {
@@ -108,6 +99,16 @@ const engine::Json* FindButton(const engine::Json& look, const Wanted& wanted) {
         if (Describes(wanted, tap))
             return &tap;
     return nullptr;
+}
+
+std::string Sighting(const engine::Json& look) {
+    std::string screens, taps;
+    for (auto& s : look.value("screens", engine::Json::array()))
+        screens += (screens.empty() ? "" : ", ") + s.get<std::string>();
+    for (auto& tap : look.value("taps", engine::Json::array()))
+        taps += (taps.empty() ? "" : ", ") + tap.value("name", std::string());
+    return fmt::format("scene {}; screens: {}; taps: {}", look.value("scene", std::string()),
+                       screens.empty() ? "none" : screens, taps.empty() ? "none" : taps);
 }
 
 void TapAt(Seat& seat, const engine::Json& tap) {

@@ -24,12 +24,14 @@ struct Wanted {
 
 // The lobby's play button; the level start panel's; the title's.
 extern const Wanted kLobbyPlay, kPanelPlay, kTitlePlay;
-// What closes a popup or a panel without paying: Close, OK, Collect, Later, a close icon...
+// What closes a popup or a panel without paying: Close, OK, Collect, Later, Cancel, a close icon...
 extern const Wanted kDismiss;
 // Declines a second chance.
 extern const Wanted kDecline;
 // The result screens' way on: Continue after a win; Retry or Close after a loss.
 extern const Wanted kWinContinue, kLoseRetry, kLoseClose;
+// Back to the floor from a paused level: the pause screen's Continue, the quit question's Cancel.
+extern const Wanted kPauseContinue, kQuitCancel;
 
 // The first tap of `look` that `wanted` describes, or nullptr.
 const engine::Json* FindButton(const engine::Json& look, const Wanted& wanted);
@@ -38,6 +40,8 @@ void TapAt(Seat& seat, const engine::Json& tap);
 // Finds the button and taps it; fails, saying so, when nothing on the screen is that button.
 std::optional<std::string> TapButton(Seat& seat, const Wanted& wanted);
 
+// What a look shows (its scene, screens and taps), for a message about being stuck there.
+std::string Sighting(const engine::Json& look);
 // Whether `name` is the scene or one of the open screens.
 bool Showing(const engine::Json& look, const std::string& name);
 // The lobby with nothing over it: its state alone is entered and its buttons can be tapped.
