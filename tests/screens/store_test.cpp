@@ -328,7 +328,7 @@ TEST(Purchase, TheGrantIsOneWrite) {
 TEST(Purchase, ConfirmedOnlyOnceGrantedAndSaved) {
     StoreWorld w({}, Mode::AlwaysBuy);
     w.OpenShop();
-    engine::AllowError("could not be");
+    engine::AllowError("can't be written");
     engine::AllowError("stays pending");
     const std::string good = w.data->dataPath;
     w.data->dataPath = (w.world.folder / "missing" / "data.dat").string();
