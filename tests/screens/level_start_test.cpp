@@ -4,11 +4,13 @@
 // clock, the guests and the goal.
 #include "../simulation/templates.h"
 #include "engine/anim/animation_library.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/register_ui.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/state_machine.h"
+#include "engine/ui/ui_system.h"
 #include "foundation/audio/button_click_audio.h"
 #include "foundation/save/data_controller.h"
 #include "foundation/tables/level_data_controller.h"
@@ -25,6 +27,7 @@
 #include "screens/lobby/register.h"
 #include "screens/settings/register.h"
 #include "screens/shop/register.h"
+#include "simulation/energy/energy_buff_controller.h"
 #include "simulation/level/floor_services.h"
 #include "simulation/level/game_controller.h"
 
@@ -367,6 +370,59 @@ TEST(LevelHud, ShowsTheClockTheGuestsToComeAndTheGoalOncePerSecond) {
     // Left other than by pausing, the next entry starts a new loop.
     w.main->EnterState("TargetState");
     EXPECT_FALSE(w.hud->isPlaying);
+}
+
+TEST(LevelHud, PastTheFirstLevelsItsEnergyBarShowsAndEveryServedOrderSendsASparkIntoIt) {
+    for (int passed : {13, 14}) {
+        SCOPED_TRACE(passed);
+        ScreensWorld w(5, passed);
+        engine::ui::UiSystem::Resources none;
+        none.sprite = [](const std::string&) -> const engine::Sprite* { return nullptr; };
+        none.font = [](const std::string&) -> engine::Font* { return nullptr; };
+        engine::ui::UiSystem ui(w.engine, none);
+        ui.SetScreenSize({1920, 1080});
+        auto* camera = w.engine.FindScene("Hotel_1")->CreateRoot("Main Camera");
+        camera->transform.localPosition = {0, 0, -10};
+        camera->AddComponent<engine::Camera>();
+        w.main->EnterState("PlayState");
+        w.Frames(0.2);
+        auto* buff = EnergyBuffController::Instance();
+        if (passed < PlayState::ENERGY_BUFF_FROM) {
+            EXPECT_EQ(buff, nullptr) << "no bar yet";
+            continue;
+        }
+        ASSERT_NE(buff, nullptr) << "the HUD makes the bar from its copy";
+        EXPECT_NE(&buff->GetObject(), w.hud->energyBuffCanvas.Get()) << "a live copy, not the HUD's own";
+        ASSERT_TRUE(buff->energyBuffBar && buff->energyBuffProgressMask && buff->energyBuffBarHighlight &&
+                    buff->energyBuffProp && buff->fxEnergy && buff->textEnergySpine);
+        EXPECT_TRUE(buff->energyBuffBar->activeInHierarchy());
+        EXPECT_GT(buff->originMaskWidth, 0);
+        EXPECT_EQ(buff->energyBuffProgressMask->sizeDelta.x, 0) << "empty at the level's start";
+        EXPECT_FALSE(buff->energyBuffBarHighlight->activeSelf());
+
+        // A spark from a served clock on the floor lands in the bar under the clock, top left.
+        ui.Layout();
+        const glm::vec2 bar = engine::ui::UiToWorld(*buff->energyBuffBarHighlight->parent());
+        const glm::vec3 from{3, -2, 0};
+        const size_t roots = w.engine.FindScene("Hotel_1")->roots().size();
+        MessageManager::Instance()->SendMessage(
+            Message(KivMessageType::OnCompleteOrder, std::vector<std::any>{std::any(from)}));
+        engine::Object* spark = w.engine.FindScene("Hotel_1")->roots().back().get();
+        ASSERT_EQ(w.engine.FindScene("Hotel_1")->roots().size(), roots + 1);
+        engine::Ref<engine::Object> flying = spark;
+        glm::vec2 last(from);
+        for (int i = 0; i < 60 && flying; ++i) {
+            last = glm::vec2(flying->Position());
+            w.engine.Frame(1.0 / 60);
+        }
+        EXPECT_FALSE(flying) << "the spark goes when it lands";
+        EXPECT_LT(bar.x, 0);
+        EXPECT_GT(bar.y, 0);
+        EXPECT_LT(glm::distance(last, bar), 0.2f * glm::distance(glm::vec2(from), bar))
+            << "it flew to " << last.x << ", " << last.y;
+        EXPECT_EQ(buff->currentEnergyBuff, 1);
+        EXPECT_GT(buff->energyBuffProgressMask->sizeDelta.x, 0);
+    }
 }
 
 } // namespace

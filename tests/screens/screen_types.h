@@ -24,6 +24,7 @@
 #include "screens/lobby/register.h"
 #include "screens/settings/register.h"
 #include "screens/shop/register.h"
+#include "simulation/energy/energy_buff_controller.h"
 #include "tutorial/register.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,8 @@ inline void RegisterScreenTypes(engine::TypeRegistry& types) {
     RegisterGiftsComponents(types);
     // The screens' own tips (the free second chance, the upgrade tip) are tutorial parts.
     RegisterTutorialComponents(types);
+    // The level HUD's energy bar drives the floor's energy buff.
+    types.Add<EnergyBuffController>();
 }
 
 // The screens' components and their folder of templates.

@@ -327,9 +327,9 @@ TEST(Guest, GreenGrowsByTheHelpForTheLossStreakAndTheSkinAndAMissingOneCountsAsN
     EXPECT_EQ(f.WaitingGuest({5, 10, 8}).waitTimes, (Times{5, 10, 8}));
 }
 
-TEST(Guest, AServedWaitTipsByThePhaseItEndedInAtTheExactBoundaries) {
+TEST(Guest, AServedWaitTipsByThePhaseItEndedInAtTheExactBoundariesAndARunOutOneNothing) {
     struct Case {
-        float elapsed;
+        float elapsed; // past the total: the wait has run out and the guest is in its angry moment
         int tip;
         bool like;
         const char* what;
@@ -339,6 +339,7 @@ TEST(Guest, AServedWaitTipsByThePhaseItEndedInAtTheExactBoundaries) {
         {5.5f, kYellowTip, false, "in yellow"},
         {7, kYellowTip, false, "at the very end of yellow"},
         {7.01f, 0, false, "in red"},
+        {9.5f, 0, false, "after it ran out, before the guest has left the station's lists"},
     };
     for (auto& k : cases) {
         SCOPED_TRACE(k.what);
@@ -346,9 +347,16 @@ TEST(Guest, AServedWaitTipsByThePhaseItEndedInAtTheExactBoundaries) {
         f.HearMissions();
         f.StartLevel();
         auto& c = f.WaitingGuest({4, 3, 2});
+        if (k.elapsed > 9) {
+            c.timeEslapse = 8.9f; // in red, a few frames before the end
+            f.Step(12);
+            ASSERT_FALSE(c.IsWaiting()) << "it has run out";
+            ASSERT_EQ(f.game->guestOut, 1);
+        }
         // Placed at the moment given, with game time stopped so that it stays there.
         f.Freeze(true);
-        c.timeEslapse = k.elapsed;
+        if (k.elapsed <= 9)
+            c.timeEslapse = k.elapsed;
         f.Step();
         c.StopWaiting(0);
         EXPECT_EQ(f.game->coinGain, k.tip);

@@ -569,6 +569,28 @@ TEST(RoomCleaning, FullHandsGetNoTowelTheBuffCleansAtOnceAndTheMagicHatCleansADi
     EXPECT_EQ(f.Roots("Tidy"), 2);
 }
 
+TEST(RoomCleaning, ACleaningThatTheMagicHatCutShortLeavesAGuestWhoTookTheRoomSinceInIt) {
+    RoomFloor f;
+    auto& room = f.MakeRoom();
+    f.StartLevel();
+    auto& guest = f.MakeGuest(RoomFloor::Stay(kRoom1, 1));
+    ASSERT_TRUE(f.RunUntil([&] { return f.Waiting(guest); }));
+
+    room.MakeRoomDirty();
+    f.a->TakeItem(*f.Food(kTowels));
+    room.OnSelectRoom();
+    ASSERT_TRUE(f.RunUntil([&] { return room.timeRemain > 0; }, 10)) << "the cleaning runs";
+    room.CompleteWork();
+    ASSERT_EQ(room.state, RoomState::Idle);
+    f.front->OnSelectCheckInLine();
+    room.OnSelectRoom();
+    ASSERT_EQ(room.state, RoomState::Occupied);
+
+    ASSERT_TRUE(f.RunUntil([&] { return room.isWorkDone; }, 10)) << "the cleaning ends";
+    EXPECT_EQ(room.state, RoomState::Occupied) << "the room is still the guest's";
+    EXPECT_FALSE(room.IsFree()) << "no second guest can be given it";
+}
+
 // --- the highlight and the taps
 
 TEST(RoomHighlight, AFreeRoomShowsItsArrowAndFreeColourAnyOtherItsBusyColour) {

@@ -156,8 +156,13 @@ void EnergyBuffController::OnCompleteOrder(glm::vec3 propSpawnPos) {
     spark->transform.localRotation = 0;
     spark->SetPosition(propSpawnPos);
     glm::vec3 to = propSpawnPos;
-    if (auto* highlight = energyBuffBarHighlight.Get())
-        to = glm::vec3(engine::ui::UiToWorld(*highlight), propSpawnPos.z);
+    if (const engine::Object* aim = energyBuffBarHighlight.Get()) {
+        // The highlight is lit only while a buff runs, when no spark flies: until then the screen has
+        // no place for it, and the sparks make for the nearest of its parents that shows.
+        while (!aim->activeInHierarchy() && aim->parent())
+            aim = aim->parent();
+        to = glm::vec3(engine::ui::UiToWorld(*aim), propSpawnPos.z);
+    }
     engine::Ref<EnergyBuffController> self(this);
     engine::Ref<engine::Object> flying(spark);
     engine::TweenPosition(*spark, to, PROP_FLIGHT).Ease(engine::Ease::InCubic).OnComplete([self, flying] {

@@ -376,6 +376,9 @@ engine::Routine CustomerController::Wait() {
 }
 
 void CustomerController::StopWaiting(int delay) {
+    // Served in the angry moment after its patience ran out (a station's lists keep the guest until it
+    // has passed): nothing is left of the wait to tip by.
+    const bool ranOut = !isWaiting && Total(waitTimes) > 0;
     if (waitRoutine)
         StopRoutine(waitRoutine);
     waitRoutine = {};
@@ -389,7 +392,7 @@ void CustomerController::StopWaiting(int delay) {
         Count(&GameController::likeGain, 1);
         SpawnLikeEffect();
     }
-    if (const int phase = TipPhase(timeEslapse, waitTimes); phase <= 1) {
+    if (const int phase = ranOut ? 2 : TipPhase(timeEslapse, waitTimes); phase <= 1) {
         const int tip = GetTip(phase);
         Count(&GameController::coinGain, tip);
         SpawnCoinEffect(tip);

@@ -587,9 +587,13 @@ void RestRoom::DeliverResult() {
     if (activeEffect)
         engine::Engine::Get().Destroy(activeEffect.Get());
     activeEffect = {};
+    PatternMachine::DeliverResult();
+    // The magic hat may have tidied the room while the cleaning ran, and a guest may have taken it
+    // since: a cleaning ends a stay of nobody's.
+    if (state != RoomState::Dirt)
+        return;
     state = RoomState::Idle;
     SetActive(trash, false);
-    PatternMachine::DeliverResult();
     if (tidyEffectPrefab)
         SpawnEffect(*tidyEffectPrefab, GetObject(), GetObject().Position() + glm::vec3(0, EFFECT_RISE, 0),
                     TIDY_SECONDS);
