@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
 #include <set>
 
 namespace brellow {
@@ -164,6 +165,24 @@ TEST(VipSale, ANewInstallStartsASaleAndKeepsIt) {
     const double started = VipSaleStart();
     EXPECT_TRUE(CheckVipSaleOff());
     EXPECT_DOUBLE_EQ(VipSaleStart(), started) << "a running sale keeps its start";
+}
+
+// A sale that runs out in the popup's closing moment switches it to the normal price and still lets
+// it close.
+TEST(VipSale, ASaleEndingWhileThePopupClosesStillClosesIt) {
+    test::World world;
+    world.Boot();
+    Preferences().SetString(VIP_SALE_START_KEY, fmt::format("{}", Utils::Now() - VIP_TIME_SALE_OFF + 0.1));
+    auto* popup = world.engine.persistentScene().CreateRoot("PopUpVipMember");
+    popup->SetActive(false);
+    auto* offer = popup->AddComponent<VipMember>();
+    popup->SetActive(true);
+    ASSERT_EQ(offer->typePack, VipMember::TypePack::SALE);
+    offer->OnClickClose();
+    world.Frames(VipMember::CLOSE_DELAY + 0.2);
+    EXPECT_EQ(offer->typePack, VipMember::TypePack::DEFAULT);
+    EXPECT_EQ(offer->pack.id, Constant::idPackVipmember);
+    EXPECT_FALSE(popup->activeSelf()) << "the popup stayed open with its close button spent";
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <charconv>
 #include <cmath>
 #include <fmt/format.h>
+#include <utility>
 
 namespace brellow {
 
@@ -152,11 +153,13 @@ void VipMember::ShowSkin() {
 }
 
 void VipMember::CheckSaleOff() {
-    StopAllRoutines();
+    // Only the countdown: a sale that ends while the popup closes must not stop its closing.
+    if (auto running = std::exchange(countDown_, {}))
+        StopRoutine(running);
     typePack = CheckVipSaleOff() ? TypePack::SALE : TypePack::DEFAULT;
     const bool sale = typePack == TypePack::SALE;
     if (sale)
-        StartRoutine(CountDown());
+        countDown_ = StartRoutine(CountDown());
     Show(ImageSale, sale);
     Show(ItemCountDownSaleOff, sale);
     Show(buttonBuySale, sale);

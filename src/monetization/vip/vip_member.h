@@ -98,6 +98,7 @@ private:
     engine::Async<> Hide();
     engine::Routine CountDown();
     bool closing_ = false;
+    engine::RoutineId countDown_{};
 };
 
 class VipIcon : public engine::Component {
