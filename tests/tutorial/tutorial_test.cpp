@@ -202,6 +202,30 @@ TEST(TutorialSteps, AnEventDialogIgnoresTapsForHalfASecondThenHoldsTheGameUntilT
     EXPECT_EQ(w.CurrentStep(holder), nullptr);
 }
 
+// A greeting with a text of one character or none shows no dialog, and still holds the game until its
+// tap. Characters, not bytes: "…" is one.
+TEST(TutorialSteps, AGreetingOfOneCharacterOrNoneShowsNoDialogButHoldsTheGame) {
+    struct Case {
+        const char* text;
+        bool dialogShown;
+    };
+    for (const Case& c : {Case{"", false}, Case{"a", false}, Case{"\u2026", false}, Case{"\u00a1s", true}}) {
+        SCOPED_TRACE(c.text);
+        TutorialWorld w;
+        auto& holder = w.Holder("Hello", KivMessageType::OnGamePlay, 925);
+        auto& greeting = w.AddStep<GreetingTutorialState>(holder, "Hello");
+        greeting.key = c.text; // no tables: the key itself is the text
+        auto* dialog = greeting.GetObject().AddChild("Dialog");
+        greeting.dialog = dialog->AddComponent<engine::ui::Label>();
+        w.Wake();
+        Send(KivMessageType::OnGamePlay);
+        EXPECT_EQ(dialog->activeSelf(), c.dialogShown);
+        EXPECT_EQ(w.timeScale(), 0);
+        greeting.OnClickChangeState();
+        EXPECT_EQ(w.timeScale(), 1);
+    }
+}
+
 // The two mends: a tutorial ended from outside gives time back, and a step's wait that ends after
 // the tutorial was left stops nothing and moves nothing on.
 TEST(TutorialSteps, ATutorialEndedFromOutsideNeverLeavesTheGameFrozen) {
