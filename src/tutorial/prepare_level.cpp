@@ -13,6 +13,7 @@
 #include "simulation/level/game_controller.h"
 #include "simulation/rooms/rest_room.h"
 #include "simulation/stations/machine_base.h"
+#include "simulation/stations/pattern_machine.h"
 
 namespace brellow {
 namespace {
@@ -52,6 +53,9 @@ void PrepareLevelForTutorial::OnEnable() {
 void PrepareLevelForTutorial::OnDisable() {
     if (auto* bus = MessageManager::Instance())
         bus->RemoveSubcriber(KivMessageType::OnCompleteTutorial, this);
+    // Left before its end was announced (the level lost or quit, another tutorial started): the
+    // station must not keep the tutorial's pace into the rest of the game.
+    RestoreWorkTime();
 }
 
 engine::Routine PrepareLevelForTutorial::SetUp() {
@@ -66,12 +70,22 @@ engine::Routine PrepareLevelForTutorial::SetUp() {
 }
 
 void PrepareLevelForTutorial::Handle(const Message& message) {
-    if (message.type != KivMessageType::OnCompleteTutorial)
+    if (message.type == KivMessageType::OnCompleteTutorial)
+        RestoreWorkTime();
+}
+
+void PrepareLevelForTutorial::RestoreWorkTime() {
+    MachineBase* station = machine.Get();
+    if (!station || !scaled_)
         return;
-    if (auto* station = machine.Get(); station && scaled_) {
+    scaled_ = false;
+    station->tutorialWorkRatio = 1;
+    // A station that counts its work time anew (a boost or the energy buff since) counts it now;
+    // a running cycle keeps its scaled remaining time.
+    if (auto* counted = dynamic_cast<PatternMachine*>(station))
+        counted->RecomputeWorkDuration();
+    else
         station->workDuration = workTimeOriginal;
-        scaled_ = false;
-    }
 }
 
 void PrepareLevelForTutorial::SetCustomerOrder() {
@@ -137,6 +151,9 @@ void PrepareLevelForTutorial::SetWorkTimeReduce() {
     station->workDuration = workTimeRatio * workTimeOriginal;
     if (station->timeRemain > 0)
         station->timeRemain *= workTimeRatio;
+    // Kept by the station, so that a pause and the next play, which count its work time anew, keep
+    // the tutorial's pace.
+    station->tutorialWorkRatio = workTimeRatio;
     scaled_ = true;
 }
 

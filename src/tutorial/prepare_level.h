@@ -49,6 +49,8 @@ public:
 
 private:
     engine::Routine SetUp();
+    // The station back at its own pace, however the tutorial ended (finished, or left from outside).
+    void RestoreWorkTime();
     bool scaled_ = false;
 };
 

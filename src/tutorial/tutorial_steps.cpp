@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/text/localization.h"
+#include "engine/text/utf8.h"
 #include "foundation/bus/message_manager.h"
 #include "tutorial/tutorial_time.h"
 
@@ -76,7 +77,8 @@ void GreetingTutorialState::OnEnable() {
         animator->Play("Appear", true);
     StopTime();
     ShowAll(childs, true);
-    if (auto* label = dialog.Get(); label && label->text.size() <= 1)
+    // One character or none is no speech (counted in characters: "…" is one).
+    if (auto* label = dialog.Get(); label && engine::DecodeUtf8(label->text).size() <= 1)
         label->GetObject().SetActive(false);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/state_machine.h"
 #include "foundation/bus/message_manager.h"
+#include "simulation/stations/kitchen.h"
 #include "tutorial/game_events.h"
 #include "tutorial/prepare_level.h"
 #include "tutorial/tutorial_buttons.h"
@@ -200,6 +201,30 @@ TEST(TutorialSteps, AnEventDialogIgnoresTapsForHalfASecondThenHoldsTheGameUntilT
     EXPECT_EQ(w.timeScale(), 1);
     EXPECT_FALSE(dialog->activeSelf());
     EXPECT_EQ(w.CurrentStep(holder), nullptr);
+}
+
+// A greeting with a text of one character or none shows no dialog, and still holds the game until its
+// tap. Characters, not bytes: "…" is one.
+TEST(TutorialSteps, AGreetingOfOneCharacterOrNoneShowsNoDialogButHoldsTheGame) {
+    struct Case {
+        const char* text;
+        bool dialogShown;
+    };
+    for (const Case& c : {Case{"", false}, Case{"a", false}, Case{"\u2026", false}, Case{"\u00a1s", true}}) {
+        SCOPED_TRACE(c.text);
+        TutorialWorld w;
+        auto& holder = w.Holder("Hello", KivMessageType::OnGamePlay, 925);
+        auto& greeting = w.AddStep<GreetingTutorialState>(holder, "Hello");
+        greeting.key = c.text; // no tables: the key itself is the text
+        auto* dialog = greeting.GetObject().AddChild("Dialog");
+        greeting.dialog = dialog->AddComponent<engine::ui::Label>();
+        w.Wake();
+        Send(KivMessageType::OnGamePlay);
+        EXPECT_EQ(dialog->activeSelf(), c.dialogShown);
+        EXPECT_EQ(w.timeScale(), 0);
+        greeting.OnClickChangeState();
+        EXPECT_EQ(w.timeScale(), 1);
+    }
 }
 
 // The two mends: a tutorial ended from outside gives time back, and a step's wait that ends after
@@ -415,6 +440,51 @@ TEST(PrepareLevelForTutorial, MakesTheNextUseOfItsBoostFree) {
     const int before = boost->quantity;
     data.UseBoost(BoostType::Magic);
     EXPECT_EQ(boost->quantity, before);
+}
+
+// A tutorial's station works at its ratio until the tutorial ends, through a pause (after which the
+// station counts its work time anew), and is back at its own pace however the tutorial ends.
+TEST(PrepareLevelForTutorial, AStationKeepsTheTutorialsPaceUntilItEndsThenItsOwn) {
+    World world;
+    world.Boot();
+    Kitchen* oven = nullptr;
+    PrepareLevelForTutorial* setUp = nullptr;
+    world.engine.RegisterScene("Level", [&](engine::Scene& scene) {
+        oven = scene.CreateRoot("Oven")->AddComponent<Kitchen>();
+        oven->isMachineUnlocked = true;
+        oven->workDurationBase = 4;
+        auto* o = scene.CreateRoot("SetUp");
+        o->SetActive(false);
+        setUp = o->AddComponent<PrepareLevelForTutorial>();
+        setUp->machine = oven;
+        setUp->workTimeRatio = 0.5f;
+    });
+    world.engine.LoadScene("Level");
+    oven->RecomputeWorkDuration();
+    ASSERT_FLOAT_EQ(oven->workDuration, 4);
+    oven->timeRemain = 3; // a cycle under way
+
+    setUp->GetObject().SetActive(true);
+    world.Frames(0.2);
+    EXPECT_FLOAT_EQ(oven->workDuration, 2);
+    EXPECT_FLOAT_EQ(oven->timeRemain, 1.5f);
+    Send(KivMessageType::OnGamePause);
+    Send(KivMessageType::OnGamePlay);
+    EXPECT_FLOAT_EQ(oven->workDuration, 2) << "a pause doesn't end the tutorial's pace";
+    Send(KivMessageType::OnCompleteTutorial);
+    EXPECT_FLOAT_EQ(oven->workDuration, 4);
+    EXPECT_FLOAT_EQ(oven->timeRemain, 1.5f) << "the running cycle keeps its scaled time";
+
+    // Left from outside (the level lost): its end comes after the set-up has gone.
+    setUp->GetObject().SetActive(false);
+    setUp->GetObject().SetActive(true);
+    world.Frames(0.2);
+    ASSERT_FLOAT_EQ(oven->workDuration, 2);
+    setUp->GetObject().SetActive(false);
+    EXPECT_FLOAT_EQ(oven->workDuration, 4);
+    Send(KivMessageType::OnCompleteTutorial);
+    Send(KivMessageType::OnGamePlay);
+    EXPECT_FLOAT_EQ(oven->workDuration, 4) << "and the next count keeps its own pace";
 }
 
 TEST(TutorialClickButton, FliesItsPropOnceAndLogsAMissingRewardPanel) {

@@ -27,6 +27,8 @@ public:
     float workDurationBase = 2; // seconds of one cycle at the station's level, before boosts and bonuses
     float clickTimeStamp = 0;
     float workDuration = 2; // seconds of one cycle after boost, energy buff, pass helper and skin
+    // A tutorial's factor on the work time while it runs (1 otherwise); every recount keeps it.
+    float tutorialWorkRatio = 1;
     float timeRemain = 0;
     bool isWorkDone = true; // false while a work call of the station is in progress
     FIELDS(id, arrayTarget, character, target)

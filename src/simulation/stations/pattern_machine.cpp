@@ -118,7 +118,8 @@ void PatternMachine::InitMachine() {
 void PatternMachine::RecomputeWorkDuration() {
     const SkinModel* skin = CurrentSkin();
     workDuration = MachineWorkDuration(workDurationBase, TimeMultiplier(), Links().EnergyBuff(),
-                                       CurrentHelp().workTimeMult, skin ? skin->workTimeBonus : 0);
+                                       CurrentHelp().workTimeMult, skin ? skin->workTimeBonus : 0) *
+                   tutorialWorkRatio;
 }
 
 void PatternMachine::ChangeClock() {
