@@ -47,6 +47,8 @@ public:
     void Present() override { ++presents; }
     bool ReadPixels(engine::Image&) override { return false; }
     int DrawCallsLastFrame() const override { return 0; }
+    bool DrawsTrimmedSpritesAlike() const override { return trimsAlike; }
+    bool trimsAlike = true;
 };
 
 inline engine::Image Blank(int w, int h) {

@@ -554,6 +554,10 @@ TEST_F(SpriteTest, LoadErrorsNameTheFile) {
         {R"({"sprites": [{"id": "props/a", "x": 0, "y": 0, "w": 8, "h": 8},
                          {"id": "props/a", "x": 8, "y": 0, "w": 8, "h": 8}]})",
          true, "props/a appears twice"},
+        {R"({"sprites": [{"id": "props/a", "x": 0, "y": 0, "w": 8, "h": 8, "trim": [2, 2, 7, 4]}]})", true,
+         "props/a has a bad trim"},
+        {R"({"sprites": [{"id": "props/a", "x": 0, "y": 0, "w": 8, "h": 8, "trim": [2, 2, 0, 4]}]})", true,
+         "props/a has a bad trim"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.json);
@@ -625,6 +629,15 @@ TEST_F(SpriteTest, APageLeftUndrawnIsGivenBackAndReadAgainWhenDrawn) {
     frame({"props/a"});
     EXPECT_EQ(size("props/a"), glm::ivec2(256, 256));
     EXPECT_EQ(device.loaded.size(), 3u); // a twice, b once
+
+    // When a scene goes, what the frame after it doesn't draw is given back at once.
+    DrawList onlyB;
+    DrawSprite(onlyB, *sprites.Find("props/b"), glm::mat3(1.0f), {0, 0}, {8, 8}, 0xffffffff);
+    sprites.DropPagesUndrawnBy(device, onlyB);
+    EXPECT_EQ(size("props/a"), glm::ivec2(1, 1));
+    EXPECT_EQ(size("props/b"), glm::ivec2(256, 256));
+    frame({"props/a"});
+    EXPECT_EQ(size("props/a"), glm::ivec2(256, 256));
 }
 
 TEST(SpriteScale, TwoTimesArtOnceACanvasPixelIsLargerThanAScreenPixel) {
@@ -697,6 +710,57 @@ TEST_F(SpriteTest, SpriteRendererPutsThePivotOnItsObject) {
     render.DrawFrame();
     EXPECT_TRUE(render.lastList().vertices().empty());
     EXPECT_EQ(UnexpectedErrorCount(), 0);
+}
+
+TEST_F(SpriteTest, ATrimmedSpriteDrawsOnlyItsTrimWhereTheWholeWouldPutIt) {
+    // A 100 x 200 sprite whose visible pixels lie in x 20..70, y 50..200; pivot at the bottom middle.
+    Write("props", R"({"sprites": [{"id": "props/bed", "x": 10, "y": 20, "w": 100, "h": 200,
+                                    "pivot": [0.5, 1], "trim": [20, 50, 50, 150]}]})");
+    Page("props", 1, 0, 256, 256);
+    std::string error;
+    ASSERT_TRUE(Load(1, error)) << error;
+    Object* o = scene->CreateRoot("Bed");
+    o->transform.localPosition = {1, -2, 0}; // screen (1060, 740) at 1080p, 100 px a unit
+    auto* r = o->AddComponent<SpriteRenderer>();
+    r->sprite = "props/bed";
+    struct Case {
+        const char* what;
+        bool flipX;
+        glm::vec2 size;                 // world units; zero: the art's own
+        glm::vec2 topLeft, bottomRight; // of the drawn quad on screen, before any mirroring
+    };
+    const Case cases[] = {
+        {"as drawn", false, {0, 0}, {1060 - 50 + 20, 740 - 200 + 50}, {1060 - 50 + 70, 740}},
+        {"mirrored about the pivot", true, {0, 0}, {1060 + 50 - 20, 740 - 150}, {1060 + 50 - 70, 740}},
+        {"stretched to twice the width",
+         false,
+         {2, 2},
+         {1060 - 100 + 40, 740 - 150},
+         {1060 - 100 + 140, 740}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        r->flipX = c.flipX;
+        r->size = c.size;
+        render.DrawFrame();
+        const auto& v = render.lastList().vertices();
+        ASSERT_EQ(v.size(), 4u);
+        EXPECT_TRUE(Near(v[0].position, c.topLeft));
+        EXPECT_TRUE(Near(v[2].position, c.bottomRight));
+        // The page's texels of the trim, whichever way the quad faces.
+        EXPECT_TRUE(Near(v[0].uv * 256.0f, {10 + 20, 20 + 50}));
+        EXPECT_TRUE(Near(v[2].uv * 256.0f, {10 + 70, 20 + 200}));
+    }
+    // A device that would pick other texels for a cut quad draws the sprite whole.
+    device.trimsAlike = false;
+    ASSERT_TRUE(Load(1, error)) << error;
+    r->flipX = false;
+    r->size = {0, 0};
+    render.DrawFrame();
+    const auto& whole = render.lastList().vertices();
+    ASSERT_EQ(whole.size(), 4u);
+    EXPECT_TRUE(Near(whole[0].position, {1060 - 50, 740 - 200}));
+    EXPECT_TRUE(Near(whole[2].uv * 256.0f, {10 + 100, 20 + 200}));
 }
 
 TEST_F(SpriteTest, RadialFillShowsThePartOfTheSpriteItsSweepCovers) {

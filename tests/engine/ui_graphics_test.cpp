@@ -145,6 +145,27 @@ TEST(ImageMesh, PreserveAspectCentresTheSprite) {
     EXPECT_EQ(b.max, glm::vec2(300, 225));
 }
 
+TEST(ImageMesh, ASimpleImageDrawsOnlyItsSpritesTrimInPlace) {
+    ImageShape s;
+    s.spriteSize = {100, 50};
+    s.rect = {{0, 0}, {300, 300}};
+    s.preserveAspect = true; // the whole sprite fills y 75..225
+    s.uv = {0.5f, 0, 1, 0.5f};
+    s.trim = {0.2f, 0.5f, 0.6f, 1}; // from the top-left: the lower half, x 20..60 of 100
+    ImageMesh mesh;
+    BuildImageMesh(s, mesh);
+    const UiRect b = BoundsOf(mesh);
+    EXPECT_EQ(b.min, glm::vec2(60, 75));
+    EXPECT_EQ(b.max, glm::vec2(180, 150));
+    ASSERT_EQ(mesh.vertices.size(), 4u);
+    // The first corner is the top-left, at the trim's top-left texel.
+    EXPECT_EQ(mesh.vertices[0].position, glm::vec2(60, 150));
+    EXPECT_FLOAT_EQ(mesh.vertices[0].uv.x, 0.6f);
+    EXPECT_FLOAT_EQ(mesh.vertices[0].uv.y, 0.25f);
+    EXPECT_FLOAT_EQ(mesh.vertices[2].uv.x, 0.8f);
+    EXPECT_FLOAT_EQ(mesh.vertices[2].uv.y, 0.5f);
+}
+
 struct DrawTest : UiTest {
     DrawList list;
     void DrawAll() {

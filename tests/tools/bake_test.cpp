@@ -325,6 +325,38 @@ TEST_F(BakeRun, AtlasListsEverySpriteAndDrawsItWithThePalette) {
     }
 }
 
+TEST_F(BakeRun, AtlasTrimsClearMarginsAndKeepsAClearPixelAroundWhatShows) {
+    const fs::path art = kFixtures / "art";
+    const auto r = Bake({"atlas", "--palette", (art / "palette.svg").string(), "--sheet", "icons", "--out",
+                         out.path().string(), (art / "icons/lamp.svg").string(),
+                         (art / "icons/glass.svg").string(), (art / "icons/coin.svg").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const auto json = nlohmann::json::parse(bake::ReadFile(out / "icons.json"));
+    ASSERT_EQ(json["sprites"].size(), 3u);
+    // Sprites that show to every edge, or stretch by their slices, are drawn whole.
+    EXPECT_FALSE(json["sprites"][0].contains("trim")) << json["sprites"][0]; // coin: sliced
+    EXPECT_FALSE(json["sprites"][1].contains("trim")) << json["sprites"][1]; // glass: fills its canvas
+    const auto& lamp = json["sprites"][2];
+    ASSERT_EQ(lamp["id"], "icons/lamp");
+    // Visible in x 10..40 (the first column half covered) and y 12..20, and a clear pixel around that
+    // where the sprite has room for it.
+    ASSERT_EQ(lamp["trim"], nlohmann::json({9, 11, 31, 10}));
+    for (int scale : {1, 2}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        const Png png(out / json["pages"][0][std::to_string(scale) + "x"].get<std::string>());
+        const int x0 = lamp["x"].get<int>() * scale, y0 = lamp["y"].get<int>() * scale;
+        // Nothing shows outside x 10..40, y 12..20, so the trim's outer pixels are clear.
+        for (int y = 0; y < 30 * scale; ++y)
+            for (int x = 0; x < 40 * scale; ++x) {
+                const bool inner = x >= 10 * scale && y >= 12 * scale && y < 20 * scale;
+                if (!inner)
+                    ASSERT_EQ(png.At(x0 + x, y0 + y)[3], 0) << x << "," << y;
+            }
+        EXPECT_GT(png.At(x0 + 11 * scale - 1, y0 + 15 * scale)[3], 0); // the half-covered first column
+        EXPECT_EQ(png.At(x0 + 20 * scale, y0 + 15 * scale)[3], 255);
+    }
+}
+
 TEST_F(BakeRun, FailuresNameTheFileAndExitNonZero) {
     const fs::path art = kFixtures / "art";
     const fs::path badAbc = out / "no_tune.abc";

@@ -12,11 +12,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -207,6 +209,49 @@ void Blit(Image& page, Image& sprite, int x, int y, int extrude) {
     }
 }
 
+// A rectangle of pixels, x0 y0 inclusive, x1 y1 exclusive; empty until something is added.
+struct Bounds {
+    int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+    // Adds `b`, given in pixels of an image drawn at `scale`, as the 1x pixels that hold it.
+    void Add(const Bounds& b, int scale) {
+        if (b.Empty())
+            return;
+        x0 = std::min(x0, b.x0 / scale);
+        y0 = std::min(y0, b.y0 / scale);
+        x1 = std::max(x1, (b.x1 + scale - 1) / scale);
+        y1 = std::max(y1, (b.y1 + scale - 1) / scale);
+    }
+};
+
+// The pixels of `img` that are not wholly transparent.
+Bounds VisibleBounds(Image& img) {
+    Bounds b;
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x)
+            if (img.At(x, y)[3] != 0) {
+                b.x0 = std::min(b.x0, x);
+                b.x1 = std::max(b.x1, x + 1);
+                b.y0 = std::min(b.y0, y);
+                b.y1 = std::max(b.y1, y + 1);
+            }
+    return b;
+}
+
+// The part of a sprite that the game draws, when it is smaller than the whole: its visible pixels
+// and a clear pixel around them, so that filtering at the cut edge reads only clear texels, as it did
+// across the whole sprite. Nine-sliced sprites stretch their parts and are drawn whole.
+std::optional<Bounds> Trim(const Sprite& s, const Bounds& visible) {
+    if (visible.Empty() || s.slice[0] || s.slice[1] || s.slice[2] || s.slice[3])
+        return std::nullopt;
+    const Bounds t{std::max(0, visible.x0 - kTrimMargin), std::max(0, visible.y0 - kTrimMargin),
+                   std::min(s.size.w, visible.x1 + kTrimMargin),
+                   std::min(s.size.h, visible.y1 + kTrimMargin)};
+    if (t.x0 == 0 && t.y0 == 0 && t.x1 == s.size.w && t.y1 == s.size.h)
+        return std::nullopt;
+    return t;
+}
+
 std::string PageName(const std::string& sheet, int scale, size_t page) {
     return sheet + "@" + std::to_string(scale) + "x_" + std::to_string(page) + ".png";
 }
@@ -321,6 +366,7 @@ void BakeAtlas(const fs::path& palette, const std::string& sheet, const std::vec
     }
     const Packing packing = PackPages(cells, kMaxPage1x);
 
+    std::vector<Bounds> visible(sprites.size());
     fs::create_directories(outDir);
     for (int scale : kScales) {
         for (size_t p = 0; p < packing.pages.size(); ++p) {
@@ -331,6 +377,7 @@ void BakeAtlas(const fs::path& palette, const std::string& sheet, const std::vec
                 if (at.page != static_cast<int>(p))
                     continue;
                 Image img = Render(sprites[i], scale);
+                visible[i].Add(VisibleBounds(img), scale);
                 Blit(page, img, (at.x + kSpritePadding) * scale, (at.y + kSpritePadding) * scale,
                      kEdgeExtrusion * scale);
             }
@@ -357,7 +404,8 @@ void BakeAtlas(const fs::path& palette, const std::string& sheet, const std::vec
     for (size_t i = 0; i < sprites.size(); ++i) {
         const Sprite& s = sprites[i];
         const Placement& at = packing.places[i];
-        json["sprites"].push_back({{"id", s.id},
+        auto& entry = json["sprites"].emplace_back(
+            nlohmann::ordered_json{{"id", s.id},
                                    {"page", at.page},
                                    {"x", at.x + kSpritePadding},
                                    {"y", at.y + kSpritePadding},
@@ -365,6 +413,8 @@ void BakeAtlas(const fs::path& palette, const std::string& sheet, const std::vec
                                    {"h", s.size.h},
                                    {"pivot", {s.pivot[0], s.pivot[1]}},
                                    {"slice", {s.slice[0], s.slice[1], s.slice[2], s.slice[3]}}});
+        if (const auto trim = Trim(s, visible[i]))
+            entry["trim"] = {trim->x0, trim->y0, trim->x1 - trim->x0, trim->y1 - trim->y0};
     }
     WriteFileAtomically(outDir / (sheet + ".json"), json.dump(2) + "\n");
 }

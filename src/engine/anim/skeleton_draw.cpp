@@ -1,4 +1,5 @@
 #include "engine/anim/skeleton_renderer.h"
+#include "engine/render/sprite_draw.h"
 
 namespace engine {
 
@@ -32,8 +33,7 @@ void DrawSkeleton(const SkeletonAnimation& skeleton, Color tint, RenderContext& 
         SlotCorners(*sprite, toScreen * d.matrix, corners);
         Color c = tint;
         c.a *= d.alpha;
-        UseSprite(context.list, *sprite);
-        context.list.AddQuad(corners, sprite->uv, c.ToRGBA8());
+        DrawSpriteQuad(context.list, *sprite, corners, c.ToRGBA8());
     }
 }
 

@@ -149,6 +149,10 @@ public:
     // The last presented frame, for screenshots.
     virtual bool ReadPixels(Image& out) = 0;
     virtual int DrawCallsLastFrame() const = 0;
+    // Whether a sprite drawn cut to its trim looks exactly as it does drawn whole. A renderer that
+    // scales each quad as a picture of its own (SDL's software one) picks other texels for a cut quad,
+    // so there sprites are drawn whole.
+    virtual bool DrawsTrimmedSpritesAlike() const { return true; }
 };
 
 } // namespace engine

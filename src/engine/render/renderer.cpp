@@ -161,6 +161,15 @@ void RenderSystem::PresentLastFrame() {
     if (!drawEveryFrame_)
         DrawFrame();
     sprites_.LoadPagesOf(*device, list_);
+    scenesNow_.clear();
+    for (auto& scene : engine_.scenes())
+        if (scene->loaded())
+            scenesNow_.push_back(scene.get());
+    if (scenesNow_ != scenesPresented_) {
+        // A scene came or went: what this frame doesn't draw is likely a past scene's.
+        sprites_.DropPagesUndrawnBy(*device, list_);
+        std::swap(scenesPresented_, scenesNow_);
+    }
     device->Clear(clear_);
     device->Submit(list_);
     device->Present();

@@ -97,6 +97,9 @@ private:
     };
     // Runs the overlays' `undrawn` for a frame not drawn.
     void SkipFrame();
+    // The loaded scenes when a frame was last presented: when they change, the pages only the scenes
+    // gone drew are given back.
+    std::vector<const Scene*> scenesPresented_, scenesNow_;
     std::vector<Overlay> overlays_;
     int nextOverlay_ = 1;
     glm::ivec2 fallbackScreen_{1920, 1080};

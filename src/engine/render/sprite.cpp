@@ -44,6 +44,19 @@ bool ReadVec4(const nlohmann::json& j, glm::vec4& out) {
 
 } // namespace
 
+void TrimQuad(const Sprite& sprite, const glm::vec2 c[4], glm::vec2 out[4], glm::vec4& uv) {
+    const glm::vec4 t = sprite.trim;
+    const auto at = [c](float fx, float fy) {
+        return Between(Between(c[0], c[1], fx), Between(c[3], c[2], fx), fy);
+    };
+    out[0] = at(t.x, t.y);
+    out[1] = at(t.z, t.y);
+    out[2] = at(t.z, t.w);
+    out[3] = at(t.x, t.w);
+    const glm::vec4 u = sprite.uv;
+    uv = {Between(u.x, u.z, t.x), Between(u.y, u.w, t.y), Between(u.x, u.z, t.z), Between(u.y, u.w, t.w)};
+}
+
 int SpriteLibrary::ScaleFor(float screenPixelsPerCanvasPixel) {
     return screenPixelsPerCanvasPixel > kTwoTimesThreshold ? 2 : 1;
 }
@@ -139,9 +152,10 @@ void SpriteLibrary::LoadPagesOf(GraphicsDevice& device, const DrawList& list) {
         DropIdlePages(device);
 }
 
-void SpriteLibrary::DropIdlePages(GraphicsDevice& device) {
+template <class Drop>
+void SpriteLibrary::DropPages(GraphicsDevice& device, Drop drop) {
     for (auto it = read_.begin(); it != read_.end();) {
-        if (frame_ - it->second.drawn < kIdleFrames) {
+        if (!drop(it->first, it->second)) {
             ++it;
             continue;
         }
@@ -150,6 +164,18 @@ void SpriteLibrary::DropIdlePages(GraphicsDevice& device) {
             unread_[it->first] = std::move(it->second.page);
         it = read_.erase(it);
     }
+}
+
+void SpriteLibrary::DropIdlePages(GraphicsDevice& device) {
+    DropPages(device, [this](uint32_t, const ReadPage& page) { return frame_ - page.drawn >= kIdleFrames; });
+}
+
+void SpriteLibrary::DropPagesUndrawnBy(GraphicsDevice& device, const DrawList& list) {
+    const auto& commands = list.commands();
+    DropPages(device, [&commands](uint32_t id, const ReadPage&) {
+        return std::none_of(commands.begin(), commands.end(),
+                            [id](const DrawCommand& cmd) { return cmd.texture.id == id; });
+    });
 }
 
 bool SpriteLibrary::LoadSheet(GraphicsDevice& device, const std::string& jsonPath,
@@ -261,6 +287,16 @@ bool SpriteLibrary::LoadSheet(GraphicsDevice& device, const std::string& jsonPat
         if (e.contains("slice") && !e["slice"].is_null() && !ReadVec4(e["slice"], s.slice)) {
             error = fmt::format("{}: sprite {} has a bad slice", jsonPath, id);
             return false;
+        }
+        if (e.contains("trim") && !e["trim"].is_null()) {
+            glm::vec4 t{0};
+            if (!ReadVec4(e["trim"], t) || t.x < 0 || t.y < 0 || t.z <= 0 || t.w <= 0 ||
+                t.x + t.z > s.size.x || t.y + t.w > s.size.y) {
+                error = fmt::format("{}: sprite {} has a bad trim (x y w h within the sprite)", jsonPath, id);
+                return false;
+            }
+            if (device.DrawsTrimmedSpritesAlike())
+                s.trim = {t.x / s.size.x, t.y / s.size.y, (t.x + t.z) / s.size.x, (t.y + t.w) / s.size.y};
         }
         if (sprites_.count(id)) {
             error = fmt::format("{}: sprite {} appears twice", jsonPath, id);

@@ -19,8 +19,22 @@ struct Sprite {
     // The middle of its sheet's "white" sprite, when the sheet has one on this page: plain colour
     // drawn among this page's sprites draws from it, in the same batch.
     std::optional<glm::vec2> white;
+    // The part of the sprite that holds all its visible pixels, as fractions of its rectangle from the
+    // top-left (x0 y0 x1 y1): drawing the sprite whole draws only this part, where it lies, and leaves
+    // out the clear margins. `uv` still spans the whole sprite.
+    glm::vec4 trim{0, 0, 1, 1};
     bool HasSlice() const { return slice.x > 0 || slice.y > 0 || slice.z > 0 || slice.w > 0; }
 };
+
+// `a` to `b` by `t`, giving `a` and `b` exactly at 0 and 1, so an untrimmed sprite draws as before.
+template <class T>
+T Between(T a, T b, float t) {
+    return t <= 0 ? a : t >= 1 ? b : a + (b - a) * t;
+}
+
+// The quad that draws `sprite` whole over the quad `corners` (clockwise from the sprite's top-left),
+// cut to its trim: the cut quad's corners and its uv rectangle.
+void TrimQuad(const Sprite& sprite, const glm::vec2 corners[4], glm::vec2 out[4], glm::vec4& uv);
 
 // Draws from `sprite`'s page from now on, telling `list` of the page's white texel.
 inline void UseSprite(DrawList& list, const Sprite& sprite) {
@@ -39,8 +53,9 @@ public:
     static int ScaleFor(float screenPixelsPerCanvasPixel);
     static int ScaleFor(glm::ivec2 screen);
     // Loads every sheet found under `bakedAssets`/atlas at the given scale (1 or 2), replacing what was
-    // loaded; errors name the file. A page whose size the sheet lists is read only when first drawn
-    // (LoadPagesOf): most screens draw from a few of the pages.
+    // loaded; errors name the file. Trims are kept only where `device` draws trimmed sprites alike. A
+    // page whose size the sheet lists is read only when first drawn (LoadPagesOf): most screens draw
+    // from a few of the pages.
     bool Load(GraphicsDevice& device, const std::string& bakedAssets, int scale, std::string& error);
     // Reads the pages that `list` draws from and that have not been read yet. A page that can't be read
     // is logged once and draws as nothing. A page read this way and then not drawn for kIdleFrames
@@ -48,6 +63,9 @@ public:
     // holds no memory.
     void LoadPagesOf(GraphicsDevice& device, const DrawList& list);
     static constexpr uint64_t kIdleFrames = 3600;
+    // Gives back every page read by LoadPagesOf that `list` does not draw, to be read again when next
+    // drawn: when a scene goes, its pages hold no memory while the next scene's are read.
+    void DropPagesUndrawnBy(GraphicsDevice& device, const DrawList& list);
     // Pages whose file has been read (or tried), and pages in all.
     size_t PagesRead() const { return pages_.size() - unread_.size(); }
     size_t Pages() const { return pages_.size(); }
@@ -83,6 +101,9 @@ private:
     uint64_t frame_ = 0;
     // Gives back the pages idle for kIdleFrames.
     void DropIdlePages(GraphicsDevice& device);
+    // Gives back the read pages for which `drop(texture id, page)` holds.
+    template <class Drop>
+    void DropPages(GraphicsDevice& device, Drop drop);
     Sprite white_;
     int scale_ = 0;
     uint32_t generation_ = 0;

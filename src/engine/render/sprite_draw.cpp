@@ -9,12 +9,19 @@ glm::vec2 Map(const glm::mat3& m, glm::vec2 p) {
 }
 } // namespace
 
+void DrawSpriteQuad(DrawList& list, const Sprite& sprite, const glm::vec2 corners[4], uint32_t color) {
+    glm::vec2 cut[4];
+    glm::vec4 uv;
+    TrimQuad(sprite, corners, cut, uv);
+    UseSprite(list, sprite);
+    list.AddQuad(cut, uv, color);
+}
+
 void DrawSprite(DrawList& list, const Sprite& sprite, const glm::mat3& toScreen, glm::vec2 topLeft,
                 glm::vec2 size, uint32_t color) {
     const glm::vec2 c[4] = {Map(toScreen, topLeft), Map(toScreen, topLeft + glm::vec2(size.x, 0)),
                             Map(toScreen, topLeft + size), Map(toScreen, topLeft + glm::vec2(0, size.y))};
-    UseSprite(list, sprite);
-    list.AddQuad(c, sprite.uv, color);
+    DrawSpriteQuad(list, sprite, c, color);
 }
 
 void DrawNineSlice(DrawList& list, const Sprite& sprite, const glm::mat3& toScreen, glm::vec2 topLeft,

@@ -5,6 +5,9 @@
 
 namespace engine {
 
+// Draws the whole sprite over the quad `corners` (screen points, clockwise from the sprite's top-left):
+// only its trim, where that lies in the quad.
+void DrawSpriteQuad(DrawList& list, const Sprite& sprite, const glm::vec2 corners[4], uint32_t color);
 // Fills the rectangle at `topLeft` of `size` with the whole sprite.
 void DrawSprite(DrawList& list, const Sprite& sprite, const glm::mat3& toScreen, glm::vec2 topLeft,
                 glm::vec2 size, uint32_t color);

@@ -78,6 +78,7 @@ void Image::Draw(UiDrawContext& ctx) {
         shape.uv = s->uv;
         shape.spriteSize = s->size;
         shape.slice = s->slice;
+        shape.trim = s->trim;
     }
     const Color c = VertexColor();
     if (c.a * ctx.alpha <= 0)

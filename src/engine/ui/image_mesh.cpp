@@ -1,6 +1,7 @@
 #include "engine/ui/image_mesh.h"
 
 #include "engine/render/radial_fill.h"
+#include "engine/render/sprite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,8 +51,13 @@ UiRect FitAspect(const UiRect& r, glm::vec2 spriteSize) {
     return {c - fit * 0.5f, c + fit * 0.5f};
 }
 
+// The whole sprite over `r`, but only its trim: the clear margins draw nothing.
 void BuildSimple(const ImageShape& s, const UiRect& r, ImageMesh& m) {
-    AddRect(m, {r.min.x, r.max.y}, {r.max.x, r.min.y}, {s.uv.x, s.uv.y}, {s.uv.z, s.uv.w}, s.color);
+    const glm::vec4 t = s.trim, uv = s.uv;
+    const glm::vec2 topLeft{Between(r.min.x, r.max.x, t.x), Between(r.max.y, r.min.y, t.y)};
+    const glm::vec2 bottomRight{Between(r.min.x, r.max.x, t.z), Between(r.max.y, r.min.y, t.w)};
+    AddRect(m, topLeft, bottomRight, {Between(uv.x, uv.z, t.x), Between(uv.y, uv.w, t.y)},
+            {Between(uv.x, uv.z, t.z), Between(uv.y, uv.w, t.w)}, s.color);
 }
 
 void BuildSliced(const ImageShape& s, ImageMesh& m) {

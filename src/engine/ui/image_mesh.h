@@ -22,6 +22,7 @@ struct ImageShape {
     glm::vec4 uv{0, 0, 1, 1};    // u0 v0 u1 v1, v0 at the top
     glm::vec2 spriteSize{0, 0};  // art pixels (for aspect and borders)
     glm::vec4 slice{0, 0, 0, 0}; // borders l t r b in art pixels
+    glm::vec4 trim{0, 0, 1, 1};  // the part a simple image draws, as fractions from the top-left
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
     FillOrigin fillOrigin = FillOrigin::Left;

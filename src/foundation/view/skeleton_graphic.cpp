@@ -2,6 +2,7 @@
 
 #include "engine/anim/skeleton_animation.h"
 #include "engine/anim/skeleton_renderer.h"
+#include "engine/render/sprite_draw.h"
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
@@ -25,8 +26,7 @@ void SkeletonGraphic::Draw(engine::ui::UiDrawContext& context) {
         const float alpha = std::clamp(tinted.a * d.alpha * context.alpha, 0.0f, 1.0f);
         if (alpha <= 0)
             continue;
-        engine::UseSprite(context.list, *sprite);
-        context.list.AddQuad(corners, sprite->uv, tinted.WithAlpha(alpha).ToRGBA8());
+        engine::DrawSpriteQuad(context.list, *sprite, corners, tinted.WithAlpha(alpha).ToRGBA8());
     }
 }
 

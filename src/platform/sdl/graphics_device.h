@@ -34,6 +34,7 @@ public:
     void Present() override;
     bool ReadPixels(engine::Image& out) override;
     int DrawCallsLastFrame() const override { return drawCallsLastFrame_; }
+    bool DrawsTrimmedSpritesAlike() const override { return !software_; }
 
     SDL_Renderer* renderer() const { return renderer_; }
     // The SDL texture a command of `texture` draws with: the white texel for none, nullptr once gone.
