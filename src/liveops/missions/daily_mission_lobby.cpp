@@ -185,6 +185,10 @@ engine::Routine DailyMissionLobby::CheckForMissionActive() {
         label->SetText(Word("level", "Level") + " 24\n" + Word("unlock", "Unlock"));
     Show(unlockText, !open);
     Show(missionRealText, open);
+    // The button's picture promises missions to tick off: while they are locked only the level that
+    // opens them shows, on the greyed button.
+    if (auto* icon = GetObject().Child("Icon"))
+        icon->SetActive(open);
     auto* levels = LevelDataController::Instance();
     const bool early = !levels || levels->GetCurrentTotalPassedLevel() < missions::SCREENS_FROM_PASSED;
     if (auto* effect = GetObject().GetComponent<ButtonEffect>())
