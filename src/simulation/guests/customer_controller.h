@@ -187,9 +187,9 @@ private:
 
     engine::Ref<engine::Object> spine_;      // the figure
     engine::Ref<engine::Object> propObject_; // the request prop's object (activeProp's, or a plain one)
-    engine::Tween nudge_;
-    bool happyShown_ = false;        // the happy icon is up (or on its way up)
-    bool waitCutByLevelEnd_ = false; // the level ended while this wait ran
+    engine::Tween nudge_;                    // the hop under way, if any
+    bool happyShown_ = false;                // the happy icon is up (or on its way up)
+    bool waitCutByLevelEnd_ = false;         // the level ended while this wait ran
     bool reportedGone_ = false;
 };
 
