@@ -87,6 +87,8 @@ void DailyMissionLobby::OnEnable() {
     Show(missionNoti, false);
     Show(missionPanel, false);
     ShowDot(missions::AnyClaimable(missions(), 0, Target, Open));
+    // Drawn at once as well, so the lobby never opens on a locked button in its open look.
+    ShowLockLook();
     StartRoutine(CheckForMissionActive());
     // Each return to the lobby (a level ends in it) replays what the missions gained meanwhile.
     StartRoutine(RestartLater());
@@ -180,6 +182,10 @@ engine::Routine DailyMissionLobby::DisplayCompleteMissions() {
 engine::Routine DailyMissionLobby::CheckForMissionActive() {
     co_await engine::RealSeconds(CHECK_DELAY);
     StartRoutine(CountDown());
+    ShowLockLook();
+}
+
+void DailyMissionLobby::ShowLockLook() {
     const bool open = IsUnlock();
     if (auto* label = unlockText.Get())
         label->SetText(Word("level", "Level") + " 24\n" + Word("unlock", "Unlock"));
