@@ -229,18 +229,39 @@ void TutorialCompleteNotification::OnEnable() {
 }
 
 void InTutorialText::OnEnable() {
-    if (auto* bus = MessageManager::Instance())
+    if (auto* bus = MessageManager::Instance()) {
         bus->AddSubcriber(KivMessageType::OnCompleteTutorial, this);
+        for (auto type : TutorialController::LEVEL_HOLDS)
+            bus->AddSubcriber(type, this);
+    }
 }
 
 void InTutorialText::OnDisable() {
-    if (auto* bus = MessageManager::Instance())
+    if (auto* bus = MessageManager::Instance()) {
         bus->RemoveSubcriber(KivMessageType::OnCompleteTutorial, this);
+        for (auto type : TutorialController::LEVEL_HOLDS)
+            bus->RemoveSubcriber(type, this);
+    }
 }
 
 void InTutorialText::Handle(const Message& message) {
     if (message.type == KivMessageType::OnCompleteTutorial)
         engine::Engine::Get().Destroy(&GetObject());
+    else if (message.type == KivMessageType::OnGamePause)
+        Hide(true);
+    else if (message.type == KivMessageType::OnGamePlay)
+        Hide(false);
+}
+
+void InTutorialText::Hide(bool hide) {
+    auto* group = GetObject().GetComponent<engine::ui::CanvasGroup>();
+    if (!group) {
+        if (!hide)
+            return;
+        group = GetObject().AddComponent<engine::ui::CanvasGroup>();
+    }
+    group->alpha = hide ? 0.0f : 1.0f;
+    group->blocksRaycasts = !hide;
 }
 
 } // namespace brellow

@@ -89,13 +89,17 @@ public:
     void OnEnable() override;
 };
 
-// The tutorial's label: it goes at the next OnCompleteTutorial.
+// The tutorial's label: it goes at the next OnCompleteTutorial. Like the hint it names, it hides while
+// the level stands still (TutorialController::LEVEL_HOLDS), so that it never lies over the popups.
 class InTutorialText : public engine::Component, public IMessageHandle {
     COMPONENT(InTutorialText, engine::Component)
 public:
     void Handle(const Message& message) override;
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    void Hide(bool hide);
 };
 
 } // namespace brellow

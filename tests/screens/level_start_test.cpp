@@ -336,6 +336,8 @@ TEST(LevelHud, ShowsTheClockTheGuestsToComeAndTheGoalOncePerSecond) {
     w.game->bonusCustomer = 3;
     w.game->coinGain = 12;
     w.hud->isPlaying = true; // the loop runs already: a return from the pause screen
+    // A tutorial's greeting holds the level still: the first frame shows the real clock all the same.
+    w.engine.time().timeScale = 0;
     w.main->EnterState("PlayState");
     w.Frames(0.1);
     auto text = [&](const char* path) {
@@ -348,6 +350,7 @@ TEST(LevelHud, ShowsTheClockTheGuestsToComeAndTheGoalOncePerSecond) {
     auto* fill = w.hud->GetObject().Find("Goal/Bar/Track/Fill")->GetComponent<engine::ui::RectTransform>();
     const float full = w.hud->originMaskWidth;
     EXPECT_NEAR(fill->sizeDelta.x, full * 12 / 30, 0.01);
+    w.engine.time().timeScale = 1;
 
     // Past the goal the bar runs on past its width, and the mark shows once.
     w.game->coinGain = 45;

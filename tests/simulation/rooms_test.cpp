@@ -635,8 +635,28 @@ TEST(RoomHighlight, AFreeRoomShowsItsArrowAndFreeColourAnyOtherItsBusyColour) {
     EXPECT_EQ(locked.state, RoomState::Idle) << "a locked room takes nobody";
     f.Run(CustomerFactory::ROOM_FOCUS_SECONDS + 0.1);
     EXPECT_FALSE(room.fxBorder->activeSelf());
+
+    // Too late: the room stays free, and says so: the clerk's "no", and the waiting guest hops.
+    f.front->clerkCharacter = f.a;
+    f.sounds.clear();
+    engine::Object& figure = *guest.SpineTransform();
+    const glm::vec3 scale = figure.transform.localScale;
     room.OnSelectRoom();
-    EXPECT_EQ(room.state, RoomState::Idle) << "too late: the highlight is off";
+    EXPECT_EQ(room.state, RoomState::Idle);
+    EXPECT_EQ(f.sounds, std::vector<std::string>{f.a->errorHandClip});
+    EXPECT_FALSE(f.a->errorHandClip.empty());
+    f.Run(CustomerController::NUDGE_SECONDS / 2);
+    EXPECT_GT(figure.transform.localScale.y, scale.y * 1.05f);
+    room.OnSelectRoom(); // a second tap mid-hop: one more "no", the hop is not stacked
+    f.Run(2 * CustomerController::NUDGE_SECONDS + 0.1);
+    EXPECT_EQ(figure.transform.localScale, scale) << "it lands on its own size";
+    EXPECT_EQ(f.sounds.size(), 2u);
+    EXPECT_TRUE(guest.IsWaiting()) << "still at the desk, for the player to choose";
+
+    // Chosen again, the same room takes it.
+    f.front->OnSelectCheckInLine();
+    room.OnSelectRoom();
+    EXPECT_EQ(room.state, RoomState::Occupied);
 }
 
 TEST(RoomTaps, ATapThatBreaksARuleDoesNothing) {

@@ -286,15 +286,24 @@ TEST(TutorialController, AHintHidesWhileTheLevelStandsStillAndKeepsItsStep) {
         auto* group = w.root->GetComponent<engine::ui::CanvasGroup>();
         return group ? group->alpha : 1.0f;
     };
+    // The "Tutorial" tag, a copy apart from the machine, hides with the hint.
+    auto tag = [&w] {
+        auto labels = w.world.engine.FindObjectsOfType<InTutorialText>();
+        auto* group = labels.size() == 1 ? labels[0]->GetComponent<engine::ui::CanvasGroup>() : nullptr;
+        return labels.size() != 1 ? -1.0f : group ? group->alpha : 1.0f;
+    };
 
     Send(KivMessageType::OnGamePause); // nothing runs: nothing to hide
     EXPECT_FALSE(w.controller->Hidden());
     Send(KivMessageType::OnGameStart);
     ASSERT_EQ(TutorialController::AnyRunning(), &level);
 
+    EXPECT_EQ(tag(), 1.0f);
+
     Send(KivMessageType::OnGamePause);
     EXPECT_TRUE(w.controller->Hidden());
     EXPECT_EQ(alpha(), 0.0f);
+    EXPECT_EQ(tag(), 0.0f);
     EXPECT_EQ(TutorialController::AnyRunning(), nullptr) << "a hidden hint leads no one";
     EXPECT_TRUE(TutorialController::HiddenAt(wait.GetObject()));
     EXPECT_EQ(w.controller->Running(), &level);
@@ -303,6 +312,7 @@ TEST(TutorialController, AHintHidesWhileTheLevelStandsStillAndKeepsItsStep) {
     Send(KivMessageType::OnGamePlay); // the second chance taken
     EXPECT_FALSE(w.controller->Hidden());
     EXPECT_EQ(alpha(), 1.0f);
+    EXPECT_EQ(tag(), 1.0f);
     EXPECT_EQ(TutorialController::AnyRunning(), &level);
     EXPECT_EQ(w.CurrentStep(level), &wait.GetObject());
 

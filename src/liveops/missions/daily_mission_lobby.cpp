@@ -87,6 +87,8 @@ void DailyMissionLobby::OnEnable() {
     Show(missionNoti, false);
     Show(missionPanel, false);
     ShowDot(missions::AnyClaimable(missions(), 0, Target, Open));
+    // Drawn at once as well, so the lobby never opens on a locked button in its open look.
+    ShowLockLook();
     StartRoutine(CheckForMissionActive());
     // Each return to the lobby (a level ends in it) replays what the missions gained meanwhile.
     StartRoutine(RestartLater());
@@ -180,11 +182,19 @@ engine::Routine DailyMissionLobby::DisplayCompleteMissions() {
 engine::Routine DailyMissionLobby::CheckForMissionActive() {
     co_await engine::RealSeconds(CHECK_DELAY);
     StartRoutine(CountDown());
+    ShowLockLook();
+}
+
+void DailyMissionLobby::ShowLockLook() {
     const bool open = IsUnlock();
     if (auto* label = unlockText.Get())
         label->SetText(Word("level", "Level") + " 24\n" + Word("unlock", "Unlock"));
     Show(unlockText, !open);
     Show(missionRealText, open);
+    // The button's picture promises missions to tick off: while they are locked only the level that
+    // opens them shows, on the greyed button.
+    if (auto* icon = GetObject().Child("Icon"))
+        icon->SetActive(open);
     auto* levels = LevelDataController::Instance();
     const bool early = !levels || levels->GetCurrentTotalPassedLevel() < missions::SCREENS_FROM_PASSED;
     if (auto* effect = GetObject().GetComponent<ButtonEffect>())

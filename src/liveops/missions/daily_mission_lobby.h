@@ -55,6 +55,8 @@ private:
     void RestartToast();
     engine::Routine RestartLater();
     void ShowDot(bool shown);
+    // The locked or open look: the level that opens the missions, or their label and picture.
+    void ShowLockLook();
     engine::RoutineId displayCoroutine_;
     bool toastRunning_ = false;
     bool subscribed_ = false;

@@ -109,6 +109,7 @@ void PlayState::Start() {
     }
     started_ = true;
     timeStamp_ = engine::Engine::Get().time().time - 1;
+    refreshDue_ = true;
 }
 
 void PlayState::Handle(const Message& message) {
@@ -158,10 +159,11 @@ void PlayState::HudStart() {
     isPause = false;
     // The first frame refreshes.
     timeStamp_ = engine::Engine::Get().time().time - 1;
+    refreshDue_ = true;
 }
 
 void PlayState::Update() {
-    if (engine::Engine::Get().time().time - timeStamp_ > 1)
+    if (refreshDue_ || engine::Engine::Get().time().time - timeStamp_ > 1)
         Refresh();
 }
 
@@ -170,6 +172,7 @@ void PlayState::Refresh() {
     auto* game = GameController::Instance();
     if (!game || !game->currentLevel)
         return;
+    refreshDue_ = false;
     const float remain = game->RemainTime();
     if (auto* label = timeCountDown.Get())
         label->SetText(FormatRemainTime(remain));

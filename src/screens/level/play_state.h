@@ -99,6 +99,9 @@ private:
     void PlaySound(const std::string& clip) const;
     double timeStamp_ = 0;
     bool started_ = false;
+    // The first frame after a start refreshes even at time scale 0 (a tutorial's greeting holds the
+    // level still): the clock and the goal show from the start, not the template's zeros.
+    bool refreshDue_ = false;
 };
 
 // One in-level boost button: its count, and its tap (use one, or open the purchase popup).

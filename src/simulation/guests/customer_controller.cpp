@@ -201,6 +201,17 @@ void CustomerController::SpawnProductById(int productId) {
     prop->SetPosition(ClockPosition() - kRequestBelowClock);
 }
 
+void CustomerController::Nudge() {
+    engine::Object* figure = SpineTransform();
+    if (!figure || nudge_.IsAlive())
+        return;
+    // Up and back: the tween ends on the scale it started from.
+    const glm::vec3 base = figure->transform.localScale;
+    nudge_ = engine::TweenScale(*figure, base * NUDGE_SCALE, NUDGE_SECONDS)
+                 .Ease(engine::Ease::EaseOut)
+                 .Loop(2, true);
+}
+
 void CustomerController::DisposeRequestProp() {
     if (engine::Object* prop = propObject_.Get())
         Links().DisposeProduct(*prop);

@@ -6,6 +6,7 @@
 // the level it was spawned in, so a guest cut short by the level's end counts nowhere.
 #include "engine/anim/animator.h"
 #include "engine/nav/navigation.h"
+#include "engine/tween/tween.h"
 #include "foundation/bus/message.h"
 #include "foundation/tables/level_data.h"
 #include "simulation/characters/character_base.h"
@@ -131,6 +132,9 @@ public:
     void StandUp(bool up);
     // The request prop of `id` over the head, unless one is shown.
     void SpawnProductById(int id);
+    // A short hop of the figure, to catch the eye (a tap that needed this guest first); one at a time.
+    void Nudge();
+    static constexpr float NUDGE_SCALE = 1.15f, NUDGE_SECONDS = 0.12f;
     void UpdateHappyStatus(bool status);
     // Makes `f` this guest's companion and removes the companion's own guest component.
     void AssignFollower(FollowerController& f);
@@ -183,6 +187,7 @@ private:
 
     engine::Ref<engine::Object> spine_;      // the figure
     engine::Ref<engine::Object> propObject_; // the request prop's object (activeProp's, or a plain one)
+    engine::Tween nudge_;                    // the hop under way, if any
     bool happyShown_ = false;                // the happy icon is up (or on its way up)
     bool waitCutByLevelEnd_ = false;         // the level ended while this wait ran
     bool reportedGone_ = false;

@@ -578,6 +578,15 @@ void CustomerFactory::SetRoomFocusEffect(bool visibility, bool isShow1Customer) 
             room->ShowFocusEffect((isShow1Customer || room->IsDoubleTable()) && visibility);
 }
 
+void CustomerFactory::NudgeCheckIn() {
+    CustomerController* head = waitingCustomers.empty() ? nullptr : waitingCustomers.front().Get();
+    if (!head || head->state != CustomerState::PreCheckIn || !Holds(queueCustomers, head))
+        return;
+    if (clerkCharacter)
+        PlayFloorSound(clerkCharacter->errorHandClip);
+    head->Nudge();
+}
+
 void CustomerFactory::Update() {
     if (isRoomEffectActive && Now() - timeStamp > ROOM_FOCUS_SECONDS)
         SetRoomFocusEffect(false, true);

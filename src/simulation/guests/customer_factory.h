@@ -114,6 +114,10 @@ public:
     int GetQueueIndex(const CustomerController& c) const;
     void OnSelectCheckInLine();
     void SetRoomFocusEffect(bool visibility, bool isShow1Customer);
+    // A free room tapped that can't take the guest waiting at the desk (not chosen, or chosen more than
+    // ROOM_FOCUS_SECONDS ago, or a pair for a single room): the clerk's "no" sounds and that guest
+    // hops, so the player sees whom to tap first. Nothing when nobody waits to check in.
+    void NudgeCheckIn();
     void OnSelectCheckOutLine();
     OPERATIONS(OnSelectCheckInLine, OnSelectCheckOutLine)
     engine::Routine CheckCompleteOrders();

@@ -201,8 +201,11 @@ void RestRoom::OnSelectRoom() {
     case RoomState::Idle: {
         auto* desk = CustomerFactory::Instance();
         CustomerController* guest = desk ? desk->ActiveCustomer() : nullptr;
-        if (!guest || (guest->customerData.follow == 1 && !isDoubleTable))
+        if (!guest || (guest->customerData.follow == 1 && !isDoubleTable)) {
+            if (desk)
+                desk->NudgeCheckIn();
             return;
+        }
         StartRoutine(CustomerTakeRoom(&guest->GetObject()));
         SetActive(bookedSign, true);
         break;
