@@ -16,8 +16,10 @@
 namespace playtest {
 namespace {
 
-// Real seconds without a new report after which the game counts as gone.
+// Real seconds without a new report after which the game counts as gone. A game starting up (a
+// sanitized build on a busy machine) may take longer to write its first one.
 constexpr double kSilentSeconds = 20;
+constexpr double kFirstReportSeconds = 120;
 
 // A seat at a game in a window: the look is the state file as last written; a tap is a click.
 class WindowSeat : public Seat {
@@ -57,7 +59,8 @@ public:
 
     bool Over() override {
         Look();
-        return platform::MonotonicSeconds() - lastChange_ > kSilentSeconds;
+        const double silence = lastText_.empty() ? kFirstReportSeconds : kSilentSeconds;
+        return platform::MonotonicSeconds() - lastChange_ > silence;
     }
 
 private:
