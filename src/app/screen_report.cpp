@@ -31,42 +31,20 @@ engine::Json FieldOr(std::string_view field, engine::Json fallback) {
     return fallback;
 }
 
-engine::Json Pictures(Game& game) {
+engine::Json PicturesJson(Game& game) {
     auto out = engine::Json::array();
-    auto& engine = game.engine();
-    const glm::ivec2 screen(game.ui().ScreenSize());
-    auto add = [&](const std::string& sprite, glm::vec2 at, const engine::Object& object, bool hud) {
-        engine::Json p = {
-            {"sprite", sprite}, {"x", Rounded(at.x)}, {"y", Rounded(at.y)}, {"path", object.Path()}};
-        if (hud)
+    for (auto& picture : ScreenPictures(game)) {
+        engine::Json p = {{"sprite", picture.sprite},
+                          {"x", Rounded(picture.at.x)},
+                          {"y", Rounded(picture.at.y)},
+                          {"path", picture.path}};
+        if (picture.hud)
             p["hud"] = true;
+        if (picture.ring) {
+            p["fill"] = picture.fill;
+            p["color"] = {picture.color.r, picture.color.g, picture.color.b, picture.color.a};
+        }
         out.push_back(std::move(p));
-    };
-    if (auto* camera = engine::Camera::Main()) {
-        for (auto* r : engine.FindObjectsOfType<engine::SpriteRenderer>()) {
-            if (!r->IsActiveAndEnabled() || r->sprite.empty() || r->color.a <= 0)
-                continue;
-            add(r->sprite, camera->WorldToScreenPoint(glm::vec2(r->GetObject().Position()), screen),
-                r->GetObject(), false);
-            if (auto* ring = dynamic_cast<engine::RadialFillRenderer*>(r)) {
-                out.back()["fill"] = ring->fillAmount;
-                out.back()["color"] = {r->color.r, r->color.g, r->color.b, r->color.a};
-            }
-        }
-        for (auto* r : engine.FindObjectsOfType<engine::SkeletonRenderer>()) {
-            auto* look = r->GetComponent<engine::SkeletonAnimation>();
-            if (!r->IsActiveAndEnabled() || !look || r->color.a <= 0)
-                continue;
-            add("figure:" + look->skin,
-                camera->WorldToScreenPoint(glm::vec2(r->GetObject().Position()), screen), r->GetObject(),
-                false);
-        }
-    }
-    for (auto* image : engine.FindObjectsOfType<engine::ui::Image>()) {
-        if (!image->IsActiveAndEnabled() || image->sprite.empty() || image->color.a <= 0)
-            continue;
-        if (auto* rect = image->GetComponent<engine::ui::RectTransform>())
-            add(image->sprite, rect->ScreenRect().Center(), image->GetObject(), true);
     }
     return out;
 }
@@ -99,6 +77,43 @@ void AddLooks(const engine::Object& object, engine::Json& tap) {
 
 } // namespace
 
+std::vector<ScreenPicture> ScreenPictures(Game& game) {
+    std::vector<ScreenPicture> out;
+    auto& engine = game.engine();
+    const glm::ivec2 screen(game.ui().ScreenSize());
+    auto add = [&](const std::string& sprite, glm::vec2 at, const engine::Object& object, bool hud) {
+        out.push_back({sprite, {float(Rounded(at.x)), float(Rounded(at.y))}, object.Path(), hud});
+    };
+    if (auto* camera = engine::Camera::Main()) {
+        for (auto* r : engine.FindObjectsOfType<engine::SpriteRenderer>()) {
+            if (!r->IsActiveAndEnabled() || r->sprite.empty() || r->color.a <= 0)
+                continue;
+            add(r->sprite, camera->WorldToScreenPoint(glm::vec2(r->GetObject().Position()), screen),
+                r->GetObject(), false);
+            if (auto* ring = dynamic_cast<engine::RadialFillRenderer*>(r)) {
+                out.back().ring = true;
+                out.back().fill = ring->fillAmount;
+                out.back().color = {r->color.r, r->color.g, r->color.b, r->color.a};
+            }
+        }
+        for (auto* r : engine.FindObjectsOfType<engine::SkeletonRenderer>()) {
+            auto* look = r->GetComponent<engine::SkeletonAnimation>();
+            if (!r->IsActiveAndEnabled() || !look || r->color.a <= 0)
+                continue;
+            add("figure:" + look->skin,
+                camera->WorldToScreenPoint(glm::vec2(r->GetObject().Position()), screen), r->GetObject(),
+                false);
+        }
+    }
+    for (auto* image : engine.FindObjectsOfType<engine::ui::Image>()) {
+        if (!image->IsActiveAndEnabled() || image->sprite.empty() || image->color.a <= 0)
+            continue;
+        if (auto* rect = image->GetComponent<engine::ui::RectTransform>())
+            add(image->sprite, rect->ScreenRect().Center(), image->GetObject(), true);
+    }
+    return out;
+}
+
 std::vector<std::string> OpenScreens(Game& game) {
     std::vector<std::string> out;
     for (auto* machine : game.engine().FindObjectsOfType<engine::ui::StateMachine>()) {
@@ -114,7 +129,7 @@ std::vector<std::string> OpenScreens(Game& game) {
     return out;
 }
 
-engine::Json ScreenReport(Game& game, bool withEvents) {
+engine::Json ScreenReport(Game& game, bool withEvents, bool withPictures) {
     auto& engine = game.engine();
     engine::Json state = engine::Json::object();
     state["scene"] = engine.activeScene() ? engine.activeScene()->name() : std::string();
@@ -135,7 +150,8 @@ engine::Json ScreenReport(Game& game, bool withEvents) {
         taps.push_back(std::move(tap));
     }
     state["texts"] = game.ui().VisibleTexts();
-    state["pictures"] = Pictures(game);
+    if (withPictures)
+        state["pictures"] = PicturesJson(game);
     state["record"] = FieldOr(board::record, engine::Json::object());
     state["level"] = FieldOr(board::level, engine::Json::object());
     if (withEvents)

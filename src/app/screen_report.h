@@ -5,12 +5,29 @@
 #include "engine/core/json.h"
 
 #include <filesystem>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
 
 namespace app {
 
 class Game;
+
+// A picture drawn now: its sprite, its centre on the screen (to a tenth of a pixel, as the report
+// gives it), and the object that draws it.
+struct ScreenPicture {
+    std::string sprite;
+    glm::vec2 at{0, 0};
+    std::string path;
+    bool hud = false;            // drawn on a canvas rather than in the world
+    bool ring = false;           // a clock's ring, with its fill and colour
+    float fill = -1;             // a clock's ring: the part of a turn shown; -1 for any other picture
+    glm::vec4 color{1, 1, 1, 1}; // a clock's ring: its tint
+};
+
+// The report's `pictures`, as they are, for a reader in this process that would only read them back
+// out of JSON.
+std::vector<ScreenPicture> ScreenPictures(Game& game);
 
 // The names of the entered states of the shown state machines (an empty state counting as none),
 // then the class names of the open popups.
@@ -21,7 +38,8 @@ std::vector<std::string> OpenScreens(Game& game);
 // `x`, `y` on the screen, the drawing object's `path`, `hud` for a canvas picture, and for a clock's
 // ring its `fill` and `color`), `record`, `level`, `events`, `notifications`. Without `withEvents` it
 // leaves out `events`, analytics so far, which only grow over a run: what plays by sight reads none.
-engine::Json ScreenReport(Game& game, bool withEvents = true);
+// Without `withPictures` it leaves out `pictures`, for a reader that takes them from ScreenPictures.
+engine::Json ScreenReport(Game& game, bool withEvents = true, bool withPictures = true);
 
 // Writes the report to `file` through a temporary file and a rename, so a reader never sees half of it.
 void WriteScreenReport(Game& game, const std::filesystem::path& file);

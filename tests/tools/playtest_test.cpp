@@ -1,5 +1,7 @@
 // The parts of playtest that decide whether a script's checks hold.
+#include "app/screen_report.h"
 #include "app/state_board.h"
+#include "engine/render/radial_fill_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -15,11 +17,13 @@
 #include "playtest/navigator.h"
 #include "playtest/options.h"
 #include "playtest/script.h"
+#include "playtest/seat.h"
 #include "tutorial/tutorial_pointer.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -203,10 +207,10 @@ TEST(PlaytestCampaign, ReadsTheUpgradeRowsMarkedAndSelectedFromTheirPictures) {
           {{"sprite", "ui/list_row"}, {"path", list + "CakeStand/Selection"}},
           // The lobby's own upgrade button wears the same arrow.
           {{"sprite", "icons/upgrade"}, {"path", "Screens/LobbyState/BottomBar/UpgradeButton/Icon"}}}}};
-    EXPECT_EQ(MarkedRows(look), (std::set<std::string>{list + "Oven", list + "CakeStand"}));
-    EXPECT_EQ(SelectedRow(look), list + "CakeStand");
-    EXPECT_TRUE(MarkedRows(Json::object()).empty());
-    EXPECT_EQ(SelectedRow(Json::object()), std::nullopt);
+    EXPECT_EQ(MarkedRows(PicturesIn(look)), (std::set<std::string>{list + "Oven", list + "CakeStand"}));
+    EXPECT_EQ(SelectedRow(PicturesIn(look)), list + "CakeStand");
+    EXPECT_TRUE(MarkedRows(PicturesIn(Json::object())).empty());
+    EXPECT_EQ(SelectedRow(PicturesIn(Json::object())), std::nullopt);
 }
 
 // A headless game, started, in a fresh folder.
@@ -547,6 +551,57 @@ TEST(PlaytestRun, ARequestInFlightHoldsTheNextFrameForTwoSecondsAtMost) {
     EXPECT_GE(held, kRequestHoldSeconds);
     EXPECT_LT(held, kRequestHoldSeconds + 1);
     EXPECT_LT(timeFrame(), 0.5) << "a request that never ends holds one frame, not every one";
+    run.Quit();
+    EXPECT_EQ(errors.Unexpected(), 0);
+}
+
+// The bot reads the pictures as they are in a headless run, and from the report's JSON in a window:
+// both must show it the same floor, to the report's tenth of a pixel, clocks' rings and all.
+TEST(PlaytestSeat, AHeadlessSeatSeesThePicturesThatTheReportWrites) {
+    TemporaryFolder folder;
+    app::GameOptions options;
+    options.headless = true;
+    options.assetsDir = BRELLOW_ASSETS_DIR;
+    options.dataDir = folder.path();
+    options.clock = 0;
+    ErrorTally errors;
+    HeadlessRun run(options, errors);
+    ASSERT_TRUE(run.Start().ok());
+    HeadlessSeat seat(run);
+    seat.Pass(1);
+    auto& engine = run.game().engine();
+    ASSERT_NE(engine.activeScene(), nullptr);
+    auto* ring = engine.activeScene()->CreateRoot("Clock")->AddComponent<engine::RadialFillRenderer>();
+    ring->sprite = "ui/clock_ring";
+    ring->fillAmount = 0.37f;
+    ring->color = {0.9f, 0.4f, 0.1f, 1};
+    ring->GetObject().transform.localPosition = {0.123f, -0.456f, 0};
+    seat.Pass(0.1);
+
+    const auto seen = seat.Pictures();
+    const auto written = PicturesIn(app::ScreenReport(run.game()));
+    ASSERT_EQ(seen.size(), written.size());
+    bool sawTheRing = false;
+    for (size_t i = 0; i < seen.size(); ++i) {
+        const auto &a = seen[i], &b = written[i];
+        EXPECT_EQ(a.sprite, b.sprite) << i;
+        EXPECT_EQ(a.path, b.path) << i;
+        EXPECT_EQ(a.at, b.at) << a.path;
+        EXPECT_EQ(a.hud, b.hud) << a.path;
+        EXPECT_EQ(a.ring, b.ring) << a.path;
+        EXPECT_EQ(a.fill, b.fill) << a.path;
+        EXPECT_EQ(a.color, b.color) << a.path;
+        if (a.path == "Clock") {
+            sawTheRing = true;
+            EXPECT_TRUE(a.ring);
+            EXPECT_FLOAT_EQ(a.fill, 0.37f);
+            // Positions come to a tenth of a pixel, as the report writes them.
+            EXPECT_FLOAT_EQ(a.at.x * 10, std::round(a.at.x * 10)) << a.at.x;
+        }
+    }
+    EXPECT_TRUE(sawTheRing) << "the clock's ring should be among the pictures";
+    EXPECT_GT(std::count_if(seen.begin(), seen.end(), [](auto& p) { return p.hud; }), 0)
+        << "the screen's own pictures should be there too";
     run.Quit();
     EXPECT_EQ(errors.Unexpected(), 0);
 }

@@ -553,7 +553,7 @@ bool ScreenView::AssistantBusy() const {
     return std::any_of(pictures.begin(), pictures.end(), [](auto& p) { return p.sprite == kTaskBadge; });
 }
 
-ScreenView ReadScreen(const engine::Json& look) {
+ScreenView ReadScreen(const engine::Json& look, std::vector<Picture> pictures) {
     ScreenView view;
     for (auto& t : look.value("taps", engine::Json::array())) {
         engine::ui::Tappable tap;
@@ -562,18 +562,7 @@ ScreenView ReadScreen(const engine::Json& look) {
         tap.size = {t.value("w", 0.0f), t.value("h", 0.0f)};
         view.taps.push_back(std::move(tap));
     }
-    for (auto& p : look.value("pictures", engine::Json::array())) {
-        Picture picture;
-        picture.sprite = p.value("sprite", "");
-        picture.at = {p.value("x", 0.0f), p.value("y", 0.0f)};
-        picture.path = p.value("path", "");
-        picture.hud = p.value("hud", false);
-        picture.fill = p.value("fill", -1.0f);
-        if (auto c = p.find("color"); c != p.end() && c->is_array() && c->size() == 4)
-            picture.color = {(*c)[0].get<float>(), (*c)[1].get<float>(), (*c)[2].get<float>(),
-                             (*c)[3].get<float>()};
-        view.pictures.push_back(std::move(picture));
-    }
+    view.pictures = std::move(pictures);
     return view;
 }
 
@@ -686,7 +675,7 @@ std::optional<std::string> PlayLevel(Seat& seat, const std::function<void(const 
             }
         } else if (now.value("timeScale", 1.0) > 0) {
             // While the floor stands still (a miss's screens) there is nothing on it to do.
-            const ScreenView view = ReadScreen(now);
+            const ScreenView view = ReadScreen(now, seat.Pictures());
             if (auto tap = bot.Next(view, at))
                 if (auto* t = view.Tap(*tap))
                     seat.Tap(t->center);

@@ -32,16 +32,6 @@ private:
     uint64_t state_;
 };
 
-// A picture drawn now: its sprite, its centre on the screen, and the object that draws it.
-struct Picture {
-    std::string sprite;
-    glm::vec2 at{0, 0};
-    std::string path;
-    bool hud = false;            // drawn on a canvas rather than in the world
-    float fill = -1;             // a clock's ring: the part of a turn shown; -1 for any other picture
-    glm::vec4 color{1, 1, 1, 1}; // its tint
-};
-
 // What the screen shows now.
 struct ScreenView {
     std::vector<engine::ui::Tappable> taps;
@@ -64,8 +54,8 @@ struct ScreenView {
     bool AssistantBusy() const;
 };
 
-// The view in a look at the screen (app::ScreenReport).
-ScreenView ReadScreen(const engine::Json& look);
+// The view in a look at the screen (app::ScreenReport) and the pictures drawn with it.
+ScreenView ReadScreen(const engine::Json& look, std::vector<Picture> pictures);
 
 // Plays the next level: from the title or an idle lobby it taps Play, then the level start panel's
 // Play; on the floor it plays until the level's end, declines a second chance, and stops on the

@@ -270,9 +270,9 @@ private:
             }
         std::set<std::string> tried;
         for (int n = 0; n < kMostRows && Showing(seat_.Look(), "UpgradePanelState"); ++n) {
-            const auto marked = MarkedRows(seat_.Look());
+            const auto marked = MarkedRows(seat_.Pictures());
             std::string row;
-            if (auto selected = SelectedRow(seat_.Look());
+            if (auto selected = SelectedRow(seat_.Pictures());
                 selected && marked.contains(*selected) && !tried.contains(*selected)) {
                 row = *selected;
             } else {
@@ -315,7 +315,7 @@ private:
         // Rows still marked are owed: unpaid, or still on their way (the screen hands a delivered
         // level over when it shows its row).
         if (Showing(seat_.Look(), "UpgradePanelState"))
-            owed_ = !MarkedRows(seat_.Look()).empty();
+            owed_ = !MarkedRows(seat_.Pictures()).empty();
         if (auto* close = FindButton(seat_.Look(), kUpgradeClose))
             TapAt(seat_, *close);
         seat_.Pass(kAnswerSeconds);
@@ -441,23 +441,23 @@ double LongestCountdown(const engine::Json& texts) {
 }
 
 namespace {
-bool OnUpgradeScreen(const engine::Json& picture) {
-    return picture.value("path", "").find("/UpgradePanelState/") != std::string::npos;
+bool OnUpgradeScreen(const Picture& picture) {
+    return picture.path.find("/UpgradePanelState/") != std::string::npos;
 }
 } // namespace
 
-std::set<std::string> MarkedRows(const engine::Json& look) {
+std::set<std::string> MarkedRows(const std::vector<Picture>& pictures) {
     std::set<std::string> rows;
-    for (auto& p : look.value("pictures", engine::Json::array()))
-        if (p.value("sprite", "") == kRecommendBadge && OnUpgradeScreen(p))
-            rows.insert(RowOf(p.value("path", "")));
+    for (auto& p : pictures)
+        if (p.sprite == kRecommendBadge && OnUpgradeScreen(p))
+            rows.insert(RowOf(p.path));
     return rows;
 }
 
-std::optional<std::string> SelectedRow(const engine::Json& look) {
-    for (auto& p : look.value("pictures", engine::Json::array()))
-        if (OnUpgradeScreen(p) && p.value("path", "").ends_with("/Selection"))
-            return RowOf(p.value("path", ""));
+std::optional<std::string> SelectedRow(const std::vector<Picture>& pictures) {
+    for (auto& p : pictures)
+        if (OnUpgradeScreen(p) && p.path.ends_with("/Selection"))
+            return RowOf(p.path);
     return std::nullopt;
 }
 

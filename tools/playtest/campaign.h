@@ -24,9 +24,9 @@ engine::Json PlayCampaign(Seat& seat, int levels);
 
 // The rows of the upgrade list that wear the recommendation badge as the screen draws them (beside the
 // row's button, not on it), by the row's path.
-std::set<std::string> MarkedRows(const engine::Json& look);
+std::set<std::string> MarkedRows(const std::vector<Picture>& pictures);
 // The row of the upgrade list drawn with the selection's frame.
-std::optional<std::string> SelectedRow(const engine::Json& look);
+std::optional<std::string> SelectedRow(const std::vector<Picture>& pictures);
 
 // The longest countdown among `texts` ("1:05", "12:00:30", "2h 5m", "3d 4h"), in seconds; 0 for none.
 double LongestCountdown(const engine::Json& texts);

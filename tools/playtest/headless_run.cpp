@@ -219,9 +219,8 @@ bool HeadlessRun::Showing(const std::string& name) const {
 }
 
 engine::Json HeadlessRun::State() const {
-    engine::Json state = app::ScreenReport(*game_);
     // The bot's view of the floor stays out of the script's state.
-    state.erase("pictures");
+    engine::Json state = app::ScreenReport(*game_, true, false);
     state["prefs"] = engine::Json::parse(game_->preferences().ToJson().dump());
     auto* links = dynamic_cast<platform::RecordingLinks*>(&game_->links());
     state["links"] = links ? links->opened() : std::vector<std::string>();

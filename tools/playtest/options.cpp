@@ -5,6 +5,7 @@
 #include "platform/files.h"
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace playtest {
 
@@ -39,8 +40,25 @@ void AddCommonOptions(CLI::App& command, CommonOptions& o) {
                        "lobby and the level screens (development)");
 }
 
+namespace {
+
+// Where a run's own folder goes: TMPDIR when set, else the memory-backed /dev/shm where there is one.
+// A run saves often, and each save waits for the disk to sync it; in memory that wait is nothing, so
+// a long run isn't held up by a disk busy with other work. The files are gone with the run anyway.
+std::filesystem::path ScratchParent() {
+    if (const char* chosen = std::getenv("TMPDIR"); chosen && *chosen)
+        return chosen;
+    const std::filesystem::path shm = "/dev/shm";
+    std::error_code ec;
+    if (std::filesystem::is_directory(shm, ec) && ::access(shm.c_str(), W_OK | X_OK) == 0)
+        return shm;
+    return std::filesystem::temp_directory_path(ec);
+}
+
+} // namespace
+
 TemporaryFolder::TemporaryFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "playtest-XXXXXX").string();
+    std::string pattern = (ScratchParent() / "playtest-XXXXXX").string();
     if (mkdtemp(pattern.data()))
         path_ = pattern;
 }

@@ -5,10 +5,39 @@
 
 namespace playtest {
 
+std::vector<Picture> PicturesIn(const engine::Json& look) {
+    std::vector<Picture> out;
+    for (auto& p : look.value("pictures", engine::Json::array())) {
+        Picture picture;
+        picture.sprite = p.value("sprite", "");
+        picture.at = {p.value("x", 0.0f), p.value("y", 0.0f)};
+        picture.path = p.value("path", "");
+        picture.hud = p.value("hud", false);
+        picture.fill = p.value("fill", -1.0f);
+        picture.ring = p.contains("fill");
+        if (auto c = p.find("color"); c != p.end() && c->is_array() && c->size() == 4)
+            picture.color = {(*c)[0].get<float>(), (*c)[1].get<float>(), (*c)[2].get<float>(),
+                             (*c)[3].get<float>()};
+        out.push_back(std::move(picture));
+    }
+    return out;
+}
+
 const engine::Json& HeadlessSeat::Look() {
     if (!look_)
-        look_ = app::ScreenReport(run_.game(), false);
+        look_ = app::ScreenReport(run_.game(), false, false);
     return *look_;
+}
+
+std::vector<Picture> HeadlessSeat::Pictures() {
+    if (!pictures_)
+        pictures_ = app::ScreenPictures(run_.game());
+    return *pictures_;
+}
+
+void HeadlessSeat::Forget() {
+    look_.reset();
+    pictures_.reset();
 }
 
 double HeadlessSeat::Now() {
@@ -16,23 +45,23 @@ double HeadlessSeat::Now() {
 }
 
 void HeadlessSeat::Tap(glm::vec2 at) {
-    look_.reset();
+    Forget();
     run_.Tap(at);
 }
 
 void HeadlessSeat::Drag(glm::vec2 from, glm::vec2 to) {
-    look_.reset();
+    Forget();
     run_.Drag(from, to);
 }
 
 void HeadlessSeat::Pass(double seconds) {
-    look_.reset();
+    Forget();
     for (long i = run_.FramesIn(seconds); i > 0 && !run_.quit(); --i)
         run_.Frame();
 }
 
 bool HeadlessSeat::Background(double seconds) {
-    look_.reset();
+    Forget();
     run_.Background(seconds);
     run_.Frame();
     return true;

@@ -2,6 +2,7 @@
 // The game as whoever drives it sits before it: a look at the screen and the published state, taps,
 // time going by, and leaving and coming back. The bot, the way to the lobby and the campaign play
 // through a seat, so that they drive a headless run and a real window alike.
+#include "app/screen_report.h"
 #include "engine/core/json.h"
 #include "playtest/headless_run.h"
 
@@ -9,8 +10,15 @@
 #include <glm/glm.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace playtest {
+
+// A picture drawn now: its sprite, its centre on the screen, and the object that draws it.
+using Picture = app::ScreenPicture;
+
+// The `pictures` of a look at the screen.
+std::vector<Picture> PicturesIn(const engine::Json& look);
 
 class Seat {
 public:
@@ -19,6 +27,8 @@ public:
     virtual ~Seat() = default;
     // What the screen shows and the published state now (app::ScreenReport, without analytics).
     virtual const engine::Json& Look() = 0;
+    // The pictures drawn now; the look's own by default.
+    virtual std::vector<Picture> Pictures() { return PicturesIn(Look()); }
     virtual void Tap(glm::vec2 at) = 0;
     // A swipe from `from` to `to`, as a finger moves in a fifth of a second.
     virtual void Drag(glm::vec2 from, glm::vec2 to) = 0;
@@ -38,11 +48,13 @@ private:
     uint64_t seed_;
 };
 
-// A seat at a headless run: a look is taken afresh after anything that runs the game.
+// A seat at a headless run: a look is taken afresh after anything that runs the game. Its look leaves
+// the pictures out: they are read as they are, only when asked for.
 class HeadlessSeat : public Seat {
 public:
     explicit HeadlessSeat(HeadlessRun& run) : Seat(run.seed()), run_(run) {}
     const engine::Json& Look() override;
+    std::vector<Picture> Pictures() override;
     void Tap(glm::vec2 at) override;
     void Drag(glm::vec2 from, glm::vec2 to) override;
     void Pass(double seconds) override;
@@ -52,11 +64,12 @@ public:
     double Now() override;
     HeadlessRun& run() { return run_; }
     // Takes the next look afresh: the run went on without the seat.
-    void Forget() { look_.reset(); }
+    void Forget();
 
 private:
     HeadlessRun& run_;
     std::optional<engine::Json> look_;
+    std::optional<std::vector<Picture>> pictures_;
 };
 
 } // namespace playtest

@@ -41,7 +41,8 @@ UiRect RectTransform::ScreenRect() const {
 bool GroupsAllowInteraction(const Object& object) {
     for (const Object* o = &object; o; o = o->parent())
         for (auto& c : o->components())
-            if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->enabled() && !g->interactable)
+            if (c->Type().IsA(CanvasGroup::StaticType()) && c->enabled() &&
+                !static_cast<const CanvasGroup&>(*c).interactable)
                 return false;
     return true;
 }

@@ -58,11 +58,18 @@ T* EnabledComponent(const Object& o) {
     return c && c->enabled() ? c : nullptr;
 }
 
+// `c` as a T, by its registered type: quicker than a dynamic_cast, which a layout pass would ask of
+// every component of every node.
+template <class T>
+T* ComponentAs(Component* c) {
+    return c->Type().IsA(T::StaticType()) ? static_cast<T*>(c) : nullptr;
+}
+
 // Calls `f` with each enabled T on the object.
 template <class T, class F>
 void EachEnabled(const Object& o, F&& f) {
     for (auto& c : o.components())
-        if (auto* t = dynamic_cast<T*>(c.get()); t && t->enabled())
+        if (auto* t = ComponentAs<T>(c.get()); t && t->enabled())
             f(*t);
 }
 
@@ -84,7 +91,7 @@ template <class Pred>
 PointerEvents* FindHandler(Object* hit, Pred pred) {
     for (Object* o = hit; o; o = o->parent())
         for (auto& c : o->components())
-            if (auto* pe = dynamic_cast<PointerEvents*>(c.get()); pe && pe->enabled() && pred(*pe))
+            if (auto* pe = ComponentAs<PointerEvents>(c.get()); pe && pe->enabled() && pred(*pe))
                 return pe;
     return nullptr;
 }
