@@ -176,6 +176,7 @@ std::map<int, BotResult> Play(const Plan& plan, const Hotel& hotel, const fs::pa
             job.limitTime = file.at("limitTime").get<int>();
             if (!bare)
                 job.items = RecommendedLevels(plan.upgrades, level.level);
+            job.hotelLevels = HotelLevelsBefore(sandbox.tables(), plan.hotel);
             job.seed = plan.seed + uint64_t(player);
             batch.push_back(job);
         }
@@ -256,6 +257,7 @@ int Run(int argc, char** argv) {
             job.hotel = plan.hotel;
             job.level = recordLevel;
             job.items = RecommendedLevels(plan.upgrades, recordLevel);
+            job.hotelLevels = HotelLevelsBefore(data, plan.hotel);
             WriteText(fs::path(recordDir.empty() ? "." : recordDir) / "data.dat", RecordFor(job));
             return 0;
         }
