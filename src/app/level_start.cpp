@@ -25,6 +25,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <vector>
 
 namespace app {
 
@@ -89,19 +91,19 @@ engine::Async<> DevelopmentLevelStart::Run() {
     levels->currentLevel = record;
     if (asReached)
         if (auto* hotels = brellow::HotelDataController::Instance()) {
-            auto& data = brellow::DataController::Instance()->gameData();
-            if (int(data.levelsDoneByHotel.size()) < hotel)
-                data.levelsDoneByHotel.resize(size_t(hotel), 0);
-            data.levelsDoneByHotel[size_t(hotel - 1)] = level - 1;
-            // Its free second chance, the first one ever offered, is spent: a level is held to a
-            // player who has nothing more than the level's own time and guests.
-            auto& seen = data.tutorialsData;
-            if (std::find(seen.begin(), seen.end(), brellow::SecondChanceState::FREE_TUTORIAL) == seen.end())
-                seen.push_back(brellow::SecondChanceState::FREE_TUTORIAL);
+            // The player who comes to this level: the hotels before this one finished (past their
+            // first levels, the energy bar is theirs), this one's earlier levels done, its free second
+            // chance, the first one ever offered, spent (a level is held to a player who has nothing
+            // more than the level's own time and guests) and the items at the levels recommended so far.
+            std::vector<int> hotelLevels;
+            for (int h = 1; h < hotel; ++h)
+                hotelLevels.push_back(levels->GetTotalHotelLevels(h));
+            std::map<int, int> items;
             for (auto* item : hotels->GetAllItem())
-                if (auto* state = item->hotelId == hotel ? data.GetItem(item->id) : nullptr)
-                    state->level =
-                        std::max(state->level, hotels->GetItemRecommendLevel(item->id, hotel, level));
+                if (item->hotelId == hotel)
+                    items[item->id] = hotels->GetItemRecommendLevel(item->id, hotel, level);
+            brellow::DataController::Instance()->gameData().ReachLevel(
+                hotel, level, hotelLevels, items, brellow::SecondChanceState::FREE_TUTORIAL);
         }
     if (!engine.LoadScene(sceneName)) {
         phase = LevelStartPhase::Failed;

@@ -22,8 +22,8 @@ class DevelopmentLevelStart : public engine::Component {
 public:
     std::string sceneName = "Hotel_1"; // "Hotel_" and the hotel id
     int level = 1;
-    // Before the level starts, the record becomes one that reached it: the hotel's levels before it
-    // done, and its items at the levels recommended up to it.
+    // Before the level starts, the record becomes one that reached it: the hotels before this one
+    // finished, this one's levels before it done, and its items at the levels recommended up to it.
     bool asReached = false;
 
     LevelStartPhase phase = LevelStartPhase::Loading;

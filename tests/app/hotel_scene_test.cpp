@@ -11,6 +11,7 @@
 #include "foundation/tables/hotel_data_controller.h"
 #include "screens/level/second_chance_state.h"
 #include "screens/lobby/select_hotel_state.h"
+#include "simulation/energy/energy_buff_controller.h"
 #include "simulation/floor/sprite_level_controller.h"
 #include "simulation/level/game_controller.h"
 #include "simulation/rooms/rest_room.h"
@@ -259,6 +260,17 @@ TEST(HotelScene, ALevelAsReachedHasTheRecommendedItemsAndNoFreeSecondChance) {
     ASSERT_TRUE(coffee);
     EXPECT_EQ(coffee->level, 2);
     EXPECT_EQ(record.levelsDoneByHotel.at(0), 4);
+}
+
+// In a later hotel the player who comes to a level has finished the hotels before: its record says
+// so, and the level has the energy bar a player past the first levels has, even in its first level.
+TEST(HotelScene, ALevelOfALaterHotelAsReachedFollowsTheHotelsBeforeFinished) {
+    Floor floor(1, "Hotel_2", true);
+    ASSERT_TRUE(floor.Play());
+    auto& record = brellow::DataController::Instance()->gameData();
+    EXPECT_EQ(record.levelsDoneByHotel.at(0), 40);
+    EXPECT_EQ(record.levelsDoneByHotel.at(1), 0);
+    EXPECT_NE(brellow::EnergyBuffController::Instance(), nullptr);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "foundation/tables/boost_data.h"
 #include "foundation/tables/hotel_data.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace brellow;
@@ -140,6 +141,26 @@ TEST(GameData, ValuesTheGameCantRunOnAreBroughtIntoRange) {
     EXPECT_EQ(d.items[3].level, 7) << "an item the tables don't know is left to the migration";
     EXPECT_EQ(d.levelsDoneByHotel, (std::vector<int>{99, 0})) << "a count past the levels stays for later";
     EXPECT_EQ(fixes.size(), 7u);
+}
+
+// A player who comes to a level of the third hotel: both earlier hotels finished, whatever the record
+// said; an item it owns higher keeps its level, one it lacks is added; the tutorial is seen once.
+TEST(GameData, ARecordReachingALevelFinishesTheHotelsBefore) {
+    GameData record = GameData::NewRecord({Hotel(1), Hotel(2), Hotel(3)}, FiveBoosts(), {}, 0);
+    record.levelsDoneByHotel = {12, 3, 9};
+    record.GetItem(3200)->level = 3;
+    record.tutorialsData = {7};
+    record.ReachLevel(3, 5, {40, 38}, {{3200, 2}, {3210, 2}, {3999, 4}}, 7);
+    EXPECT_EQ(record.levelsDoneByHotel, (std::vector<int>{40, 38, 4}));
+    EXPECT_EQ(record.GetItem(3200)->level, 3);
+    EXPECT_EQ(record.GetItem(3210)->level, 2);
+    ASSERT_TRUE(record.GetItem(3999));
+    EXPECT_EQ(record.GetItem(3999)->level, 4);
+    EXPECT_EQ(std::count(record.tutorialsData.begin(), record.tutorialsData.end(), 7), 1);
+
+    GameData empty;
+    empty.ReachLevel(2, 1, {40}, {}, 7);
+    EXPECT_EQ(empty.levelsDoneByHotel, (std::vector<int>{40, 0}));
 }
 
 } // namespace

@@ -7,7 +7,10 @@
 #include "levelgen/plan.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -228,6 +231,7 @@ TEST(Levelgen, ThePlayerHasTheRecommendedItemsAndNoFreeSecondChance) {
     job.hotel = 2;
     job.level = 12;
     job.items = {{2200, 2}, {2300, 2}};
+    job.hotelLevels = {40};
     brellow::GameData record;
     std::string error;
     ASSERT_TRUE(brellow::DecodeSaveFile(RecordFor(job), brellow::FoundationSettings{}.saveKey, record, error))
@@ -237,6 +241,18 @@ TEST(Levelgen, ThePlayerHasTheRecommendedItemsAndNoFreeSecondChance) {
               record.tutorialsData.end());
     ASSERT_TRUE(record.GetItem(2300));
     EXPECT_EQ(record.GetItem(2300)->level, 2);
+}
+
+// The hotels before are counted as the game counts them: level files from 1 on, up to the first gap.
+TEST(Levelgen, TheHotelsBeforeCountTheirLevelsUpToAGap) {
+    namespace fs = std::filesystem;
+    const fs::path tables = fs::temp_directory_path() / ("levelgen-count-" + std::to_string(::getpid()));
+    fs::create_directories(tables / "LevelsData");
+    for (const char* name : {"level_1_1", "level_1_2", "level_1_3", "level_2_1", "level_2_3", "level_3_1"})
+        std::ofstream(tables / "LevelsData" / (std::string(name) + ".json")) << "{}";
+    EXPECT_EQ(HotelLevelsBefore(tables, 3), (std::vector<int>{3, 1}));
+    EXPECT_TRUE(HotelLevelsBefore(tables, 1).empty());
+    fs::remove_all(tables);
 }
 
 } // namespace

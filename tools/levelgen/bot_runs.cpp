@@ -46,14 +46,22 @@ std::string RecordFor(const BotJob& job) {
     record.heart = 5;
     // The free second chance, the first one ever offered, is spent (the game records it as this
     // tutorial id): a miss then ends the level, as it does for any player past their first, instead
-    // of going on with a minute more and the broken condition forgiven.
-    record.tutorialsData.push_back(kFreeSecondChanceSpent);
-    // Hotels before this one are done; the table brings every other item in at its first level.
-    record.levelsDoneByHotel.assign(static_cast<size_t>(job.hotel), 40);
-    record.levelsDoneByHotel.back() = job.level - 1;
-    for (const auto& [id, level] : job.items)
-        record.items.push_back({id, level, 0});
+    // of going on with a minute more and the broken condition forgiven. The table brings every other
+    // item in at its first level.
+    record.ReachLevel(job.hotel, job.level, job.hotelLevels, job.items, kFreeSecondChanceSpent);
     return brellow::EncodeSaveFile(record, brellow::FoundationSettings{}.saveKey);
+}
+
+std::vector<int> HotelLevelsBefore(const fs::path& tables, int hotel) {
+    std::vector<int> counts;
+    for (int h = 1; h < hotel; ++h) {
+        int n = 0;
+        while (fs::exists(tables / "LevelsData" /
+                          ("level_" + std::to_string(h) + "_" + std::to_string(n + 1) + ".json")))
+            ++n;
+        counts.push_back(n);
+    }
+    return counts;
 }
 
 Sandbox::Sandbox(const fs::path& playtest, const fs::path& root, const fs::path& tables) : root_(root) {

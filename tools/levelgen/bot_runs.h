@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace levelgen {
 
@@ -14,7 +15,8 @@ struct BotJob {
     int level = 1;
     std::string scene = "Hotel_1";
     int limitTime = 60;
-    std::map<int, int> items; // item id -> level the player owns
+    std::map<int, int> items;     // item id -> level the player owns
+    std::vector<int> hotelLevels; // the levels of each hotel before this one, all done
     uint64_t seed = 1;
 };
 
@@ -42,8 +44,12 @@ private:
 // The tutorial id the game keeps once the free second chance has been offered.
 constexpr int kFreeSecondChanceSpent = 7;
 
-// The save file of a player who passed the levels before `job`'s, owns its items and has spent the
-// free second chance.
+// The save file of a player who finished the hotels before `job`'s, passed the levels before its
+// level, owns its items and has spent the free second chance: the player `playtest levels` plays.
 std::string RecordFor(const BotJob& job);
+
+// The levels of each hotel before `hotel` in `tables` (a folder laid out as data/), counted as the
+// game counts them: level files from 1 on without a gap.
+std::vector<int> HotelLevelsBefore(const std::filesystem::path& tables, int hotel);
 
 } // namespace levelgen

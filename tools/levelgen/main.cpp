@@ -154,9 +154,11 @@ void Report(const Plan& plan, const Hotel& hotel, const fs::path& data,
         faults.push_back(f);
 }
 
-// Each level is played by this many players, on the plan's seed and the ones after it; each seed
-// is a player who reacts a little differently. The objectives stand on the worst of them.
+// Each level is played by this many players, on the game's seeds 1, 2 and 3 whatever the plan's
+// seed (which lays the levels out): each seed is a player who reacts a little differently, and they
+// are the players `playtest levels --seed N` plays. The objectives stand on the worst of them.
 constexpr int kPlayers = 3;
+constexpr uint64_t kFirstPlayer = 1;
 
 // Plays `levels` of the plan as `tableFolder` holds them; by level, the worst of the players' results.
 std::map<int, BotResult> Play(const Plan& plan, const Hotel& hotel, const fs::path& tableFolder,
@@ -176,7 +178,8 @@ std::map<int, BotResult> Play(const Plan& plan, const Hotel& hotel, const fs::pa
             job.limitTime = file.at("limitTime").get<int>();
             if (!bare)
                 job.items = RecommendedLevels(plan.upgrades, level.level);
-            job.seed = plan.seed + uint64_t(player);
+            job.hotelLevels = HotelLevelsBefore(sandbox.tables(), plan.hotel);
+            job.seed = kFirstPlayer + uint64_t(player);
             batch.push_back(job);
         }
     const auto outcomes = sandbox.Play(batch, jobs);
@@ -256,6 +259,7 @@ int Run(int argc, char** argv) {
             job.hotel = plan.hotel;
             job.level = recordLevel;
             job.items = RecommendedLevels(plan.upgrades, recordLevel);
+            job.hotelLevels = HotelLevelsBefore(data, plan.hotel);
             WriteText(fs::path(recordDir.empty() ? "." : recordDir) / "data.dat", RecordFor(job));
             return 0;
         }

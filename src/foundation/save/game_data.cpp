@@ -122,6 +122,25 @@ std::vector<std::string> GameData::KeepInRange(const std::vector<HotelData>& hot
     return fixes;
 }
 
+void GameData::ReachLevel(int hotel, int level, const std::vector<int>& hotelLevels,
+                          const std::map<int, int>& items, int seenTutorial) {
+    if (hotel < 1)
+        return;
+    if (levelsDoneByHotel.size() < static_cast<size_t>(hotel))
+        levelsDoneByHotel.resize(static_cast<size_t>(hotel), 0);
+    for (size_t h = 0; h + 1 < static_cast<size_t>(hotel); ++h)
+        levelsDoneByHotel[h] = h < hotelLevels.size() ? hotelLevels[h] : 0;
+    levelsDoneByHotel[static_cast<size_t>(hotel - 1)] = std::max(0, level - 1);
+    if (std::find(tutorialsData.begin(), tutorialsData.end(), seenTutorial) == tutorialsData.end())
+        tutorialsData.push_back(seenTutorial);
+    for (const auto& [id, itemLevel] : items) {
+        if (ItemState* item = GetItem(id))
+            item->level = std::max(item->level, itemLevel);
+        else
+            this->items.push_back({id, itemLevel, 0});
+    }
+}
+
 BoostState* GameData::GetBoost(int boostType) {
     for (auto& b : boosts)
         if (b.id == boostType)

@@ -3,6 +3,7 @@
 #include "foundation/save/progress_records.h"
 #include "foundation/tables/gift_box_data.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,13 @@ struct GameData {
     // Pulls values that the game can't run on back into range (hearts, negative balances, stocks and
     // counts, item levels outside the tables); returns what was changed, for the log.
     std::vector<std::string> KeepInRange(const std::vector<HotelData>& hotels);
+
+    // Makes this the record of a player who has just come to `level` of hotel `hotel` (1 for Paris):
+    // every hotel before it finished (`hotelLevels[h - 1]` levels done in hotel h), the levels of this
+    // one before `level` done, `seenTutorial` seen, and each item of `items` (id -> level) at least at
+    // its level. The level tools play every level as such a player.
+    void ReachLevel(int hotel, int level, const std::vector<int>& hotelLevels,
+                    const std::map<int, int>& items, int seenTutorial);
 
     BoostState* GetBoost(int boostType);
     ItemState* GetItem(int id);
