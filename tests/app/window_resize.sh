@@ -4,22 +4,10 @@
 #   window_resize.sh BRELLOW
 set -u
 game="$1"
-work=$(mktemp -d)
-n=$((90 + RANDOM % 400))
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-display=":$n"
-cleanup() {
-    [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null
-    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/xvfb.sh"
 fail() { echo "window resize: $*" >&2; tail -20 "$work/game.log" >&2; exit 1; }
 
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
-export DISPLAY="$display"
+start_screen 1920x1080
 SDL_AUDIODRIVER=none ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
     "$game" --data-dir "$work/data" --offline --size 1280x720 --state-file "$work/state.json" \
     >"$work/game.log" 2>&1 &
@@ -54,13 +42,7 @@ expect_size() {
 # The window is looked for once the game has laid out its first screen: before that, a window of
 # the same name may still be replaced.
 expect_size 1280 720
-window=""
-for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name "Brellow Hotels" 2>/dev/null | head -1)
-    [ -n "$window" ] && break
-    sleep 0.2
-done
-[ -n "$window" ] || fail "no window appeared"
+find_window || fail "no window appeared"
 xdotool windowsize "$window" 1024 768
 expect_size 1024 768
 xdotool windowsize "$window" 1680 720
