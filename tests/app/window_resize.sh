@@ -13,21 +13,11 @@ SDL_AUDIODRIVER=none ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
     >"$work/game.log" 2>&1 &
 game_pid=$!
 
-# "W H X Y" from the state file: the screen's size and the centre of the title's Play, if it shows.
-play() {
-    python3 - "$work/state.json" <<'PY' 2>/dev/null
-import json, sys
-state = json.load(open(sys.argv[1]))
-for tap in state.get("taps", []):
-    if tap["name"].endswith("SplashCanvas/PlayButton"):
-        print(state["screen"][0], state["screen"][1], round(tap["x"]), round(tap["y"]))
-PY
-}
 # Waits until the screen is W by H and Play shows on it, then checks that Play is centred across it.
 expect_size() {
     local w=$1 h=$2 got=""
     for _ in $(seq 150); do
-        got=$(play)
+        got=$(title_play)
         read -r sw sh px py <<<"$got"
         if [ "${sw:-}" = "$w" ] && [ "${sh:-}" = "$h" ]; then
             (( px >= w / 2 - 2 && px <= w / 2 + 2 && py > 0 && py < h )) ||
@@ -48,7 +38,7 @@ expect_size 1024 768
 xdotool windowsize "$window" 1680 720
 expect_size 1680 720
 
-read -r _ _ px py <<<"$(play)"
+read -r _ _ px py <<<"$(title_play)"
 xdotool mousemove --window "$window" "$px" "$py" click 1
 for _ in $(seq 100); do
     grep -q '"scene": *"Splash"' "$work/state.json" || break

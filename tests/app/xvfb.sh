@@ -1,7 +1,9 @@
 # Sourced by the window tests: a work folder and a virtual screen of 1280x720 on a display number
 # nobody uses, both gone at exit with the game (game_pid) if it still runs. Sets work, display and
 # DISPLAY; start_screen [WxH] starts the screen (1280x720 unless named) and waits for it;
-# find_window sets window to the game's window, waiting up to 20 s for it to show.
+# find_window sets window to the game's window, waiting up to 20 s for it to show; title_play prints
+# "W H X Y" from the game's state file ($work/state.json): the screen's size and the centre of the
+# title's Play, if it shows.
 work=$(mktemp -d)
 n=$((90 + RANDOM % 400))
 while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
@@ -26,4 +28,13 @@ find_window() {
         sleep 0.2
     done
     return 1
+}
+title_play() {
+    python3 - "$work/state.json" <<'PY' 2>/dev/null
+import json, sys
+state = json.load(open(sys.argv[1]))
+for tap in state.get("taps", []):
+    if tap["name"].endswith("SplashCanvas/PlayButton"):
+        print(state["screen"][0], state["screen"][1], round(tap["x"]), round(tap["y"]))
+PY
 }
