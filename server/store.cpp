@@ -168,16 +168,6 @@ std::string Store::UserFor(const std::string& kind, const std::string& account) 
     return id;
 }
 
-std::optional<std::string> Store::AccountOfUser(const std::string& userId, std::string& kind) {
-    std::lock_guard lock(mutex_);
-    Statement s(db_, "SELECT kind, account FROM users WHERE id = ?");
-    s.Bind(userId);
-    if (!s.Step())
-        return std::nullopt;
-    kind = s.Text(0);
-    return s.Text(1);
-}
-
 std::optional<std::string> Store::ReadNode(const std::string& userId) {
     std::lock_guard lock(mutex_);
     Statement s(db_, "SELECT json FROM nodes WHERE user_id = ?");

@@ -38,7 +38,6 @@ public:
 
     // The user of (`kind`, `account`), made on first use.
     std::string UserFor(const std::string& kind, const std::string& account);
-    std::optional<std::string> AccountOfUser(const std::string& userId, std::string& kind);
 
     std::optional<std::string> ReadNode(const std::string& userId);
     void WriteNode(const std::string& userId, const std::string& json);

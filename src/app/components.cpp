@@ -1,7 +1,5 @@
 #include "app/components.h"
 
-#include "app/showcase/patrol.h"
-#include "app/showcase/showcase_panel.h"
 #include "foundation/anim/animation_controllers.h"
 #include "foundation/audio/audio_controller.h"
 #include "foundation/audio/button_click_audio.h"
@@ -108,8 +106,6 @@ void RegisterComponents(engine::TypeRegistry& types) {
     brellow::RegisterLevelScreenComponents(types);
     brellow::RegisterSettingsComponents(types);
     brellow::RegisterTutorialComponents(types);
-    types.Add<Patrol>();
-    types.Add<ShowcasePanel>();
 }
 
 } // namespace app

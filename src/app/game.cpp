@@ -325,8 +325,12 @@ platform::Status Game::Start() {
     ConnectTutorial();
 
     RegisterComponents(p.types);
+    if (options_.moreComponents)
+        options_.moreComponents(p.types);
     p.scenes = std::make_unique<engine::SceneLibrary>(p.types);
     p.scenes->AddFolder(p.assets);
+    if (!options_.moreScenes.empty())
+        p.scenes->AddFolder(options_.moreScenes);
     p.scenes->Install(e);
     if (!e.HasSceneSource(options_.firstScene))
         return platform::Status::NotFound("no scene named \"" + options_.firstScene + "\"");

@@ -13,11 +13,15 @@
 #include "platform/vibration.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+namespace engine {
+class TypeRegistry;
+}
 namespace engine::ui {
 class UiSystem;
 }
@@ -64,6 +68,10 @@ struct GameOptions {
     // How the desktop's share answers: "sheet", "ok", "cancel" or "fail"; empty: BRELLOW_SHARE, else
     // "sheet". Nothing leaves the machine.
     std::string share;
+    // Tests and tools: a folder of scenes (and templates) the game doesn't ship, read after the
+    // game's own, and the components they use beyond the game's.
+    std::filesystem::path moreScenes;
+    std::function<void(engine::TypeRegistry&)> moreComponents;
 };
 
 // The baked assets: `options.assetsDir` when given; else, from the program's own folder, ../assets (a

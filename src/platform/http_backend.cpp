@@ -66,21 +66,6 @@ std::string Trimmed(std::string base) {
 const std::string kJson = "application/json";
 } // namespace
 
-std::string PercentEncode(std::string_view text) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kDigits[c >> 4];
-            out += kDigits[c & 15];
-        }
-    }
-    return out;
-}
-
 // --- the backend
 
 struct HttpBackend::State {
@@ -270,7 +255,7 @@ engine::Future<NodeRead> HttpBackend::ReadNode(std::string key) {
     auto& s = *state_;
     if (s.idToken.empty())
         return Done(NodeRead{"nobody is signed in", std::nullopt});
-    HttpRequest r = s.Request("GET", "/v1/db/" + PercentEncode(key));
+    HttpRequest r = s.Request("GET", "/v1/db/" + EscapeQuery(key));
     r.headers.emplace_back("Authorization", "Bearer " + s.idToken);
     engine::Completer<NodeRead> done;
     s.waits.When(s.http->Send(std::move(r)), [done](const HttpResponse& reply) mutable {
@@ -287,7 +272,7 @@ engine::Future<std::string> HttpBackend::WriteNode(std::string key, std::string 
     auto& s = *state_;
     if (s.idToken.empty())
         return Done(std::string("nobody is signed in"));
-    HttpRequest r = s.Request("PUT", "/v1/db/" + PercentEncode(key), std::move(json));
+    HttpRequest r = s.Request("PUT", "/v1/db/" + EscapeQuery(key), std::move(json));
     r.headers.emplace_back("Authorization", "Bearer " + s.idToken);
     engine::Completer<std::string> done;
     s.waits.When(s.http->Send(std::move(r)), [done](const HttpResponse& reply) mutable {

@@ -62,7 +62,4 @@ private:
     std::shared_ptr<State> state_;
 };
 
-// `text` with every byte but letters, digits and "-._~" written as %XX.
-std::string PercentEncode(std::string_view text);
-
 } // namespace platform

@@ -21,6 +21,9 @@ for file in bin/brellow bin/brellow-server share/applications/brellow.desktop sh
     share/icons/hicolor/scalable/apps/brellow.svg; do
     [ -e "$prefix/$file" ] || fail "the install has no $file"
 done
+for scene in Showcase PopupGallery; do
+    [ -e "$prefix/share/brellow/assets/scenes/$scene.xml" ] && fail "the install carries the test scene $scene"
+done
 grep -qx "Exec=brellow" "$prefix/share/applications/brellow.desktop" || fail "the menu entry does not start brellow"
 grep -qx "Icon=brellow" "$prefix/share/applications/brellow.desktop" || fail "the menu entry names another icon"
 identify -format '%wx%h' "$prefix/share/icons/hicolor/64x64/apps/brellow.png" 2>/dev/null | grep -qx 64x64 ||

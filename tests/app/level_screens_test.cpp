@@ -82,18 +82,10 @@ struct Paris {
         fs::remove_all(folder);
         EXPECT_EQ(engine::UnexpectedErrorCount(), 0) << "an error nobody expected was logged";
     }
-    void Run(double seconds) {
-        for (int i = 0; i < int(seconds * 60); ++i)
-            game->Step();
-    }
+    void Run(double seconds) { app::test::RunFor(*game, seconds); }
     template <class P>
     bool RunUntil(P done, double seconds) {
-        for (int i = 0; i < int(seconds * 60); ++i) {
-            if (done())
-                return true;
-            game->Step();
-        }
-        return done();
+        return app::test::RunUntil(*game, done, seconds);
     }
     brellow::GameData& record() { return brellow::DataController::Required().gameData(); }
     GameController& level() { return *GameController::Instance(); }

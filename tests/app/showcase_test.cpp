@@ -3,6 +3,7 @@
 #include "engine/nav/navigation.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_system.h"
+#include "testscenes/test_scenes.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -39,6 +40,7 @@ TEST(Showcase, FigureRunsRoundTheTableAndBehindIt) {
         o.width = size.w;
         o.height = size.h;
         o.firstScene = "Showcase";
+        testscenes::AddTo(o);
         app::Game game(o);
         auto started = game.Start();
         ASSERT_TRUE(started) << started.error();

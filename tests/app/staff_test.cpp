@@ -8,6 +8,7 @@
 #include "engine/ui/rect_transform.h"
 #include "simulation/characters/assistant_character.h"
 #include "simulation/characters/hand_item_slot.h"
+#include "testscenes/test_scenes.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -46,6 +47,7 @@ TEST(Staff, TemplatesLoadAndDressTheFloor) {
     o.dataDir = fs::temp_directory_path() / ("brellow-staff-" + std::to_string(::getpid()));
     fs::remove_all(o.dataDir);
     o.firstScene = "Showcase";
+    testscenes::AddTo(o);
     o.width = 1920;
     o.height = 1080;
     app::Game game(o);

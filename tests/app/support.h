@@ -31,4 +31,21 @@ inline void TapScreen(Game& game, glm::vec2 at) {
     }
 }
 
+// `seconds` of the game at 60 frames a second.
+inline void RunFor(Game& game, double seconds) {
+    for (int i = 0; i < int(seconds * 60); ++i)
+        game.Step();
+}
+
+// Steps the game at 60 frames a second until `done()` holds, for `seconds` at most; whether it held.
+template <class P>
+bool RunUntil(Game& game, P done, double seconds) {
+    for (int i = 0; i < int(seconds * 60); ++i) {
+        if (done())
+            return true;
+        game.Step();
+    }
+    return done();
+}
+
 } // namespace app::test

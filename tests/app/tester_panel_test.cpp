@@ -14,6 +14,7 @@
 #include "screens/settings/cheat_button.h"
 #include "services/backend/firebase_service_controller.h"
 #include "simulation/level/game_controller.h"
+#include "support.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -51,18 +52,10 @@ struct TesterParis {
         fs::remove_all(folder);
         EXPECT_EQ(engine::UnexpectedErrorCount(), 0) << "an error nobody expected was logged";
     }
-    void Run(double seconds) {
-        for (int i = 0; i < int(seconds * 60); ++i)
-            game->Step();
-    }
+    void Run(double seconds) { app::test::RunFor(*game, seconds); }
     template <class P>
     bool RunUntil(P done, double seconds) {
-        for (int i = 0; i < int(seconds * 60); ++i) {
-            if (done())
-                return true;
-            game->Step();
-        }
-        return done();
+        return app::test::RunUntil(*game, done, seconds);
     }
     CheatButton* Tools() { return game->engine().FindObjectOfType<CheatButton>(true); }
     engine::ui::Button* TitlePlay() {

@@ -6,21 +6,10 @@
 #   window_bench.sh PLAYTEST [release]
 set -u
 playtest="$1" timed="${2:-}"
-work=$(mktemp -d)
-n=$((90 + RANDOM % 400))
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-display=":$n"
-cleanup() {
-    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/xvfb.sh"
 fail() { echo "window bench: $*" >&2; tail -20 "$work/bench.log" >&2; exit 1; }
 
-Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
-export DISPLAY="$display"
+start_screen
 size=640x360
 [ "$timed" = release ] && size=1280x720
 SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \

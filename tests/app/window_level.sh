@@ -13,13 +13,7 @@ SDL_AUDIODRIVER=none ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
     "$game" --data-dir "$work/data" --size 1280x720 --clock 2026-03-02T10:00:00 \
     --state-file "$work/state.json" >"$work/game.log" 2>&1 &
 game_pid=$!
-window=""
-for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name "Brellow Hotels" 2>/dev/null | head -1)
-    [ -n "$window" ] && break
-    sleep 0.2
-done
-[ -n "$window" ] || fail "no window appeared"
+find_window || fail "no window appeared"
 answer=$("$playtest" window "$work/state.json" --window-id "$window" 2>"$work/driver.log") || {
     echo "$answer" >&2
     tail -20 "$work/driver.log" >&2

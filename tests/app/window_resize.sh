@@ -4,42 +4,20 @@
 #   window_resize.sh BRELLOW
 set -u
 game="$1"
-work=$(mktemp -d)
-n=$((90 + RANDOM % 400))
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-display=":$n"
-cleanup() {
-    [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null
-    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/xvfb.sh"
 fail() { echo "window resize: $*" >&2; tail -20 "$work/game.log" >&2; exit 1; }
 
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
-export DISPLAY="$display"
+start_screen 1920x1080
 SDL_AUDIODRIVER=none ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
     "$game" --data-dir "$work/data" --offline --size 1280x720 --state-file "$work/state.json" \
     >"$work/game.log" 2>&1 &
 game_pid=$!
 
-# "W H X Y" from the state file: the screen's size and the centre of the title's Play, if it shows.
-play() {
-    python3 - "$work/state.json" <<'PY' 2>/dev/null
-import json, sys
-state = json.load(open(sys.argv[1]))
-for tap in state.get("taps", []):
-    if tap["name"].endswith("SplashCanvas/PlayButton"):
-        print(state["screen"][0], state["screen"][1], round(tap["x"]), round(tap["y"]))
-PY
-}
 # Waits until the screen is W by H and Play shows on it, then checks that Play is centred across it.
 expect_size() {
     local w=$1 h=$2 got=""
     for _ in $(seq 150); do
-        got=$(play)
+        got=$(title_play)
         read -r sw sh px py <<<"$got"
         if [ "${sw:-}" = "$w" ] && [ "${sh:-}" = "$h" ]; then
             (( px >= w / 2 - 2 && px <= w / 2 + 2 && py > 0 && py < h )) ||
@@ -54,19 +32,13 @@ expect_size() {
 # The window is looked for once the game has laid out its first screen: before that, a window of
 # the same name may still be replaced.
 expect_size 1280 720
-window=""
-for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name "Brellow Hotels" 2>/dev/null | head -1)
-    [ -n "$window" ] && break
-    sleep 0.2
-done
-[ -n "$window" ] || fail "no window appeared"
+find_window || fail "no window appeared"
 xdotool windowsize "$window" 1024 768
 expect_size 1024 768
 xdotool windowsize "$window" 1680 720
 expect_size 1680 720
 
-read -r _ _ px py <<<"$(play)"
+read -r _ _ px py <<<"$(title_play)"
 xdotool mousemove --window "$window" "$px" "$py" click 1
 for _ in $(seq 100); do
     grep -q '"scene": *"Splash"' "$work/state.json" || break

@@ -1,6 +1,9 @@
 # Sourced by the window tests: a work folder and a virtual screen of 1280x720 on a display number
 # nobody uses, both gone at exit with the game (game_pid) if it still runs. Sets work, display and
-# DISPLAY; start_screen starts the screen and waits for it.
+# DISPLAY; start_screen [WxH] starts the screen (1280x720 unless named) and waits for it;
+# find_window sets window to the game's window, waiting up to 20 s for it to show; title_play prints
+# "W H X Y" from the game's state file ($work/state.json): the screen's size and the centre of the
+# title's Play, if it shows.
 work=$(mktemp -d)
 n=$((90 + RANDOM % 400))
 while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
@@ -12,8 +15,26 @@ cleanup() {
 }
 trap cleanup EXIT
 start_screen() {
-    Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    Xvfb "$display" -screen 0 "${1:-1280x720}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
     export DISPLAY="$display"
+}
+find_window() {
+    window=""
+    for _ in $(seq 100); do
+        window=$(xdotool search --onlyvisible --name "Brellow Hotels" 2>/dev/null | head -1)
+        [ -n "$window" ] && return 0
+        sleep 0.2
+    done
+    return 1
+}
+title_play() {
+    python3 - "$work/state.json" <<'PY' 2>/dev/null
+import json, sys
+state = json.load(open(sys.argv[1]))
+for tap in state.get("taps", []):
+    if tap["name"].endswith("SplashCanvas/PlayButton"):
+        print(state["screen"][0], state["screen"][1], round(tap["x"]), round(tap["y"]))
+PY
 }

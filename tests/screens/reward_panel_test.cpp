@@ -17,13 +17,13 @@
 #include "monetization/vip/register.h"
 #include "platform/links.h"
 #include "screens/common/currency/currency_state.h"
-#include "screens/common/popups/popup_gallery.h"
 #include "screens/common/popups/popups.h"
 #include "screens/common/register.h"
 #include "screens/common/reward/pending_rewards.h"
 #include "screens/common/reward/reward_box_element.h"
 #include "screens/common/reward/reward_panel.h"
 #include "screens/shop/register.h"
+#include "testscenes/popup_gallery.h"
 
 using namespace brellow;
 using namespace brellow::test;

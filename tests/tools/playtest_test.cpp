@@ -393,48 +393,56 @@ struct StartedGame {
     bool started = false;
 };
 
+// A canvas over every screen, for pieces laid out by hand.
+engine::Object* TopCanvas(engine::Engine& engine) {
+    auto* canvas = engine.persistentScene().CreateRoot("Canvas");
+    canvas->AddComponent<engine::ui::Canvas>()->sortingOrder = 90;
+    return canvas;
+}
+
+// A child of `parent` with a rectangle of `size` at `at` from the parent's centre.
+engine::Object* AddRect(engine::Object& parent, const char* name, glm::vec2 at, glm::vec2 size) {
+    auto* o = parent.AddChild(name);
+    auto* rect = o->AddComponent<engine::ui::RectTransform>();
+    rect->anchoredPosition = at;
+    rect->sizeDelta = size;
+    return o;
+}
+
 TEST(PlaytestGallery, FindsTextOverTextButtonsPastTheEdgeOverflowsAndEmptyPanels) {
     StartedGame game;
     ASSERT_TRUE(game.started);
     auto& engine = game.run->game().engine();
-    auto* canvas = engine.persistentScene().CreateRoot("Canvas");
-    canvas->AddComponent<engine::ui::Canvas>()->sortingOrder = 90;
+    auto* canvas = TopCanvas(engine);
     // Pixels of a 1280x720 screen, from its centre.
-    auto add = [&](engine::Object& parent, const char* name, glm::vec2 at, glm::vec2 size) {
-        auto* o = parent.AddChild(name);
-        auto* rect = o->AddComponent<engine::ui::RectTransform>();
-        rect->anchoredPosition = at;
-        rect->sizeDelta = size;
-        return o;
-    };
     auto label = [&](engine::Object& parent, const char* name, glm::vec2 at, glm::vec2 size,
                      const char* text) {
-        auto* l = add(parent, name, at, size)->AddComponent<engine::ui::Label>();
+        auto* l = AddRect(parent, name, at, size)->AddComponent<engine::ui::Label>();
         l->text = text;
         l->fontSize = 30;
         l->wrap = false;
         return l;
     };
-    auto* panel = add(*canvas, "Panel", {0, 0}, {600, 400});
+    auto* panel = AddRect(*canvas, "Panel", {0, 0}, {600, 400});
     label(*panel, "Title", {0, 100}, {300, 60}, "Title");
     label(*panel, "Subtitle", {10, 95}, {300, 60}, "Subtitle");     // over the title
     label(*panel, "Caption", {0, -100}, {300, 60}, "Caption");      // clear of both
     label(*panel, "Long", {0, 0}, {60, 40}, "A text far too long"); // doesn't fit
-    auto* edge = add(*canvas, "Edge", {620, 0}, {120, 60});         // half past the right edge
+    auto* edge = AddRect(*canvas, "Edge", {620, 0}, {120, 60});     // half past the right edge
     edge->AddComponent<engine::ui::Image>();
     edge->AddComponent<engine::ui::Button>();
-    auto* bare = add(*canvas, "Bare", {0, -300}, {200, 100}); // a panel with nothing on it
+    auto* bare = AddRect(*canvas, "Bare", {0, -300}, {200, 100}); // a panel with nothing on it
     bare->AddComponent<engine::ui::Image>();
     // A strip as wide as the screen that scrolls sideways: what its content holds past the screen's
     // edge is reached by scrolling, not cut off.
-    auto* strip = add(*canvas, "Strip", {0, 250}, {1280, 120});
-    auto* content = add(*strip, "Content", {0, 0}, {3000, 120});
+    auto* strip = AddRect(*canvas, "Strip", {0, 250}, {1280, 120});
+    auto* content = AddRect(*strip, "Content", {0, 0}, {3000, 120});
     strip->AddComponent<engine::ui::ScrollRect>()->content =
         content->GetComponent<engine::ui::RectTransform>();
-    auto* far = add(*content, "Far", {700, 0}, {200, 100});
+    auto* far = AddRect(*content, "Far", {700, 0}, {200, 100});
     far->AddComponent<engine::ui::Image>();
     far->AddComponent<engine::ui::Button>();
-    auto* controller = add(*canvas, "Controller", {0, 0}, {10, 10}); // draws nothing: no screen at all
+    auto* controller = AddRect(*canvas, "Controller", {0, 0}, {10, 10}); // draws nothing: no screen at all
     game.run->Frame();
 
     auto found = [&](const engine::Object* opened) {
@@ -462,21 +470,13 @@ TEST(PlaytestGallery, ATutorialsLitCopyOfAButtonMayCoverThatButtonOnly) {
     StartedGame game;
     ASSERT_TRUE(game.started);
     auto& engine = game.run->game().engine();
-    auto* canvas = engine.persistentScene().CreateRoot("Canvas");
-    canvas->AddComponent<engine::ui::Canvas>()->sortingOrder = 90;
-    auto add = [&](engine::Object& parent, const char* name, glm::vec2 at, glm::vec2 size) {
-        auto* o = parent.AddChild(name);
-        auto* rect = o->AddComponent<engine::ui::RectTransform>();
-        rect->anchoredPosition = at;
-        rect->sizeDelta = size;
-        return o;
-    };
+    auto* canvas = TopCanvas(engine);
     // A button with its caption, as a screen has it; `at` from the screen's centre.
     auto button = [&](engine::Object& parent, const char* name, glm::vec2 at) {
-        auto* b = add(parent, name, at, {300, 100});
+        auto* b = AddRect(parent, name, at, {300, 100});
         b->AddComponent<engine::ui::Image>();
         b->AddComponent<engine::ui::Button>();
-        auto* l = add(*b, "Text", {0, 0}, {280, 80})->AddComponent<engine::ui::Label>();
+        auto* l = AddRect(*b, "Text", {0, 0}, {280, 80})->AddComponent<engine::ui::Label>();
         l->text = "Free";
         l->fontSize = 40;
         return b;
@@ -486,14 +486,14 @@ TEST(PlaytestGallery, ATutorialsLitCopyOfAButtonMayCoverThatButtonOnly) {
     auto* offer = button(*canvas, "Offer", {-300, 0});
     button(*canvas, "Other", {300, 0});
     auto lit = [&](const char* name, engine::Object& target, glm::vec2 at) {
-        auto* holder = add(*canvas, name, at, {10, 10});
+        auto* holder = AddRect(*canvas, name, at, {10, 10});
         auto* pointer = holder->AddComponent<brellow::TutorialPointer>();
         pointer->target = &target;
         pointer->hideWithoutTarget = false;
         button(*holder, "Copy", {0, 0});
     };
     lit("Lit", *offer, {-300, 0});
-    auto* stray = add(*canvas, "Stray", {300, 0}, {10, 10}); // a copy of Offer left over Other
+    auto* stray = AddRect(*canvas, "Stray", {300, 0}, {10, 10}); // a copy of Offer left over Other
     button(*stray, "Copy", {0, 0});
     game.run->Frame();
     game.run->Frame();

@@ -19,6 +19,7 @@
 #include "screens/settings/settings_services.h"
 #include "screens/shop/free_gem/ladder_rules.h"
 #include "simulation/help/pass_helper_controller.h"
+#include "testscenes/test_scenes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -251,6 +252,7 @@ std::vector<std::string> CheckContent(const app::GameOptions& options) {
             Add(problems, text);
         if (auto* texts = engine::Localization::Current()) {
             CheckTemplateTexts(app::AssetsFolder(options), *texts, problems);
+            CheckTemplateTexts(testscenes::Folder(), *texts, problems);
             CheckLanguages(*texts, problems);
         }
 
@@ -258,8 +260,10 @@ std::vector<std::string> CheckContent(const app::GameOptions& options) {
         // (templates, links, calls, sprites, clips, sounds, text keys) is followed.
         engine::TypeRegistry types;
         app::RegisterComponents(types);
+        testscenes::RegisterComponents(types);
         engine::SceneLibrary scenes(types);
         scenes.AddFolder(app::AssetsFolder(options));
+        scenes.AddFolder(testscenes::Folder());
         for (auto& problem : scenes.CheckAll())
             Add(problems, problem.Text());
         // The keys the game asked for on its way (the title, the first scene) that no table holds.

@@ -19,12 +19,12 @@
 #include "playtest/levels.h"
 #include "playtest/navigator.h"
 #include "playtest/seat.h"
-#include "screens/common/popups/popup_gallery.h"
 #include "screens/common/reward/reward_panel.h"
 #include "screens/lobby/feature_panels/feature_panels.h"
 #include "screens/lobby/lobby_state.h"
 #include "screens/lobby/upgrade_complete/upgrade_complete_panel.h"
 #include "screens/shop/shop_panel_state.h"
+#include "testscenes/popup_gallery.h"
 #include "tutorial/tutorial_pointer.h"
 
 #include <algorithm>

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
 
@@ -89,25 +90,34 @@ bool ReportErrors(const ErrorTally& errors) {
     return unexpected.empty();
 }
 
-int RunCampaignCommand(int levels, const CommonOptions& common, Answers& answers) {
+// Starts the game from `common`, lets `play` drive it as a player would, and quits; what `play`
+// answered, or nothing when the game did not start (the reason already answered).
+std::optional<engine::Json> PlaySeated(const CommonOptions& common, ErrorTally& errors, Answers& answers,
+                                       const std::function<engine::Json(HeadlessSeat&)>& play) {
     std::optional<TemporaryFolder> scratch;
     auto options = GameOptionsFrom(common, scratch);
     if (!options) {
         answers.Fail(options.error());
-        return EXIT_FAILURE;
+        return std::nullopt;
     }
+    HeadlessRun run(*options, errors);
+    if (auto started = run.Start(); !started) {
+        answers.Fail("the game did not start: " + started.error());
+        return std::nullopt;
+    }
+    HeadlessSeat seat(run);
+    engine::Json answer = play(seat);
+    run.Quit();
+    return answer;
+}
+
+int RunCampaignCommand(int levels, const CommonOptions& common, Answers& answers) {
     ErrorTally errors;
-    engine::Json answer;
-    {
-        HeadlessRun run(*options, errors);
-        if (auto started = run.Start(); !started) {
-            answers.Fail("the game did not start: " + started.error());
-            return EXIT_FAILURE;
-        }
-        HeadlessSeat seat(run);
-        answer = PlayCampaign(seat, levels);
-        run.Quit();
-    }
+    auto played =
+        PlaySeated(common, errors, answers, [&](HeadlessSeat& seat) { return PlayCampaign(seat, levels); });
+    if (!played)
+        return EXIT_FAILURE;
+    engine::Json& answer = *played;
     const bool clean = ReportErrors(errors);
     answer["errors"] = errors.Unexpected();
     answer["ok"] = answer.value("ok", false) && clean;
@@ -116,24 +126,12 @@ int RunCampaignCommand(int levels, const CommonOptions& common, Answers& answers
 }
 
 int RunMonkeyCommand(double minutes, const CommonOptions& common, Answers& answers) {
-    std::optional<TemporaryFolder> scratch;
-    auto options = GameOptionsFrom(common, scratch);
-    if (!options) {
-        answers.Fail(options.error());
-        return EXIT_FAILURE;
-    }
     ErrorTally errors;
-    engine::Json answer;
-    {
-        HeadlessRun run(*options, errors);
-        if (auto started = run.Start(); !started) {
-            answers.Fail("the game did not start: " + started.error());
-            return EXIT_FAILURE;
-        }
-        HeadlessSeat seat(run);
-        answer = RunMonkey(seat, minutes, common.seed);
-        run.Quit();
-    }
+    auto played = PlaySeated(common, errors, answers,
+                             [&](HeadlessSeat& seat) { return RunMonkey(seat, minutes, common.seed); });
+    if (!played)
+        return EXIT_FAILURE;
+    engine::Json& answer = *played;
     const bool clean = ReportErrors(errors);
     for (auto& problem : answer["problems"])
         std::cerr << "playtest: " << problem.get<std::string>() << "\n";

@@ -3,6 +3,7 @@
 #include "app/settings.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "testscenes/test_scenes.h"
 
 #include <cstdlib>
 #include <unistd.h>
@@ -79,6 +80,7 @@ platform::Result<app::GameOptions> GameOptionsFrom(const CommonOptions& o,
                                                    std::optional<TemporaryFolder>& scratch) {
     app::GameOptions game;
     game.headless = true;
+    testscenes::AddTo(game);
     game.seed = o.seed;
     game.fps = o.fps;
     game.server = o.server;

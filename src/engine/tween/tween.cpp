@@ -334,10 +334,6 @@ Tween TweenRotation(Object& target, float toDegrees, float duration) {
     return Tween::To<float>(raw, target.transform.localRotation, toDegrees, duration,
                             [raw](float v) { raw->transform.localRotation = v; });
 }
-Tween TweenColor(Renderer& target, Color to, float duration) {
-    Renderer* raw = &target;
-    return Tween::To<Color>(raw, target.color, to, duration, [raw](const Color& c) { raw->color = c; });
-}
 Tween TweenAlpha(Renderer& target, float to, float duration) {
     Renderer* raw = &target;
     return Tween::To<float>(raw, target.color.a, to, duration, [raw](float a) { raw->color.a = a; });

@@ -105,8 +105,7 @@ Tween TweenPosition(Object& target, glm::vec3 to, float duration);
 Tween TweenLocalPosition(Object& target, glm::vec3 to, float duration);
 // Local rotation in degrees (counter-clockwise).
 Tween TweenRotation(Object& target, float toDegrees, float duration);
-// A renderer's tint, and the alpha of its tint.
-Tween TweenColor(Renderer& target, Color to, float duration);
+// The alpha of a renderer's tint.
 Tween TweenAlpha(Renderer& target, float to, float duration);
 // Any component with `float alpha() const` and `SetAlpha(float)` (a canvas group, an image).
 template <class C>

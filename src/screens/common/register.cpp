@@ -4,7 +4,6 @@
 #include "screens/common/popup/popup_animation.h"
 #include "screens/common/popup/queue_popup.h"
 #include "screens/common/popups/no_coin_panel.h"
-#include "screens/common/popups/popup_gallery.h"
 #include "screens/common/popups/popups.h"
 #include "screens/common/reward/reward_box_element.h"
 #include "screens/common/reward/reward_panel.h"
@@ -20,7 +19,6 @@ void RegisterCommonScreenComponents(engine::TypeRegistry& types) {
     types.Add<ConfirmPanelController>();
     types.Add<RatePanel>();
     types.Add<SimplePanel>();
-    types.Add<PopupShowcase>();
     types.Add<QueuePopupController>();
     types.Add<QueuePopup>();
     types.Add<PopupHolder>();

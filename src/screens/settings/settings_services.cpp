@@ -1,8 +1,8 @@
 #include "screens/settings/settings_services.h"
 
-#include <cctype>
+#include "platform/http.h"
+
 #include <charconv>
-#include <fmt/format.h>
 
 namespace brellow {
 
@@ -48,22 +48,11 @@ bool IsNewerVersion(const std::string& builtIn, const std::string& remote) {
     return VersionNumber(builtIn) < VersionNumber(remote);
 }
 
-std::string PercentEncode(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~')
-            out.push_back(static_cast<char>(c));
-        else
-            out += fmt::format("%{:02X}", c);
-    }
-    return out;
-}
-
 std::string SettingsMailUrl(const FeedbackFields& f) {
-    return "mailto:" + f.mail + "?subject=BrellowRestaurant%20Feedback_id__" + PercentEncode(f.deviceId) +
-           "_fbid_" + PercentEncode(f.userId) + "_" + PercentEncode(f.model) + "_" +
-           PercentEncode(f.version) + "_Type:" + std::to_string(f.playerClass) +
-           "&body=Your%20Feedback%20here:";
+    return "mailto:" + f.mail + "?subject=BrellowRestaurant%20Feedback_id__" +
+           platform::EscapeQuery(f.deviceId) + "_fbid_" + platform::EscapeQuery(f.userId) + "_" +
+           platform::EscapeQuery(f.model) + "_" + platform::EscapeQuery(f.version) +
+           "_Type:" + std::to_string(f.playerClass) + "&body=Your%20Feedback%20here:";
 }
 
 } // namespace brellow

@@ -45,14 +45,13 @@ constexpr bool GiftCodeShown(int totalPassed) {
     return totalPassed > 5;
 }
 
-// Every byte but letters, digits and "-_.~" as %XX, so that nothing the device or the backend
-// reports can end the subject or start another field of a link.
-std::string PercentEncode(const std::string& text);
 struct FeedbackFields {
     std::string mail, deviceId, userId, model, version;
     int playerClass = 0;
 };
-// The settings screen's feedback mail: the fixed parts as they stand, the reported ones encoded.
+// The settings screen's feedback mail: the fixed parts as they stand, the reported ones with every byte
+// but letters, digits and "-_.~" as %XX, so that nothing the device or the backend reports can end the
+// subject or start another field of the link.
 std::string SettingsMailUrl(const FeedbackFields& fields);
 
 } // namespace brellow

@@ -10,6 +10,7 @@ import sys
 
 HEADER = b"\x00" + struct.pack("<iiii", 1, -1, 1, 0) + b"\x06" + struct.pack("<i", 1)
 END = b"\x0b"
+KEY = "PlumRover"
 
 
 def record_bytes(text, key):
@@ -24,10 +25,24 @@ def record_bytes(text, key):
     return length + out
 
 
-def save_bytes(text, key="PlumRover"):
+def read_record(data, key=KEY):
+    """The record's text in a save file's bytes, and the bytes that follow it."""
+    at, n, shift = len(HEADER), 0, 0
+    while True:
+        b = data[at]
+        at += 1
+        n |= (b & 0x7F) << shift
+        shift += 7
+        if not b & 0x80:
+            break
+    text = "".join(chr(c ^ ord(key[i % len(key)])) for i, c in enumerate(data[at:at + n]))
+    return text, data[at + n:]
+
+
+def save_bytes(text, key=KEY):
     return HEADER + record_bytes(text, key) + END
 
 
 if __name__ == "__main__":
     record = json.dumps(json.load(open(sys.argv[1])), separators=(",", ":"))
-    open(sys.argv[2], "wb").write(save_bytes(record, sys.argv[3] if len(sys.argv) > 3 else "PlumRover"))
+    open(sys.argv[2], "wb").write(save_bytes(record, sys.argv[3] if len(sys.argv) > 3 else KEY))

@@ -5,7 +5,7 @@ place; a data.dat is read and written in the save file's byte layout."""
 import json
 import sys
 
-from make_save import record_bytes
+from make_save import HEADER, KEY, read_record, record_bytes
 
 # Paris's tutorials (401000 + the level where each starts), the tips for the level conditions and for
 # full hands, and the tips for the first order of each product that needs its own station.
@@ -14,7 +14,7 @@ SEEN = [401001, 401002, 401003, 401004, 401005, 401009, 401014, 401015, 401019, 
         404610, 404700, 405110, 405150, 406310, 406610, 406710, 406630]
 
 args = [a for a in sys.argv[1:] if not a.startswith("--key")]
-key = next((a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--key=")), "PlumRover")
+key = next((a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--key=")), KEY)
 
 
 def mark(record):
@@ -29,16 +29,7 @@ for path in args:
         open(path, "w").write(json.dumps(record) + "\n")
         continue
     data = open(path, "rb").read()
-    at, n, shift = 22, 0, 0
-    while True:
-        b = data[at]
-        at += 1
-        n |= (b & 0x7F) << shift
-        shift += 7
-        if not b & 0x80:
-            break
-    text = "".join(chr(c ^ ord(key[i % len(key)])) for i, c in enumerate(data[at:at + n]))
-    tail = data[at + n:]
+    text, tail = read_record(data, key)
     record = json.loads(text)
     mark(record)
-    open(path, "wb").write(data[:22] + record_bytes(json.dumps(record, separators=(",", ":")), key) + tail)
+    open(path, "wb").write(data[:len(HEADER)] + record_bytes(json.dumps(record, separators=(",", ":")), key) + tail)

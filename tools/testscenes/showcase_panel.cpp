@@ -1,4 +1,4 @@
-#include "app/showcase/showcase_panel.h"
+#include "testscenes/showcase_panel.h"
 
 #include "engine/core/engine.h"
 #include "engine/tween/tween.h"

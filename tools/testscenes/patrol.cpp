@@ -1,4 +1,4 @@
-#include "app/showcase/patrol.h"
+#include "testscenes/patrol.h"
 
 #include "engine/core/log.h"
 

@@ -1,4 +1,4 @@
-#include "screens/common/popups/popup_gallery.h"
+#include "testscenes/popup_gallery.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
