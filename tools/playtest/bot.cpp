@@ -246,129 +246,185 @@ private:
         std::vector<std::string> held;
     };
     using Claimed = std::vector<std::string>;
+    using Taps = std::vector<const engine::ui::Tappable*>;
+    // A request of a room, and the item it asks for.
+    using Wanted = std::vector<std::pair<const engine::ui::Tappable*, std::string>>;
 
-    // The assistant's next task: serve what is in hand, clean with towels in hand, then fetch for the
-    // rooms' requests, then fetch towels for a dirty room (before the requests while a guest at the
-    // desk waits for a room and none is free). `held` is what the hands will hold by then;
-    // `claimed` the targets already given a task.
-    std::optional<Step> Assistant(const ScreenView& v, const std::vector<std::string>& held,
-                                  const Claimed& claimed) {
-        auto holds = [&](const std::string& s) {
+    // What the hands will hold by the time of a task, and the targets already given one.
+    struct Hands {
+        const std::vector<std::string>& held;
+        const Claimed& claimed;
+
+        bool Holds(const std::string& s) const {
             return std::find(held.begin(), held.end(), s) != held.end();
-        };
-        auto open = [&](const engine::ui::Tappable& t) {
+        }
+        bool Open(const engine::ui::Tappable& t) const {
             return std::find(claimed.begin(), claimed.end(), t.name) == claimed.end();
-        };
-        auto without = [&](const std::string& item) {
+        }
+        bool Free() const { return held.size() < 2; }
+        std::vector<std::string> Without(const std::string& item) const {
             auto out = held;
             out.erase(std::find(out.begin(), out.end(), item));
             return out;
-        };
-        auto with = [&](const std::string& item) {
+        }
+        std::vector<std::string> With(const std::string& item) const {
             auto out = held;
             out.push_back(item);
             return out;
-        };
-        const bool freeHand = held.size() < 2;
+        }
+    };
+
+    // The assistant's next task: serve what is in hand, clean with towels in hand, serve the guests
+    // at the stalls, then fetch for the rooms' requests, then fetch towels for a dirty room (before
+    // the requests while a guest at the desk waits for a room and none is free), then keep the stalls
+    // and dispensers stocked. `held` is what the hands will hold by then; `claimed` the targets
+    // already given a task.
+    std::optional<Step> Assistant(const ScreenView& v, const std::vector<std::string>& held,
+                                  const Claimed& claimed) {
+        const Hands hands{held, claimed};
         const auto rooms = v.TapsStartingWith("Room");
-        std::vector<std::pair<const engine::ui::Tappable*, std::string>> wanted;
+        const Wanted wanted = Requests(v, rooms, hands);
+        if (auto step = Deliver(v, rooms, wanted, hands))
+            return step;
+        if (auto step = AtRouteStop(v, rooms, hands))
+            return step;
+        if (auto step = AtSouvenirStall(v, hands))
+            return step;
+        if (auto step = AtStockedStall(v, rooms, hands))
+            return step;
+        if (RoomsWanted(v, rooms))
+            if (auto step = Towels(v, rooms, hands))
+                return step;
+        if (hands.Free())
+            if (auto step = FetchMissing(v, wanted, hands))
+                return step;
+        if (auto step = Towels(v, rooms, hands))
+            return step;
+        return Restock(v, hands);
+    }
+
+    // The rooms' requests not yet given a task, the one whose clock runs out soonest first.
+    static Wanted Requests(const ScreenView& v, const Taps& rooms, const Hands& hands) {
+        Wanted wanted;
         for (auto* r : rooms)
             for (const char* order : kOrders)
-                if (open(*r) && !v.PicturesOn(*r, order, kRequestAbove).empty())
+                if (hands.Open(*r) && !v.PicturesOn(*r, order, kRequestAbove).empty())
                     wanted.emplace_back(r, order);
-        // The request whose clock runs out soonest first.
         std::stable_sort(wanted.begin(), wanted.end(), [&](auto& a, auto& b) {
             return v.Urgency(*a.first, kRequestAbove) > v.Urgency(*b.first, kRequestAbove);
         });
+        return wanted;
+    }
+
+    // What is in hand goes where it is wanted: an order to its room, towels to a dirty room.
+    static std::optional<Step> Deliver(const ScreenView& v, const Taps& rooms, const Wanted& wanted,
+                                       const Hands& hands) {
         for (auto& [room, order] : wanted)
-            if (holds(order))
-                return Step{room->name, without(order)};
+            if (hands.Holds(order))
+                return Step{room->name, hands.Without(order)};
         for (auto* r : rooms)
-            if (open(*r) && !v.PicturesOn(*r, kDirtyBed).empty() && holds(kTowels))
-                return Step{r->name, without(kTowels)};
-        // A guest at a route station (the taxi stand, the flower garden) waits for its service.
+            if (hands.Open(*r) && !v.PicturesOn(*r, kDirtyBed).empty() && hands.Holds(kTowels))
+                return Step{r->name, hands.Without(kTowels)};
+        return std::nullopt;
+    }
+
+    // A guest at a route station (the taxi stand, the flower garden) waits for its service.
+    static std::optional<Step> AtRouteStop(const ScreenView& v, const Taps& rooms, const Hands& hands) {
         for (auto& stop : kRouteStops)
-            if (auto* stand = FirstTap(v, stop.station); stand && open(*stand))
+            if (auto* stand = FirstTap(v, stop.station); stand && hands.Open(*stand))
                 for (auto& p : v.pictures)
                     if (!p.hud && p.sprite == stop.request && IsRequest(p) &&
                         std::none_of(rooms.begin(), rooms.end(),
                                      [&](auto* r) { return Inside(*r, p.at, kRequestAbove); }))
-                        return Step{stand->name, held};
-        // A guest in the souvenir stall's line: the stall sells from its stock, restocked first with a
-        // box from the storeroom when it has run out.
-        if (auto* stall = FirstTap(v, "SouvenirStall"); stall && open(*stall) && SouvenirWanted(v, *stall)) {
-            const bool stocked =
-                !v.PicturesOn(*stall, kSouvenirRow).empty() || !v.PicturesOn(*stall, kSouvenir).empty();
-            if (stocked)
-                return Step{stall->name, held};
-            if (holds(kSouvenirBox))
-                return Step{stall->name, without(kSouvenirBox)};
-            if (freeHand)
-                if (auto* store = FirstTap(v, "Storeroom"); store && open(*store))
-                    return Step{store->name, with(kSouvenirBox)};
-        }
-        // A stall sells from its stock, restocked first with a box from its source when it has run out.
-        for (auto& stop : kStockedStops)
-            if (auto* stall = FirstTap(v, stop.station);
-                stall && open(*stall) && Asked(v, rooms, stop.request)) {
-                const bool stocked =
-                    !v.PicturesOn(*stall, stop.shelf).empty() ||
-                    std::any_of(v.pictures.begin(), v.pictures.end(), [&](const Picture& p) {
-                        return !p.hud && p.sprite == stop.request && Inside(*stall, p.at, 0) && !IsRequest(p);
-                    });
-                if (stocked)
-                    return Step{stall->name, held};
-                if (holds(stop.box))
-                    return Step{stall->name, without(stop.box)};
-                if (freeHand)
-                    if (auto* source = FirstTap(v, stop.source); source && open(*source))
-                        return Step{source->name, with(stop.box)};
-            }
-        auto towels = [&]() -> std::optional<Step> {
-            for (auto* r : rooms)
-                if (!v.PicturesOn(*r, kDirtyBed).empty() && freeHand && !holds(kTowels))
-                    if (auto* cart = FirstTap(v, "Cart"); cart && open(*cart))
-                        return Step{cart->name, with(kTowels)};
+                        return Step{stand->name, hands.held};
+        return std::nullopt;
+    }
+
+    // A guest in the souvenir stall's line: the stall sells from its stock, restocked first with a
+    // box from the storeroom when it has run out.
+    static std::optional<Step> AtSouvenirStall(const ScreenView& v, const Hands& hands) {
+        const auto* stall = FirstTap(v, "SouvenirStall");
+        if (!stall || !hands.Open(*stall) || !SouvenirWanted(v, *stall))
             return std::nullopt;
-        };
-        if (RoomsWanted(v, rooms))
-            if (auto step = towels())
+        if (!v.PicturesOn(*stall, kSouvenirRow).empty() || !v.PicturesOn(*stall, kSouvenir).empty())
+            return Step{stall->name, hands.held};
+        return RestockFrom(v, *stall, kSouvenirBox, "Storeroom", hands);
+    }
+
+    // A guest asks for what a stall sells from its stock: the stall serves it, restocked first with a
+    // box from its source when it has run out.
+    static std::optional<Step> AtStockedStall(const ScreenView& v, const Taps& rooms, const Hands& hands) {
+        for (auto& stop : kStockedStops) {
+            const auto* stall = FirstTap(v, stop.station);
+            if (!stall || !hands.Open(*stall) || !Asked(v, rooms, stop.request))
+                continue;
+            const bool stocked =
+                !v.PicturesOn(*stall, stop.shelf).empty() ||
+                std::any_of(v.pictures.begin(), v.pictures.end(), [&](const Picture& p) {
+                    return !p.hud && p.sprite == stop.request && Inside(*stall, p.at, 0) && !IsRequest(p);
+                });
+            if (stocked)
+                return Step{stall->name, hands.held};
+            if (auto step = RestockFrom(v, *stall, stop.box, stop.source, hands))
                 return step;
-        if (freeHand) {
-            // What the requests want beyond what the hands hold already.
-            std::vector<std::string> missing;
-            auto inHand = held;
-            for (auto& [room, order] : wanted)
-                if (auto it = std::find(inHand.begin(), inHand.end(), order); it != inHand.end())
-                    inHand.erase(it);
-                else
-                    missing.push_back(order);
-            // The how-manieth request for the same item each missing one is, so that a dish already
-            // on a plate is not started again for the request it cooks for.
-            std::vector<int> nth;
-            for (size_t i = 0; i < missing.size(); ++i)
-                nth.push_back(int(std::count(missing.begin(), missing.begin() + long(i), missing[i])));
-            for (size_t i = 0; i < missing.size(); ++i)
-                if (auto step = Fetch(v, missing[i], held, claimed, nth[i]))
-                    return step;
         }
-        if (auto step = towels())
-            return step;
-        // With nothing else to do, a souvenir stall that has run out is restocked before its next guest.
+        return std::nullopt;
+    }
+
+    // A stall that has run out: the box in hand onto it, else with a free hand the box from its
+    // source station (by a part of its name).
+    static std::optional<Step> RestockFrom(const ScreenView& v, const engine::ui::Tappable& stall,
+                                           const std::string& box, const std::string& source,
+                                           const Hands& hands) {
+        if (hands.Holds(box))
+            return Step{stall.name, hands.Without(box)};
+        if (hands.Free())
+            if (auto* from = FirstTap(v, source); from && hands.Open(*from))
+                return Step{from->name, hands.With(box)};
+        return std::nullopt;
+    }
+
+    // Towels from the housekeeping cart, with a free hand, while a room is dirty.
+    static std::optional<Step> Towels(const ScreenView& v, const Taps& rooms, const Hands& hands) {
+        for (auto* r : rooms)
+            if (!v.PicturesOn(*r, kDirtyBed).empty() && hands.Free() && !hands.Holds(kTowels))
+                if (auto* cart = FirstTap(v, "Cart"); cart && hands.Open(*cart))
+                    return Step{cart->name, hands.With(kTowels)};
+        return std::nullopt;
+    }
+
+    // The next step towards what the requests want beyond what the hands hold already.
+    std::optional<Step> FetchMissing(const ScreenView& v, const Wanted& wanted, const Hands& hands) {
+        std::vector<std::string> missing;
+        auto inHand = hands.held;
+        for (auto& [room, order] : wanted)
+            if (auto it = std::find(inHand.begin(), inHand.end(), order); it != inHand.end())
+                inHand.erase(it);
+            else
+                missing.push_back(order);
+        // The how-manieth request for the same item each missing one is, so that a dish already
+        // on a plate is not started again for the request it cooks for.
+        std::vector<int> nth;
+        for (size_t i = 0; i < missing.size(); ++i)
+            nth.push_back(int(std::count(missing.begin(), missing.begin() + long(i), missing[i])));
+        for (size_t i = 0; i < missing.size(); ++i)
+            if (auto step = Fetch(v, missing[i], hands.held, hands.claimed, nth[i]))
+                return step;
+        return std::nullopt;
+    }
+
+    // With nothing else to do: a souvenir stall that has run out is restocked before its next guest,
+    // and a manual dispenser is kept stocked.
+    static std::optional<Step> Restock(const ScreenView& v, const Hands& hands) {
         if (auto* stall = FirstTap(v, "SouvenirStall");
-            stall && open(*stall) && v.PicturesOn(*stall, "stations/souvenir_locked").empty() &&
-            v.PicturesOn(*stall, kSouvenirRow).empty() && v.PicturesOn(*stall, kSouvenir).empty()) {
-            if (holds(kSouvenirBox))
-                return Step{stall->name, without(kSouvenirBox)};
-            if (freeHand)
-                if (auto* store = FirstTap(v, "Storeroom"); store && open(*store))
-                    return Step{store->name, with(kSouvenirBox)};
-        }
-        // With nothing else to do, a manual dispenser is kept stocked.
+            stall && hands.Open(*stall) && v.PicturesOn(*stall, "stations/souvenir_locked").empty() &&
+            v.PicturesOn(*stall, kSouvenirRow).empty() && v.PicturesOn(*stall, kSouvenir).empty())
+            if (auto step = RestockFrom(v, *stall, kSouvenirBox, "Storeroom", hands))
+                return step;
         for (auto& t : v.taps)
-            if (open(t) && LastStep(t.name).ends_with(kManualDispenser) &&
+            if (hands.Open(t) && LastStep(t.name).ends_with(kManualDispenser) &&
                 v.PicturesOn(t, "items/*").size() < kStockedDispenser)
-                return Step{t.name, held};
+                return Step{t.name, hands.held};
         return std::nullopt;
     }
 
