@@ -78,14 +78,15 @@ DrawList::Run& DrawList::RunFor(glm::vec4 bounds, size_t firstVertex) {
     for (size_t i = runCount_; i-- > stop;) {
         Run& run = runs_[i];
         if (Joins(run, clip)) {
-            if (!run.state.texture && texture_) {
+            // Joins saw to the white texel of whichever side has the texture.
+            if (!run.state.texture && texture_ && white_) {
                 // A plain run taken over: what it holds draws from the texture's white texel.
                 run.state.texture = texture_;
                 run.white = white_;
                 for (uint32_t index : run.indices)
                     vertices_[index].uv = *white_;
             }
-            if (!texture_ && run.state.texture)
+            if (!texture_ && run.state.texture && run.white)
                 for (size_t v = firstVertex; v < vertices_.size(); ++v)
                     vertices_[v].uv = *run.white;
             run.bounds = {std::min(run.bounds.x, bounds.x), std::min(run.bounds.y, bounds.y),
