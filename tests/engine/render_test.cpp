@@ -200,7 +200,7 @@ TEST(DrawList, PlainColourDrawsFromTheWhiteTexelOfATextureThatHasOne) {
         }
         EXPECT_EQ(runs, c.runs) << c.what;
         std::vector<int> fromWhite;
-        for (size_t q = 0; q < c.squares.size(); ++q) {
+        for (std::ptrdiff_t q = 0; q < std::ssize(c.squares); ++q) {
             const auto& v = list.vertices();
             if (std::all_of(v.begin() + q * 4, v.begin() + q * 4 + 4,
                             [&](auto& x) { return x.uv == kWhite; }))
@@ -612,7 +612,7 @@ TEST_F(SpriteTest, APageLeftUndrawnIsGivenBackAndReadAgainWhenDrawn) {
     Page("props", 2, 1, 128, 128);
     std::string error;
     ASSERT_TRUE(Load(2, error)) << error;
-    const auto frame = [&](std::vector<std::string> ids) {
+    const auto frame = [&](const std::vector<std::string>& ids) {
         DrawList list;
         for (auto& id : ids)
             DrawSprite(list, *sprites.Find(id), glm::mat3(1.0f), {0, 0}, {8, 8}, 0xffffffff);
