@@ -270,43 +270,17 @@ private:
             }
         std::set<std::string> tried;
         for (int n = 0; n < kMostRows && Showing(seat_.Look(), "UpgradePanelState"); ++n) {
-            const auto marked = MarkedRows(seat_.Pictures());
-            std::string row;
-            if (auto selected = SelectedRow(seat_.Pictures());
-                selected && marked.contains(*selected) && !tried.contains(*selected)) {
-                row = *selected;
-            } else {
-                for (auto& tap : seat_.Look()["taps"]) {
-                    const std::string name = tap.value("name", "");
-                    if (name.ends_with("/Bg") && marked.contains(RowOf(name)) &&
-                        !tried.contains(RowOf(name))) {
-                        row = RowOf(name);
-                        TapAt(seat_, tap);
-                        seat_.Pass(kAnswerSeconds / 3);
-                        break;
-                    }
-                }
-            }
+            const std::string row = NextMarkedRow(tried);
             if (row.empty())
                 break;
             tried.insert(row);
-            auto* buy = FindButton(seat_.Look(), kUpgradeBuy);
-            if (!buy)
-                continue;
-            const auto before = Items(seat_.Look());
-            TapAt(seat_, *buy);
-            seat_.Pass(kAnswerSeconds);
-            const auto after = Items(seat_.Look());
-            std::optional<int> boughtItem;
-            for (auto& [id, item] : after)
-                if (item.stamp > 0 && before.contains(id) && before.at(id).stamp <= 0)
-                    boughtItem = id;
             // Short of coins or gems: this campaign spends no money, so the offer that opened is
             // closed on the way out and the row waits for a later visit.
-            if (!boughtItem)
+            const Bought bought = BuyShownRow();
+            if (bought.id < 0)
                 continue;
             ++bought_;
-            onItsWay_[*boughtItem] = after.at(*boughtItem).level + 1;
+            onItsWay_[bought.id] = bought.level + 1;
             if (const double wait = LongestCountdown(seat_.Look()["texts"]); wait > 0)
                 Away(wait + kDeliveryMargin);
             seat_.Pass(kAnswerSeconds);
@@ -320,6 +294,45 @@ private:
             TapAt(seat_, *close);
         seat_.Pass(kAnswerSeconds);
         CountDeliveries();
+    }
+
+    // The next marked row of the upgrade screen not yet tried: the one the screen selects, else the
+    // first other marked row, which is tapped to select it. Empty when none is left.
+    std::string NextMarkedRow(const std::set<std::string>& tried) {
+        const auto marked = MarkedRows(seat_.Pictures());
+        const auto selected = SelectedRow(seat_.Pictures());
+        if (selected.has_value() && marked.contains(*selected) && !tried.contains(*selected))
+            return *selected;
+        for (auto& tap : seat_.Look()["taps"]) {
+            const std::string name = tap.value("name", "");
+            if (name.ends_with("/Bg") && marked.contains(RowOf(name)) && !tried.contains(RowOf(name))) {
+                TapAt(seat_, tap);
+                seat_.Pass(kAnswerSeconds / 3);
+                return RowOf(name);
+            }
+        }
+        return {};
+    }
+
+    // An item bought on the upgrade screen and the level it was at; id -1 when nothing was bought.
+    struct Bought {
+        int id = -1;
+        int level = 0;
+    };
+
+    // Taps the selected row's buy button and tells what the record then holds as bought.
+    Bought BuyShownRow() {
+        Bought bought;
+        auto* buy = FindButton(seat_.Look(), kUpgradeBuy);
+        if (!buy)
+            return bought;
+        const auto before = Items(seat_.Look());
+        TapAt(seat_, *buy);
+        seat_.Pass(kAnswerSeconds);
+        for (auto& [id, item] : Items(seat_.Look()))
+            if (item.stamp > 0 && before.contains(id) && before.at(id).stamp <= 0)
+                bought = {id, item.level};
+        return bought;
     }
 
     // The levels bought that the record now holds.

@@ -49,7 +49,7 @@ namespace {
 std::filesystem::path ScratchParent() {
     if (const char* chosen = std::getenv("TMPDIR"); chosen && *chosen)
         return chosen;
-    const std::filesystem::path shm = "/dev/shm";
+    std::filesystem::path shm = "/dev/shm";
     std::error_code ec;
     if (std::filesystem::is_directory(shm, ec) && ::access(shm.c_str(), W_OK | X_OK) == 0)
         return shm;
