@@ -398,9 +398,9 @@ void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
         engine::AllowError("the configuration could not be fetched");
         engine::AllowError("the configuration reply is not");
     } else {
+        // Without a backend its dependency check fails, as the start-up says (as information: the run
+        // is offline).
         p.backend = std::make_unique<platform::UnavailableBackend>();
-        // Without a backend its dependency check fails, as the start-up logs; a run without one expects that.
-        engine::AllowError(brellow::FirebaseServiceController::DEPENDENCY_ERROR);
     }
     // Analytics go to the log, and to the backend when there is one; a headless run keeps them for
     // playtest instead.
@@ -539,7 +539,7 @@ void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
     // they are built; until then the level's screens offer no video and fire nothing.
     brellow::ResetLevelFlowServices();
     brellow::FirebaseServiceController::Connect(
-        {p.backend.get(), p.analytics.get(), DeviceId(options.deviceId)});
+        {p.backend.get(), p.analytics.get(), DeviceId(options.deviceId), p.backendUrl.empty()});
 
     // Offline, every request of the accounts fails at once with the reason, and the game plays on.
     if (!p.http)

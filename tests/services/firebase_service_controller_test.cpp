@@ -8,8 +8,10 @@
 #include "platform/preferences.h"
 #include "services/backend/firebase_service_controller.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
+#include <vector>
 
 using namespace brellow;
 using platform::DependencyStatus;
@@ -111,11 +113,12 @@ struct StartUp : ::testing::Test {
         EXPECT_EQ(engine::UnexpectedErrorCount(), 0);
     }
     // A fresh run of the game up to its first frame.
-    FirebaseServiceController& Boot(platform::Backend& backend, std::string deviceId = "device-7") {
+    FirebaseServiceController& Boot(platform::Backend& backend, std::string deviceId = "device-7",
+                                    bool offline = false) {
         engine.reset();
         engine = std::make_unique<engine::Engine>(engine::Engine::Config{});
         now = 0;
-        FirebaseServiceController::Connect({&backend, &analytics, std::move(deviceId)});
+        FirebaseServiceController::Connect({&backend, &analytics, std::move(deviceId), offline});
         engine->RegisterScene("Boot", [](engine::Scene& s) {
             s.CreateRoot("SceneController")->AddComponent<SceneController>();
             s.CreateRoot("Backend")->AddComponent<FirebaseServiceController>();
@@ -153,6 +156,27 @@ TEST_F(StartUp, WithoutABackendTheSplashLoadsAtOnceOnBuiltInTables) {
     EXPECT_FALSE(c.hasCompleteInitFirebase);
     EXPECT_EQ(c.GetSkinData(), R"({"built":"in"})");
     EXPECT_FALSE(BackendRemoteValues().Value("skin_data"));
+}
+
+// The failed check is an error on a device whose backend can't run, but only news in a run that is
+// offline by choice: the same line either way, and the splash loads at once in both.
+TEST_F(StartUp, AFailedDependencyCheckIsAnErrorUnlessTheRunIsOffline) {
+    const std::string line = "Could not resolve all Firebase dependencies: UnavailableMissing";
+    for (bool offline : {false, true}) {
+        SCOPED_TRACE(offline ? "offline" : "a device without the backend");
+        std::vector<std::pair<engine::LogLevel, std::string>> lines;
+        engine::ResetErrorCounts();
+        engine::SetLogSink([&lines](engine::LogLevel l, const std::string& m) { lines.emplace_back(l, m); });
+        platform::UnavailableBackend none;
+        auto& c = Boot(none, "device-7", offline);
+        engine::SetLogSink({});
+        EXPECT_TRUE(c.hasLoadSplash);
+        const auto said = std::find_if(lines.begin(), lines.end(), [&](auto& l) { return l.second == line; });
+        ASSERT_NE(said, lines.end());
+        EXPECT_EQ(said->first, offline ? engine::LogLevel::Info : engine::LogLevel::Error);
+        EXPECT_EQ(engine::UnexpectedErrorCount(), offline ? 0 : 1);
+    }
+    engine::ResetErrorCounts(); // the error above was this test's own
 }
 
 // A fetch that ends after 4 s: the splash loads at 4 s and not again; remote values count from the

@@ -74,9 +74,13 @@ void SecondChanceState::OnEnable() {
     ShowHud(false);
     if (auto* bar = CurrencyState::Instance())
         bar->ChangeState("GemState", true);
-    if (auto* text = description.Get())
+    if (auto* text = description.Get()) {
+        // More guests and time read as one line (shrunk, if need be, never broken); the forgiven
+        // goal's longer line wraps under its "Continue".
+        text->wrap = !limit;
         text->SetText(limit ? ScreenText("sc_limit_des", "+3 Guests, +60 Seconds")
                             : ScreenText("sc_violate_des", "Continue\n+1 Yummy Candy, +1 Magic Hat"));
+    }
     if (auto* text = adsDescription.Get())
         text->SetText(limit ? ScreenText("sc_limit_des_ads", "+1 Guest, +20 Seconds")
                             : ScreenText("sc_violate_des_ads", "Continue"));

@@ -73,7 +73,11 @@ engine::Async<> FirebaseServiceController::StartBackend() {
     if (backend)
         status = co_await backend->CheckAndFixDependencies();
     if (status != platform::DependencyStatus::Available) {
-        engine::LogError(DEPENDENCY_ERROR + std::string(engine::EnumName(status)));
+        const std::string line = DEPENDENCY_ERROR + std::string(engine::EnumName(status));
+        if (gConnections.offline)
+            engine::LogInfo(line);
+        else
+            engine::LogError(line);
         LoadSplash();
         co_return;
     }

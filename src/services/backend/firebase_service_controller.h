@@ -23,6 +23,9 @@ struct BackendConnections {
     platform::Backend* backend = nullptr;
     platform::Analytics* analytics = nullptr;
     std::string deviceId; // the device's unique identifier, for the test-device check
+    // The run plays offline (as asked, or after a warning that its server could not start): its failed
+    // dependency check is what such a run expects, so the log says it as news, not as an error.
+    bool offline = false;
 };
 
 // The device ids of the remote "test_ids" and "gd_ids" values.
@@ -39,7 +42,8 @@ public:
     static constexpr double SPLASH_FALLBACK = 4;     // seconds of real time
     static constexpr double TEST_DEVICE_DELAY = 0.5; // seconds after the fetch
     static constexpr const char* NOT_SIGNED_IN = "Not_Logged_In_Device";
-    // What the log says when the dependency check fails, before the status's name.
+    // What the log says when the dependency check fails, before the status's name: an error, or
+    // information only in a run that plays offline.
     static constexpr const char* DEPENDENCY_ERROR = "Could not resolve all Firebase dependencies: ";
 
     static void Connect(BackendConnections connections);
