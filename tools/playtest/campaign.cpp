@@ -101,7 +101,8 @@ public:
         std::optional<std::string> failure;
         int heartWaits = 0;
         while (!failure && (goal_ == 0 || won_ < goal_)) {
-            if ((failure = ToLobby()))
+            failure = ToLobby();
+            if (failure)
                 break;
             NoteBalance();
             // An upgrade recommended earlier that could not be paid then: bought once it can be.
@@ -109,7 +110,8 @@ public:
                 TapAt(seat_, *FindButton(seat_.Look(), kLobbyUpgrades));
                 if (WaitFor(seat_, kAnswerSeconds, [](auto& l) { return Showing(l, "UpgradePanelState"); }))
                     Upgrade();
-                if ((failure = ToLobby()))
+                failure = ToLobby();
+                if (failure)
                     break;
             }
             const auto look = seat_.Look();
