@@ -5,7 +5,9 @@
 #include "app/game.h"
 #include "app/level_start.h"
 #include "engine/core/log.h"
+#include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/rect_transform.h"
 #include "foundation/audio/audio_controller.h"
 #include "foundation/save/data_controller.h"
 #include "foundation/tables/hotel_data_controller.h"
@@ -34,7 +36,8 @@ struct Floor {
     std::unique_ptr<app::Game> game;
     fs::path folder;
     std::string scene;
-    explicit Floor(int level, std::string sceneName = "Hotel_1", bool asReached = false)
+    explicit Floor(int level, std::string sceneName = "Hotel_1", bool asReached = false,
+                   glm::ivec2 size = {1280, 720})
         : scene(std::move(sceneName)) {
         engine::ResetErrorCounts();
         app::GameOptions o;
@@ -46,6 +49,8 @@ struct Floor {
         o.firstScene = scene;
         o.level = level;
         o.asReached = asReached;
+        o.width = size.x;
+        o.height = size.y;
         game = std::make_unique<app::Game>(o);
         auto started = game->Start();
         EXPECT_TRUE(started) << started.error();
@@ -75,6 +80,41 @@ struct Floor {
         return loaded ? loaded->Find(path) : nullptr;
     }
 };
+
+// The level's top row (the clock, the goal, the pause button) covers no room's number plate in any
+// hotel, on a 4:3, a 16:9 or a 21:9 screen, whether the room is open yet or not.
+TEST(HotelScene, TheLevelsTopRowLeavesEveryRoomsNumberInSight) {
+    for (int hotel = 1; hotel <= 6; ++hotel)
+        for (glm::ivec2 size : {glm::ivec2{1024, 768}, glm::ivec2{1280, 720}, glm::ivec2{1680, 720}}) {
+            const std::string scene = "Hotel_" + std::to_string(hotel);
+            SCOPED_TRACE(scene + " at " + std::to_string(size.x) + "x" + std::to_string(size.y));
+            Floor floor(1, scene, false, size);
+            ASSERT_TRUE(floor.Play());
+            for (int frame = 0; frame < 60 * 2; ++frame) // the camera settles on the level's view
+                floor.game->Step();
+            auto* camera = engine::Camera::Main();
+            ASSERT_NE(camera, nullptr);
+            std::vector<std::pair<std::string, engine::ui::UiRect>> hud;
+            for (const char* part : {"Clock", "Goal", "PauseButton"}) {
+                auto* node = floor.Find(std::string("Screens/PlayState/") + part);
+                ASSERT_NE(node, nullptr) << part;
+                hud.emplace_back(part, node->GetComponent<engine::ui::RectTransform>()->ScreenRect());
+            }
+            for (int room = 1; room <= 4; ++room) {
+                auto* number = floor.Find("Rooms/Room" + std::to_string(room) + "/Open/Plaque/Number");
+                ASSERT_NE(number, nullptr) << room;
+                // The plate is drawn 0.6 by 0.42 around its number.
+                const glm::vec2 at(number->Position());
+                const glm::vec2 a = camera->WorldToScreenPoint(at + glm::vec2(-0.3f, 0.21f), size);
+                const glm::vec2 b = camera->WorldToScreenPoint(at + glm::vec2(0.3f, -0.21f), size);
+                for (const auto& [part, r] : hud)
+                    EXPECT_FALSE(a.x < r.max.x && b.x > r.min.x && a.y < r.max.y && b.y > r.min.y)
+                        << "room " << room << "'s plate at " << a.x << "," << a.y << " lies under the "
+                        << part << " (" << r.min.x << "," << r.min.y << " to " << r.max.x << "," << r.max.y
+                        << ")";
+            }
+        }
+}
 
 TEST(HotelScene, EveryStationKnowsItsIdStandAndAssistant) {
     struct Case {

@@ -4,7 +4,9 @@
 #include "app/game.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/text/layout.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/state_machine.h"
 #include "engine/ui/ui_system.h"
 #include "foundation/save/data_controller.h"
@@ -62,7 +64,8 @@ TEST(ViolationScreen, GuestsDoneThenTimeThenTheBrokenCondition) {
 struct Paris {
     std::unique_ptr<app::Game> game;
     fs::path folder;
-    explicit Paris(int level) {
+    explicit Paris(int level, const std::string& language = "", const std::string& ads = "nofill",
+                   glm::ivec2 size = {1280, 720}) {
         engine::ResetErrorCounts();
         app::GameOptions o;
         o.headless = true;
@@ -72,7 +75,10 @@ struct Paris {
         o.dataDir = folder;
         o.firstScene = "Hotel_1";
         o.level = level;
-        o.ads = "nofill"; // the gem offers alone: no video is ever ready
+        o.ads = ads; // by default the gem offers alone: no video is ever ready
+        o.language = language;
+        o.width = size.x;
+        o.height = size.y;
         game = std::make_unique<app::Game>(o);
         auto started = game->Start();
         EXPECT_TRUE(started) << started.error();
@@ -218,6 +224,38 @@ TEST(SecondChance, BuyPaysItsPriceOnceAndGivesGuestsAndTime) {
             EXPECT_EQ(paris.game->engine().time().timeScale, 1);
         }
     }
+}
+
+// The video's more guests and time, and the gem button's price, each read as one line that fits its
+// button in every language, on the narrowest screen and the widest.
+TEST(SecondChance, TheButtonsTextsStayOnOneLineInEveryLanguage) {
+    for (const char* language : {"English", "French", "Spanish"})
+        for (glm::ivec2 size : {glm::ivec2{1024, 768}, glm::ivec2{1680, 720}}) {
+            SCOPED_TRACE(std::string(language) + " at " + std::to_string(size.x));
+            Paris paris(1, language, "fill", size);
+            ASSERT_TRUE(paris.InPlay());
+            paris.record().tutorialsData.push_back(brellow::SecondChanceState::FREE_TUTORIAL);
+            paris.StopPlay(0);
+            ASSERT_TRUE(
+                paris.RunUntil([&] { return paris.Find("AdsSecondChanceState/Panel/VideoButton"); }, 10));
+            brellow::SecondChanceState* offer = nullptr;
+            for (auto* state : paris.game->engine().FindObjectsOfType<brellow::SecondChanceState>())
+                if (state->GetObject().name == "AdsSecondChanceState")
+                    offer = state;
+            ASSERT_NE(offer, nullptr);
+            for (engine::ui::Label* label : {offer->adsDescription.Get(), offer->gemCostText.Get()}) {
+                ASSERT_NE(label, nullptr);
+                SCOPED_TRACE(label->text);
+                const engine::TextLayout* layout = label->Layout();
+                ASSERT_NE(layout, nullptr);
+                ASSERT_FALSE(layout->glyphs.empty());
+                EXPECT_FALSE(layout->overflowed);
+                const float baseline = layout->glyphs.front().pen.y;
+                EXPECT_TRUE(std::all_of(layout->glyphs.begin(), layout->glyphs.end(),
+                                        [&](const engine::PlacedGlyph& g) { return g.pen.y == baseline; }))
+                    << "the text breaks into lines";
+            }
+        }
 }
 
 TEST(PauseScreen, ABoostTakenOnItIsSpentOnlyByContinueAndThenLockedOn) {
