@@ -103,7 +103,10 @@ TEST_F(ViewEffects, SpinsTrackAndFly) {
     tracking->offset = {0, 1.5f, 0};
     bubble->SetActive(true);
 
-    engine::Object* bird = scene->CreateRoot("Bird");
+    // The path is in the bird's parent's space: a flock over a scrolled map moves with the map.
+    engine::Object* sky = scene->CreateRoot("Sky");
+    sky->transform.localPosition = {100, 0, 0};
+    engine::Object* bird = sky->AddChild("Bird");
     bird->SetActive(false);
     auto* flight = bird->AddComponent<BirdController>();
     flight->path = {{-10, 3}, {0, 4}, {10, 3}};
@@ -115,9 +118,11 @@ TEST_F(ViewEffects, SpinsTrackAndFly) {
     EXPECT_NEAR(wheel->transform.localRotation, 90, 2);
     EXPECT_NEAR(mirrored->transform.localRotation, -90, 2);
     EXPECT_EQ(bubble->Position(), glm::vec3(3, 5.5f, -2));
-    EXPECT_GT(bird->Position().x, -10);
+    EXPECT_GT(bird->Position().x, 90);
+    EXPECT_LT(bird->Position().x, 100) << "eased: not yet half way after half its flight";
+    EXPECT_GT(bird->transform.localRotation, 0) << "faces up the path's rise";
     Run(1.6);
-    EXPECT_LT(bird->Position().x, -9) << "back at the start for its next flight";
+    EXPECT_LT(bird->Position().x, 91) << "back at the start for its next flight";
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "foundation/audio/button_click_audio.h"
 #include "foundation/view/button_effect.h"
 #include "foundation/view/skeleton_graphic.h"
+#include "foundation/view/view_effects.h"
 #include "liveops/daily_reward/register.h"
 #include "liveops/events/register.h"
 #include "liveops/gifts/register.h"
@@ -67,6 +68,13 @@ struct ScreenAssets {
         types.Add<ButtonEffect>();
         types.Add<SkeletonGraphic>();
         types.Add<ButtonClickAudio>();
+        // The hotel map's decorations.
+        types.Add<TweenScale>();
+        types.Add<TapToDestroy>();
+        types.Add<IslandFollow>();
+        types.Add<BirdController>();
+        types.Add<MoveObject>();
+        types.Add<TrackingObject>();
         library = std::make_unique<engine::SceneLibrary>(types);
         test::AddTemplateFolders(*library, {"screens", "tutorial"});
     }

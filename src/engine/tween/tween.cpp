@@ -286,10 +286,21 @@ Tween Tween::Timer(Tracked* target, float duration) {
 }
 
 Tween Tween::Path(Object& target, Spline spline, float duration, PathFacing facing) {
+    return FollowPath(target, std::move(spline), duration, facing, false);
+}
+
+Tween Tween::LocalPath(Object& target, Spline spline, float duration, PathFacing facing) {
+    return FollowPath(target, std::move(spline), duration, facing, true);
+}
+
+Tween Tween::FollowPath(Object& target, Spline spline, float duration, PathFacing facing, bool local) {
     Object* raw = &target;
-    return Start(raw, duration, [raw, spline = std::move(spline), facing](float e) {
+    return Start(raw, duration, [raw, spline = std::move(spline), facing, local](float e) {
         const glm::vec2 p = spline.Evaluate(e);
-        raw->SetPosition({p.x, p.y, raw->Position().z});
+        if (local)
+            raw->transform.localPosition = {p.x, p.y, raw->transform.localPosition.z};
+        else
+            raw->SetPosition({p.x, p.y, raw->Position().z});
         if (facing == PathFacing::None)
             return;
         const glm::vec2 d = spline.Tangent(e);
@@ -299,7 +310,6 @@ Tween Tween::Path(Object& target, Spline spline, float duration, PathFacing faci
             raw->transform.localYaw = d.x > 0 ? 180.0f : 0.0f;
     });
 }
-
 void InstallTweens() {
     TweenSystem::Instance(true);
 }

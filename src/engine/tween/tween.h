@@ -53,6 +53,10 @@ public:
     }
     // Moves `target` (world position; z kept) along `spline` over `duration` seconds.
     static Tween Path(Object& target, Spline spline, float duration, PathFacing facing = PathFacing::None);
+    // The same in the target's parent's space (its local position; z kept): the path moves with the
+    // parent, as on a scrolled UI map, where a node's world position means nothing.
+    static Tween LocalPath(Object& target, Spline spline, float duration,
+                           PathFacing facing = PathFacing::None);
     // Calls nothing but its callbacks: OnComplete after `duration` seconds, OnUpdate with the progress.
     static Tween Timer(Tracked* target, float duration);
 
@@ -92,6 +96,7 @@ private:
     explicit Tween(uint64_t id) : id_(id) {}
     // `apply` receives the eased share (0 at the start value, 1 at the end value).
     static Tween Start(Tracked* target, float duration, std::function<void(float eased)> apply);
+    static Tween FollowPath(Object& target, Spline spline, float duration, PathFacing facing, bool local);
     uint64_t id_ = 0;
 };
 

@@ -91,9 +91,11 @@ void IslandFollow::OnScrollValueChanged() {
 // --- BirdController
 
 void BirdController::Start() {
-    if (path.size() < 2)
+    if (path.size() < 2) {
+        engine::LogWarningF("{}: a bird needs a path of at least two points to fly", GetObject().Path());
         return;
-    engine::Tween::Path(GetObject(), engine::Spline(path), flyTime, engine::PathFacing::Rotate)
+    }
+    engine::Tween::LocalPath(GetObject(), engine::Spline(path), flyTime, engine::PathFacing::Rotate)
         .Ease(engine::Ease::EaseInOut)
         .Delay(delay)
         .Loop(-1);

@@ -71,8 +71,9 @@ public:
     OPERATIONS(OnScrollValueChanged)
 };
 
-// Flies its object along `path` (world points) from end to end in `flyTime` seconds, facing along it,
-// eased in and out, after `delay` seconds, and then again from the start, for ever. Game time.
+// Flies its object along `path` (points in its parent's space, so a flock on a scrolled map moves
+// with the map) from end to end in `flyTime` seconds, facing along it, eased in and out, after
+// `delay` seconds, and then again from the start, for ever. Game time.
 class BirdController : public engine::Component {
     COMPONENT(BirdController, engine::Component)
 public:
