@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -35,25 +36,36 @@ bool Collider2D::Contains(glm::vec2 p) const {
     return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y;
 }
 
+namespace {
+// A collider where it stands now: its shape, world centre and bounds. A trigger step measures each
+// collider once, not once for every other collider it is held against.
+struct Placed {
+    ColliderShape shape;
+    glm::vec2 center, lo, hi;
+};
+
+Placed PlaceOf(const Collider2D& c) {
+    const auto [lo, hi] = c.Bounds();
+    return {c.shape, c.Center(), lo, hi};
+}
+
+bool Overlap(const Placed& a, const Placed& b) {
+    if (a.shape == ColliderShape::Circle && b.shape == ColliderShape::Circle) {
+        const float ra = (a.hi.x - a.lo.x) * 0.5f, rb = (b.hi.x - b.lo.x) * 0.5f;
+        return glm::distance(a.center, b.center) <= ra + rb;
+    }
+    if (a.shape == ColliderShape::Circle || b.shape == ColliderShape::Circle) {
+        const Placed& circle = a.shape == ColliderShape::Circle ? a : b;
+        const Placed& box = a.shape == ColliderShape::Circle ? b : a;
+        const glm::vec2 nearest = glm::clamp(circle.center, box.lo, box.hi);
+        return glm::distance(nearest, circle.center) <= (circle.hi.x - circle.lo.x) * 0.5f;
+    }
+    return a.lo.x <= b.hi.x && b.lo.x <= a.hi.x && a.lo.y <= b.hi.y && b.lo.y <= a.hi.y;
+}
+} // namespace
+
 bool Collider2D::Overlaps(const Collider2D& o) const {
-    if (shape == ColliderShape::Circle && o.shape == ColliderShape::Circle) {
-        auto [alo, ahi] = Bounds();
-        auto [blo, bhi] = o.Bounds();
-        float ra = (ahi.x - alo.x) * 0.5f, rb = (bhi.x - blo.x) * 0.5f;
-        return glm::distance(Center(), o.Center()) <= ra + rb;
-    }
-    if (shape == ColliderShape::Circle || o.shape == ColliderShape::Circle) {
-        const Collider2D& circle = shape == ColliderShape::Circle ? *this : o;
-        const Collider2D& box = shape == ColliderShape::Circle ? o : *this;
-        auto [lo, hi] = box.Bounds();
-        auto [clo, chi] = circle.Bounds();
-        glm::vec2 c = circle.Center();
-        glm::vec2 nearest = glm::clamp(c, lo, hi);
-        return glm::distance(nearest, c) <= (chi.x - clo.x) * 0.5f;
-    }
-    auto [alo, ahi] = Bounds();
-    auto [blo, bhi] = o.Bounds();
-    return alo.x <= bhi.x && blo.x <= ahi.x && alo.y <= bhi.y && blo.y <= ahi.y;
+    return Overlap(PlaceOf(*this), PlaceOf(o));
 }
 
 TriggerSystem::TriggerSystem(Engine& engine) : engine_(engine) {}
@@ -61,6 +73,10 @@ TriggerSystem::TriggerSystem(Engine& engine) : engine_(engine) {}
 void TriggerSystem::Step() {
     auto all = engine_.FindObjectsOfType<Collider2D>();
     std::erase_if(all, [](Collider2D* c) { return !c->IsActiveAndEnabled(); });
+    std::vector<Placed> placed;
+    placed.reserve(all.size());
+    for (Collider2D* c : all)
+        placed.push_back(PlaceOf(*c));
     std::set<std::pair<uint64_t, uint64_t>> now;
     std::vector<std::pair<Ref<Collider2D>, Ref<Collider2D>>> entered;
     for (size_t i = 0; i < all.size(); ++i)
@@ -69,7 +85,7 @@ void TriggerSystem::Step() {
             Collider2D* b = all[j];
             if (!a->isTrigger && !b->isTrigger)
                 continue;
-            if (&a->GetObject() == &b->GetObject() || !a->Overlaps(*b))
+            if (&a->GetObject() == &b->GetObject() || !Overlap(placed[i], placed[j]))
                 continue;
             const uint64_t ka = Key(*a), kb = Key(*b);
             const std::pair<uint64_t, uint64_t> key{std::min(ka, kb), std::max(ka, kb)};
