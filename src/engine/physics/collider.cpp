@@ -10,33 +10,14 @@ uint64_t Key(const Tracked& t) {
     return (static_cast<uint64_t>(t.TrackSlot()) << 32) | t.TrackGeneration();
 }
 
-glm::vec2 WorldScale(const Object& o) {
-    auto m = o.World().matrix;
+glm::vec2 ScaleOf(const glm::mat3& m) {
     return {glm::length(glm::vec2(m[0])), glm::length(glm::vec2(m[1]))};
 }
-} // namespace
 
-glm::vec2 Collider2D::Center() const {
-    return GetObject().World().Apply(offset);
+glm::vec2 WorldScale(const Object& o) {
+    return ScaleOf(o.World().matrix);
 }
 
-std::pair<glm::vec2, glm::vec2> Collider2D::Bounds() const {
-    glm::vec2 c = Center();
-    glm::vec2 s = WorldScale(GetObject());
-    glm::vec2 half = shape == ColliderShape::Box ? size * s * 0.5f : glm::vec2(radius * std::max(s.x, s.y));
-    return {c - half, c + half};
-}
-
-bool Collider2D::Contains(glm::vec2 p) const {
-    if (shape == ColliderShape::Circle) {
-        glm::vec2 s = WorldScale(GetObject());
-        return glm::distance(p, Center()) <= radius * std::max(s.x, s.y);
-    }
-    auto [lo, hi] = Bounds();
-    return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y;
-}
-
-namespace {
 // A collider where it stands now: its shape, world centre and bounds. A trigger step measures each
 // collider once, not once for every other collider it is held against.
 struct Placed {
@@ -45,8 +26,12 @@ struct Placed {
 };
 
 Placed PlaceOf(const Collider2D& c) {
-    const auto [lo, hi] = c.Bounds();
-    return {c.shape, c.Center(), lo, hi};
+    const WorldPlacement world = c.GetObject().World();
+    const glm::vec2 center = world.Apply(c.offset);
+    const glm::vec2 s = ScaleOf(world.matrix);
+    const glm::vec2 half =
+        c.shape == ColliderShape::Box ? c.size * s * 0.5f : glm::vec2(c.radius * std::max(s.x, s.y));
+    return {c.shape, center, center - half, center + half};
 }
 
 bool Overlap(const Placed& a, const Placed& b) {
@@ -63,6 +48,24 @@ bool Overlap(const Placed& a, const Placed& b) {
     return a.lo.x <= b.hi.x && b.lo.x <= a.hi.x && a.lo.y <= b.hi.y && b.lo.y <= a.hi.y;
 }
 } // namespace
+
+glm::vec2 Collider2D::Center() const {
+    return GetObject().World().Apply(offset);
+}
+
+std::pair<glm::vec2, glm::vec2> Collider2D::Bounds() const {
+    const Placed placed = PlaceOf(*this);
+    return {placed.lo, placed.hi};
+}
+
+bool Collider2D::Contains(glm::vec2 p) const {
+    if (shape == ColliderShape::Circle) {
+        glm::vec2 s = WorldScale(GetObject());
+        return glm::distance(p, Center()) <= radius * std::max(s.x, s.y);
+    }
+    auto [lo, hi] = Bounds();
+    return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y;
+}
 
 bool Collider2D::Overlaps(const Collider2D& o) const {
     return Overlap(PlaceOf(*this), PlaceOf(o));

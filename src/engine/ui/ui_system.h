@@ -27,6 +27,7 @@ namespace engine::ui {
 class Graphic;
 class InputField;
 class Label;
+class LayoutGroup;
 
 // Something a tap would reach now: its object's path, centre and size in screen pixels.
 struct Tappable {
@@ -151,8 +152,10 @@ public:
 
 private:
     friend class EventSystem;
-    void PlaceChildren(int parentIndex, Canvas& canvas);
-    int AddNode(Object& object, int parentIndex, Canvas& canvas);
+    struct NodeParts;
+    // `group`: the parent's enabled layout group, if any.
+    void PlaceChildren(int parentIndex, Canvas& canvas, LayoutGroup* group);
+    int AddNode(Object& object, const NodeParts& parts, int parentIndex, Canvas& canvas);
     void DrawNode(DrawList& list, int index, const CanvasPass& pass);
 
     Engine& engine_;
