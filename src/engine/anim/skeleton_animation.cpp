@@ -108,6 +108,7 @@ bool SkeletonAnimation::AddAnimation(int track, const std::string& clip, bool lo
     const Clip* c = Resolve(clip);
     if (!c)
         return false;
+    Posed(); // the pose stands as it was before the queue grew
     player_.Add(track, *c, loop, delay);
     return true;
 }
@@ -145,6 +146,7 @@ void SkeletonAnimation::ClearAttachment(const std::string& slot) {
 std::optional<WorldPlacement> SkeletonAnimation::FindBone(std::string_view bone) const {
     if (!data_)
         return std::nullopt;
+    Posed();
     const int index = data_->rig.FindBone(bone);
     if (index < 0 || size_t(index) >= world_.size())
         return std::nullopt;
@@ -182,7 +184,14 @@ void SkeletonAnimation::Step(float dt) {
     Pose();
 }
 
-void SkeletonAnimation::Pose() {
+void SkeletonAnimation::Posed() const {
+    if (posed_)
+        return;
+    posed_ = true;
+    PoseNow();
+}
+
+void SkeletonAnimation::PoseNow() const {
     if (!data_)
         return;
     const Rig& rig = data_->rig;
@@ -242,6 +251,7 @@ void SkeletonAnimation::Pose() {
 
 void SkeletonAnimation::CollectDrawn(std::vector<DrawnSlot>& out) const {
     out.clear();
+    Posed();
     if (!data_ || slotSprite_.size() != data_->rig.slots.size())
         return;
     const Rig& rig = data_->rig;

@@ -438,17 +438,31 @@ PointerEvents* EventSystem::PressTarget(glm::vec2 p) {
     return FindHandler(Hit(p), [](const PointerEvents& pe) { return pe.HandlesPress(); });
 }
 
-Object* EventSystem::Hit(glm::vec2 p) {
+const std::vector<EventSystem::HitCandidate>& EventSystem::HitCandidates() {
+    if (hitCandidatesLayout_ == ui_.layoutCount_)
+        return hitCandidates_;
+    hitCandidatesLayout_ = ui_.layoutCount_;
+    hitCandidates_.clear();
     const auto& nodes = ui_.nodes_;
     for (auto pass = ui_.passes_.rbegin(); pass != ui_.passes_.rend(); ++pass)
         for (int i = pass->end - 1; i >= pass->first; --i) {
             const auto& n = nodes[i];
-            if (!n.blocksRaycasts || (n.masked && !n.clip.Contains(p)) || !HasRaycastTarget(*n.object))
-                continue;
-            const glm::vec2 local(glm::inverse(ui_.NodeToScreen(n, *pass)) * glm::vec3(p, 1));
-            if (n.local.Contains(local))
-                return n.object;
+            if (n.blocksRaycasts && HasRaycastTarget(*n.object))
+                hitCandidates_.push_back({i, glm::inverse(ui_.NodeToScreen(n, *pass))});
         }
+    return hitCandidates_;
+}
+
+Object* EventSystem::Hit(glm::vec2 p) {
+    const auto& nodes = ui_.nodes_;
+    for (const HitCandidate& candidate : HitCandidates()) {
+        const auto& n = nodes[candidate.node];
+        if (n.masked && !n.clip.Contains(p))
+            continue;
+        const glm::vec2 local(candidate.fromScreen * glm::vec3(p, 1));
+        if (n.local.Contains(local))
+            return n.object;
+    }
     return HitWorld(p);
 }
 

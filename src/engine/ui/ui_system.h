@@ -88,6 +88,15 @@ private:
     Ref<Component> selected_;
     std::vector<Collider2D*> pickable_;
     uint64_t pickableLayout_ = 0;
+    // The nodes a hit can stop at, topmost first, with their screen-to-node matrices: gathered once
+    // per layout, as listing what is tappable tests a point for every button.
+    struct HitCandidate {
+        int node;
+        glm::mat3 fromScreen;
+    };
+    const std::vector<HitCandidate>& HitCandidates();
+    std::vector<HitCandidate> hitCandidates_;
+    uint64_t hitCandidatesLayout_ = 0;
 };
 
 class UiSystem {
