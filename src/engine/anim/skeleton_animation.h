@@ -103,6 +103,8 @@ private:
     // Works out the pose asked for by the last Pose, if it isn't yet.
     void Posed() const;
     void PoseNow() const;
+    // Poses the bones (those marked in `only`, which holds each one's parents too; all when null).
+    void PoseBones(const std::vector<char>* only) const;
 
     std::shared_ptr<const SkeletonData> data_;
     const Skin* skin_ = nullptr;
@@ -114,6 +116,7 @@ private:
     mutable std::vector<glm::mat3> world_;
     mutable std::vector<const std::string*> slotSprite_;
     mutable std::vector<float> slotAlpha_;
+    mutable std::vector<char> chain_; // the bones FindBone poses: one and those it hangs from
     std::vector<ClipPlayer::Completion> completed_;
 };
 
