@@ -23,10 +23,18 @@ bool HasPicture(const engine::Image& image) {
     return false;
 }
 
+// The first active T, as FindObjectOfType finds it, from the engine's list of them: that list is kept
+// while the tree stays as it is, so a look at an unchanged screen walks no tree.
+template <class T>
+T* FirstShown(engine::Engine& engine) {
+    const auto all = engine.FindObjectsOfType<T>();
+    return all.empty() ? nullptr : all.front();
+}
+
 engine::Json OnScreen() {
     engine::Json out = engine::Json::object();
     auto& engine = engine::Engine::Get();
-    if (auto* video = engine.FindObjectOfType<brellow::OrvoVideoAds>()) {
+    if (auto* video = FirstShown<brellow::OrvoVideoAds>(engine)) {
         engine::Json v = {{"creative", video->adsData.name}, {"elapsed", video->eslapseTime}};
         if (auto* player = video->videoPlayer.Get()) {
             v["playing"] = player->playing();
@@ -35,9 +43,9 @@ engine::Json OnScreen() {
         }
         out["video"] = std::move(v);
     }
-    if (auto* ad = engine.FindObjectOfType<brellow::OrvoInterstitialAds>())
+    if (auto* ad = FirstShown<brellow::OrvoInterstitialAds>(engine))
         out["interstitial"] = {{"creative", ad->adsData.name}, {"elapsed", ad->eslapseTime}};
-    if (auto* icon = engine.FindObjectOfType<brellow::OrvoAdsIcon>())
+    if (auto* icon = FirstShown<brellow::OrvoAdsIcon>(engine))
         if (auto* button = icon->icon.Get(); button && button->activeInHierarchy())
             out["icon"] = {{"creative", icon->adsData.name}};
     return out;

@@ -18,6 +18,10 @@
 namespace app {
 namespace {
 
+// The parts of a report, at most: scene, screens, timeScale, time, screen, taps, texts, pictures,
+// record, level, events, notifications, ads, inhouse, share, tutorial; a caller may add a few.
+constexpr size_t kReportParts = 20;
+
 // Screen positions are rounded to this many pixels.
 constexpr double kPositionStep = 0.1;
 
@@ -132,6 +136,8 @@ std::vector<std::string> OpenScreens(Game& game) {
 engine::Json ScreenReport(Game& game, bool withEvents, bool withPictures) {
     auto& engine = game.engine();
     engine::Json state = engine::Json::object();
+    // Room for every part at once: a growing object copies the parts it holds (its keys are const).
+    state.get_ref<engine::Json::object_t&>().reserve(kReportParts);
     state["scene"] = engine.activeScene() ? engine.activeScene()->name() : std::string();
     state["screens"] = OpenScreens(game);
     state["timeScale"] = engine.time().timeScale;
@@ -140,11 +146,14 @@ engine::Json ScreenReport(Game& game, bool withEvents, bool withPictures) {
     state["screen"] = {screen.x, screen.y};
     auto& taps = state["taps"] = engine::Json::array();
     for (auto& t : game.ui().events().Tappables()) {
-        engine::Json tap = {{"name", t.name},
-                            {"x", Rounded(t.center.x)},
-                            {"y", Rounded(t.center.y)},
-                            {"w", Rounded(t.size.x)},
-                            {"h", Rounded(t.size.y)}};
+        engine::Json tap = engine::Json::object();
+        auto& fields = tap.get_ref<engine::Json::object_t&>();
+        fields.reserve(7); // name, x, y, w, h, and the looks: label, icons
+        fields.emplace_back("name", t.name);
+        fields.emplace_back("x", Rounded(t.center.x));
+        fields.emplace_back("y", Rounded(t.center.y));
+        fields.emplace_back("w", Rounded(t.size.x));
+        fields.emplace_back("h", Rounded(t.size.y));
         if (t.object)
             AddLooks(*t.object, tap);
         taps.push_back(std::move(tap));

@@ -309,6 +309,25 @@ TEST_F(AnimTest, BonesComposeThroughTheHierarchyAndMirrorWithYaw) {
     EXPECT_NEAR(hand.y, 2.0f, 1e-5f);
 }
 
+// A bone read on its own (a hand followed each frame) is posed with only the bones it hangs from; it
+// must stand exactly where the whole pose puts it, whichever is read first, layers included.
+TEST_F(AnimTest, ABoneReadAloneStandsWhereTheWholePosePutsIt) {
+    auto* alone = MakeFigure("Alone");
+    auto* whole = MakeFigure("Whole");
+    for (auto* s : {alone, whole}) {
+        s->SetAnimation(0, "Wave", true);
+        s->SetAnimation(1, "Reach", true);
+    }
+    for (int frames : {3, 5, 1}) {
+        Frames(frames);
+        const glm::mat3 wholeHand = whole->boneMatrices()[size_t(whole->data()->rig.FindBone("hand"))];
+        const glm::mat3 aloneHand = alone->FindBone("hand")->matrix;
+        EXPECT_EQ(whole->FindBone("hand")->matrix, aloneHand);
+        EXPECT_EQ(alone->boneMatrices()[size_t(alone->data()->rig.FindBone("hand"))], wholeHand);
+        EXPECT_EQ(alone->boneMatrices(), whole->boneMatrices());
+    }
+}
+
 TEST_F(AnimTest, SlotsDrawTheSkinAndClipSprites) {
     auto* s = MakeFigure("Kid", "kid");
     EXPECT_EQ(Drawn(*s, "face"), "s/face_kid");

@@ -666,7 +666,8 @@ std::optional<std::string> PlayLevel(Seat& seat, const std::function<void(const 
     for (const double until = seat.Now() + kStartSeconds; !LevelInPlay(seat.Look());) {
         if (seat.Now() > until || seat.Over())
             return fmt::format("no level began within {} s", kStartSeconds);
-        const engine::Json now = seat.Look();
+        const auto kept = seat.KeptLook(); // kept while the bot's taps renew the seat's look
+        const engine::Json& now = *kept;
         const double at = now.value("time", 0.0);
         seen(now);
         if (stop(now))
@@ -704,7 +705,8 @@ std::optional<std::string> PlayLevel(Seat& seat, const std::function<void(const 
         if (seat.Now() > until)
             return "the level did not end in time (" + Sighting(seat.Look()) + ")";
         // One look, and at most one tap, in each third of a second and a hesitation.
-        const engine::Json now = seat.Look();
+        const auto kept = seat.KeptLook(); // kept while the bot's taps renew the seat's look
+        const engine::Json& now = *kept;
         // A second chance taken (the free one the tutorial offers) gives the level more time; a clock
         // that merely stands still (a paused floor) gives none.
         const double left = now["level"].value("RemainTime", 0.0);
@@ -747,9 +749,9 @@ std::optional<std::string> PlayLevel(Seat& seat, const std::function<void(const 
         seat.Pass(kResultLook);
     if (ResultShown(seat.Look()))
         seat.Pass(kResultOpening);
-    // A copy: the look is the seat's, and a listener that lets time pass (a screenshot) renews it.
-    const engine::Json last = seat.Look();
-    seen(last);
+    // Kept: a listener that lets time pass (a screenshot) renews the seat's look.
+    const auto last = seat.KeptLook();
+    seen(*last);
     return std::nullopt;
 }
 

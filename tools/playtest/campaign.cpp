@@ -114,7 +114,8 @@ public:
                 if (failure)
                     break;
             }
-            const auto look = seat_.Look();
+            const auto kept = seat_.KeptLook(); // kept while the taps below renew the seat's look
+            const engine::Json& look = *kept;
             if (!FindButton(look, kLobbyPlay)) {
                 // The open hotel has no level left: the first with levels left, on the map.
                 if (!NextHotelWanted(look))

@@ -222,7 +222,8 @@ bool FollowTutorial(Seat& seat, const engine::Json& look) {
 
 std::optional<std::string> FinishTutorial(Seat& seat, double seconds) {
     for (const double until = seat.Now() + seconds; !seat.Over();) {
-        const engine::Json look = seat.Look();
+        const auto kept = seat.KeptLook(); // kept while the tutorial's taps renew the seat's look
+        const engine::Json& look = *kept;
         const double at = look.value("time", 0.0);
         if (!FollowTutorial(seat, look))
             return std::nullopt;

@@ -24,9 +24,13 @@ std::vector<Picture> PicturesIn(const engine::Json& look) {
 }
 
 const engine::Json& HeadlessSeat::Look() {
+    return *KeptLook();
+}
+
+std::shared_ptr<const engine::Json> HeadlessSeat::KeptLook() {
     if (!look_)
-        look_ = app::ScreenReport(run_.game(), false, false);
-    return *look_;
+        look_ = std::make_shared<const engine::Json>(app::ScreenReport(run_.game(), false, false));
+    return look_;
 }
 
 std::vector<Picture> HeadlessSeat::Pictures() {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,10 @@ public:
     virtual ~Seat() = default;
     // What the screen shows and the published state now (app::ScreenReport, without analytics).
     virtual const engine::Json& Look() = 0;
+    // The same look, kept for as long as the caller holds it, while taps and time renew the seat's.
+    virtual std::shared_ptr<const engine::Json> KeptLook() {
+        return std::make_shared<const engine::Json>(Look());
+    }
     // The pictures drawn now; the look's own by default.
     virtual std::vector<Picture> Pictures() { return PicturesIn(Look()); }
     virtual void Tap(glm::vec2 at) = 0;
@@ -54,6 +59,7 @@ class HeadlessSeat : public Seat {
 public:
     explicit HeadlessSeat(HeadlessRun& run) : Seat(run.seed()), run_(run) {}
     const engine::Json& Look() override;
+    std::shared_ptr<const engine::Json> KeptLook() override;
     std::vector<Picture> Pictures() override;
     void Tap(glm::vec2 at) override;
     void Drag(glm::vec2 from, glm::vec2 to) override;
@@ -68,7 +74,7 @@ public:
 
 private:
     HeadlessRun& run_;
-    std::optional<engine::Json> look_;
+    std::shared_ptr<const engine::Json> look_;
     std::optional<std::vector<Picture>> pictures_;
 };
 

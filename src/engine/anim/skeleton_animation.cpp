@@ -108,6 +108,7 @@ bool SkeletonAnimation::AddAnimation(int track, const std::string& clip, bool lo
     const Clip* c = Resolve(clip);
     if (!c)
         return false;
+    Posed(); // the pose stands as it was before the queue grew
     player_.Add(track, *c, loop, delay);
     return true;
 }
@@ -145,9 +146,17 @@ void SkeletonAnimation::ClearAttachment(const std::string& slot) {
 std::optional<WorldPlacement> SkeletonAnimation::FindBone(std::string_view bone) const {
     if (!data_)
         return std::nullopt;
-    const int index = data_->rig.FindBone(bone);
-    if (index < 0 || size_t(index) >= world_.size())
+    const Rig& rig = data_->rig;
+    const int index = rig.FindBone(bone);
+    if (index < 0 || size_t(index) >= rig.bones.size())
         return std::nullopt;
+    if (!posed_) {
+        // Only the bone and those it hangs from: a hand followed each frame needs no whole pose.
+        chain_.assign(rig.bones.size(), 0);
+        for (int b = index; b >= 0; b = rig.bones[size_t(b)].parent)
+            chain_[size_t(b)] = 1;
+        PoseBones(&chain_);
+    }
     WorldPlacement w = GetObject().World();
     w.matrix = w.matrix * Scale(1 / kArtPixelsPerUnit) * world_[size_t(index)] * Scale(kArtPixelsPerUnit);
     return w;
@@ -182,29 +191,29 @@ void SkeletonAnimation::Step(float dt) {
     Pose();
 }
 
-void SkeletonAnimation::Pose() {
-    if (!data_)
+void SkeletonAnimation::Posed() const {
+    if (posed_)
         return;
+    posed_ = true;
+    PoseNow();
+}
+
+void SkeletonAnimation::PoseBones(const std::vector<char>* only) const {
     const Rig& rig = data_->rig;
-    const size_t boneCount = rig.bones.size(), slotCount = rig.slots.size();
+    const size_t boneCount = rig.bones.size();
+    auto wanted = [only](size_t i) { return !only || (*only)[i]; };
     locals_.resize(boneCount);
     world_.resize(boneCount);
-    for (size_t i = 0; i < boneCount; ++i) {
-        const BoneData& b = rig.bones[i];
-        locals_[i] = {b.x, b.y, b.rot, 1, 1};
-    }
-    slotSprite_.assign(slotCount, nullptr);
-    slotAlpha_.assign(slotCount, 1.0f);
-    if (skin_)
-        for (size_t s = 0; s < slotCount; ++s)
-            if (auto& a = skin_->attachments[s])
-                slotSprite_[s] = &a->sprite;
-
+    for (size_t i = 0; i < boneCount; ++i)
+        if (wanted(i)) {
+            const BoneData& b = rig.bones[i];
+            locals_[i] = {b.x, b.y, b.rot, 1, 1};
+        }
     // Each track replaces what it keys; later tracks (layers) win.
     player_.ForEachPlaying([&](int, const TrackEntry& e) {
         const float t = e.LocalTime();
         for (const BoneTrack& bt : e.clip->bones) {
-            if (bt.index < 0 || size_t(bt.index) >= boneCount)
+            if (bt.index < 0 || size_t(bt.index) >= boneCount || !wanted(size_t(bt.index)))
                 continue;
             BoneLocal& l = locals_[size_t(bt.index)];
             const BoneData& rest = rig.bones[size_t(bt.index)];
@@ -219,6 +228,30 @@ void SkeletonAnimation::Pose() {
             if (auto& c = bt[BoneChannel::ScaleY]; !c.empty())
                 l.sy = c.Sample(t);
         }
+    });
+    for (size_t i = 0; i < boneCount; ++i)
+        if (wanted(i)) {
+            const BoneLocal& l = locals_[i];
+            const glm::mat3 local = Compose(l.x, l.y, l.rot, l.sx, l.sy);
+            const int parent = rig.bones[i].parent;
+            world_[i] = parent >= 0 ? world_[size_t(parent)] * local : local;
+        }
+}
+
+void SkeletonAnimation::PoseNow() const {
+    if (!data_)
+        return;
+    PoseBones(nullptr);
+    const Rig& rig = data_->rig;
+    const size_t slotCount = rig.slots.size();
+    slotSprite_.assign(slotCount, nullptr);
+    slotAlpha_.assign(slotCount, 1.0f);
+    if (skin_)
+        for (size_t s = 0; s < slotCount; ++s)
+            if (auto& a = skin_->attachments[s])
+                slotSprite_[s] = &a->sprite;
+    player_.ForEachPlaying([&](int, const TrackEntry& e) {
+        const float t = e.LocalTime();
         for (const SlotTrack& st : e.clip->slots) {
             if (st.index < 0 || size_t(st.index) >= slotCount)
                 continue;
@@ -231,17 +264,11 @@ void SkeletonAnimation::Pose() {
     for (auto& [slot, sprite] : overrides_)
         if (slot >= 0 && size_t(slot) < slotCount)
             slotSprite_[size_t(slot)] = &sprite;
-
-    for (size_t i = 0; i < boneCount; ++i) {
-        const BoneLocal& l = locals_[i];
-        const glm::mat3 local = Compose(l.x, l.y, l.rot, l.sx, l.sy);
-        const int parent = rig.bones[i].parent;
-        world_[i] = parent >= 0 ? world_[size_t(parent)] * local : local;
-    }
 }
 
 void SkeletonAnimation::CollectDrawn(std::vector<DrawnSlot>& out) const {
     out.clear();
+    Posed();
     if (!data_ || slotSprite_.size() != data_->rig.slots.size())
         return;
     const Rig& rig = data_->rig;

@@ -46,7 +46,10 @@ public:
     // Queues a clip after the track's last one, `delay` seconds after its end.
     bool AddAnimation(int track, const std::string& clip, bool loop, float delay = 0);
     // The speed of the clip playing on a track, on top of `timeScale`; the next clip starts at 1.
-    void SetTrackSpeed(int track, float speed) { player_.SetSpeed(track, speed); }
+    void SetTrackSpeed(int track, float speed) {
+        Posed();
+        player_.SetSpeed(track, speed);
+    }
     // Stops a track; a layer cleared shows the body's pose again.
     void ClearTrack(int track);
     const TrackEntry* Current(int track) const { return player_.Current(track); }
@@ -68,10 +71,15 @@ public:
     // --- posing; the animation system calls Step each frame
     // Advances the tracks by `dt` seconds (before timeScale), poses, then reports completed clips.
     void Step(float dt);
-    // Poses at the current track times without moving them.
-    void Pose();
+    // Poses at the current track times without moving them. The pose is worked out when it is
+    // first read (a bone, the bone matrices, what is drawn), as it stood at the last call: a
+    // skeleton nobody draws or asks about costs nothing to pose.
+    void Pose() { posed_ = false; }
     // Bone placements in skeleton space (art pixels, y up, the root at the feet).
-    const std::vector<glm::mat3>& boneMatrices() const { return world_; }
+    const std::vector<glm::mat3>& boneMatrices() const {
+        Posed();
+        return world_;
+    }
 
     // What a slot draws now, in slot order.
     struct DrawnSlot {
@@ -92,15 +100,23 @@ private:
     };
     const Clip* Resolve(const std::string& clip) const;
     void Reset(); // tracks, attachments and pose for the current data and skin
+    // Works out the pose asked for by the last Pose, if it isn't yet.
+    void Posed() const;
+    void PoseNow() const;
+    // Poses the bones (those marked in `only`, which holds each one's parents too; all when null).
+    void PoseBones(const std::vector<char>* only) const;
 
     std::shared_ptr<const SkeletonData> data_;
     const Skin* skin_ = nullptr;
     ClipPlayer player_;
     std::map<int, std::string> overrides_; // slot -> sprite set by code
-    std::vector<BoneLocal> locals_;
-    std::vector<glm::mat3> world_;
-    std::vector<const std::string*> slotSprite_;
-    std::vector<float> slotAlpha_;
+    // The pose: worked out from the tracks, skin and attachments as they stood at the last Pose.
+    mutable bool posed_ = true;
+    mutable std::vector<BoneLocal> locals_;
+    mutable std::vector<glm::mat3> world_;
+    mutable std::vector<const std::string*> slotSprite_;
+    mutable std::vector<float> slotAlpha_;
+    mutable std::vector<char> chain_; // the bones FindBone poses: one and those it hangs from
     std::vector<ClipPlayer::Completion> completed_;
 };
 

@@ -204,14 +204,12 @@ bool Engine::Exists() {
     return gCurrent != nullptr;
 }
 
-void Engine::Guard(const Tracked* where, const char* what, const std::function<void()>& work) {
-    try {
-        work();
-    } catch (const std::exception& e) {
-        LogErrorF("{} of {}: {}", what, where ? where->Describe() : std::string("engine"), e.what());
-    } catch (...) {
-        LogErrorF("{} of {}: unknown error", what, where ? where->Describe() : std::string("engine"));
-    }
+void Engine::GuardFailed(const Tracked* where, const char* what, const char* error) {
+    const std::string who = where ? where->Describe() : std::string("engine");
+    if (error)
+        LogErrorF("{} of {}: {}", what, who, error);
+    else
+        LogErrorF("{} of {}: unknown error", what, who);
 }
 
 void Engine::OnPhase(Phase phase, std::function<void()> step) {

@@ -7,6 +7,7 @@
 #include "engine/render/device.h"
 
 #include <deque>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -183,7 +184,18 @@ public:
     Object* FindObject(std::string_view name) const;
 
     // Runs a hook, handler or callback; a failure is logged with `where` and ends only that work.
-    static void Guard(const Tracked* where, const char* what, const std::function<void()>& work);
+    // The work is called as it is given (no std::function is made of it): this runs for every hook,
+    // tween and system step of every frame.
+    template <class Work>
+    static void Guard(const Tracked* where, const char* what, Work&& work) {
+        try {
+            work();
+        } catch (const std::exception& e) {
+            GuardFailed(where, what, e.what());
+        } catch (...) {
+            GuardFailed(where, what, nullptr);
+        }
+    }
 
     // Called at shutdown, so that class-wide state (single instances, caches) starts clean next time.
     void AtShutdown(std::function<void()> reset) { shutdown_.push_back(std::move(reset)); }
@@ -192,6 +204,8 @@ private:
     friend class Object;
     friend class Component;
     friend class Scene;
+    // Logs a failure that Guard caught; `error` is null for one that isn't a std::exception.
+    static void GuardFailed(const Tracked* where, const char* what, const char* error);
     std::vector<Scene*> SearchOrder() const;
     // The components that FindObjectsOfType lists, found again only once the tree has changed.
     const std::vector<Component*>& FindComponents(const TypeInfo& type, bool includeInactive) const;

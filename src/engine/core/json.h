@@ -37,11 +37,21 @@ struct IsOptional : std::false_type {};
 template <class T>
 struct IsOptional<std::optional<T>> : std::true_type {};
 
+// Writes each field as a key of `out`, an object made room for beforehand: a record's field names
+// are its own, so each is added at the end, without a search or a copy of the fields before it.
 struct JsonWriter {
-    Json& out;
+    Json::object_t& out;
     template <class F>
     void operator()(const char* name, const F& field) {
-        out[name] = ToJson(field);
+        out.emplace_back(name, ToJson(field));
+    }
+};
+
+struct FieldCounter {
+    size_t count = 0;
+    template <class F>
+    void operator()(const char*, const F&) {
+        ++count;
     }
 };
 
@@ -70,12 +80,19 @@ struct JsonReader {
 template <class T>
 Json ToJson(const T& value) {
     if constexpr (Record<T>) {
+        // The object's entries can't be moved when it grows (their keys are const): each growth would
+        // copy every nested value written so far, so it is sized once, from the field count.
+        detail::FieldCounter counter;
+        value.VisitFields(counter);
         Json j = Json::object();
-        detail::JsonWriter w{j};
+        auto& fields = j.get_ref<Json::object_t&>();
+        fields.reserve(counter.count);
+        detail::JsonWriter w{fields};
         value.VisitFields(w);
         return j;
     } else if constexpr (detail::IsVector<T>::value) {
         Json j = Json::array();
+        j.get_ref<Json::array_t&>().reserve(value.size());
         for (const auto& v : value)
             j.push_back(ToJson(v));
         return j;

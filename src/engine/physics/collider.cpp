@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -9,9 +10,42 @@ uint64_t Key(const Tracked& t) {
     return (static_cast<uint64_t>(t.TrackSlot()) << 32) | t.TrackGeneration();
 }
 
-glm::vec2 WorldScale(const Object& o) {
-    auto m = o.World().matrix;
+glm::vec2 ScaleOf(const glm::mat3& m) {
     return {glm::length(glm::vec2(m[0])), glm::length(glm::vec2(m[1]))};
+}
+
+glm::vec2 WorldScale(const Object& o) {
+    return ScaleOf(o.World().matrix);
+}
+
+// A collider where it stands now: its shape, world centre and bounds. A trigger step measures each
+// collider once, not once for every other collider it is held against.
+struct Placed {
+    ColliderShape shape;
+    glm::vec2 center, lo, hi;
+};
+
+Placed PlaceOf(const Collider2D& c) {
+    const WorldPlacement world = c.GetObject().World();
+    const glm::vec2 center = world.Apply(c.offset);
+    const glm::vec2 s = ScaleOf(world.matrix);
+    const glm::vec2 half =
+        c.shape == ColliderShape::Box ? c.size * s * 0.5f : glm::vec2(c.radius * std::max(s.x, s.y));
+    return {c.shape, center, center - half, center + half};
+}
+
+bool Overlap(const Placed& a, const Placed& b) {
+    if (a.shape == ColliderShape::Circle && b.shape == ColliderShape::Circle) {
+        const float ra = (a.hi.x - a.lo.x) * 0.5f, rb = (b.hi.x - b.lo.x) * 0.5f;
+        return glm::distance(a.center, b.center) <= ra + rb;
+    }
+    if (a.shape == ColliderShape::Circle || b.shape == ColliderShape::Circle) {
+        const Placed& circle = a.shape == ColliderShape::Circle ? a : b;
+        const Placed& box = a.shape == ColliderShape::Circle ? b : a;
+        const glm::vec2 nearest = glm::clamp(circle.center, box.lo, box.hi);
+        return glm::distance(nearest, circle.center) <= (circle.hi.x - circle.lo.x) * 0.5f;
+    }
+    return a.lo.x <= b.hi.x && b.lo.x <= a.hi.x && a.lo.y <= b.hi.y && b.lo.y <= a.hi.y;
 }
 } // namespace
 
@@ -20,10 +54,8 @@ glm::vec2 Collider2D::Center() const {
 }
 
 std::pair<glm::vec2, glm::vec2> Collider2D::Bounds() const {
-    glm::vec2 c = Center();
-    glm::vec2 s = WorldScale(GetObject());
-    glm::vec2 half = shape == ColliderShape::Box ? size * s * 0.5f : glm::vec2(radius * std::max(s.x, s.y));
-    return {c - half, c + half};
+    const Placed placed = PlaceOf(*this);
+    return {placed.lo, placed.hi};
 }
 
 bool Collider2D::Contains(glm::vec2 p) const {
@@ -36,24 +68,7 @@ bool Collider2D::Contains(glm::vec2 p) const {
 }
 
 bool Collider2D::Overlaps(const Collider2D& o) const {
-    if (shape == ColliderShape::Circle && o.shape == ColliderShape::Circle) {
-        auto [alo, ahi] = Bounds();
-        auto [blo, bhi] = o.Bounds();
-        float ra = (ahi.x - alo.x) * 0.5f, rb = (bhi.x - blo.x) * 0.5f;
-        return glm::distance(Center(), o.Center()) <= ra + rb;
-    }
-    if (shape == ColliderShape::Circle || o.shape == ColliderShape::Circle) {
-        const Collider2D& circle = shape == ColliderShape::Circle ? *this : o;
-        const Collider2D& box = shape == ColliderShape::Circle ? o : *this;
-        auto [lo, hi] = box.Bounds();
-        auto [clo, chi] = circle.Bounds();
-        glm::vec2 c = circle.Center();
-        glm::vec2 nearest = glm::clamp(c, lo, hi);
-        return glm::distance(nearest, c) <= (chi.x - clo.x) * 0.5f;
-    }
-    auto [alo, ahi] = Bounds();
-    auto [blo, bhi] = o.Bounds();
-    return alo.x <= bhi.x && blo.x <= ahi.x && alo.y <= bhi.y && blo.y <= ahi.y;
+    return Overlap(PlaceOf(*this), PlaceOf(o));
 }
 
 TriggerSystem::TriggerSystem(Engine& engine) : engine_(engine) {}
@@ -61,6 +76,10 @@ TriggerSystem::TriggerSystem(Engine& engine) : engine_(engine) {}
 void TriggerSystem::Step() {
     auto all = engine_.FindObjectsOfType<Collider2D>();
     std::erase_if(all, [](Collider2D* c) { return !c->IsActiveAndEnabled(); });
+    std::vector<Placed> placed;
+    placed.reserve(all.size());
+    for (Collider2D* c : all)
+        placed.push_back(PlaceOf(*c));
     std::set<std::pair<uint64_t, uint64_t>> now;
     std::vector<std::pair<Ref<Collider2D>, Ref<Collider2D>>> entered;
     for (size_t i = 0; i < all.size(); ++i)
@@ -69,7 +88,7 @@ void TriggerSystem::Step() {
             Collider2D* b = all[j];
             if (!a->isTrigger && !b->isTrigger)
                 continue;
-            if (&a->GetObject() == &b->GetObject() || !a->Overlaps(*b))
+            if (&a->GetObject() == &b->GetObject() || !Overlap(placed[i], placed[j]))
                 continue;
             const uint64_t ka = Key(*a), kb = Key(*b);
             const std::pair<uint64_t, uint64_t> key{std::min(ka, kb), std::max(ka, kb)};

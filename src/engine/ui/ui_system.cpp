@@ -188,7 +188,7 @@ void UiSystem::Layout(glm::ivec2 screenSize) {
             rt->placed_ = true;
         }
         nodes_.push_back(root);
-        PlaceChildren(pass.first, *c);
+        PlaceChildren(pass.first, *c, EnabledComponent<LayoutGroup>(*root.object));
         nodes_[pass.first].end = static_cast<int>(nodes_.size());
         pass.end = static_cast<int>(nodes_.size());
         passes_.push_back(pass);
@@ -223,8 +223,50 @@ glm::vec2 Wanted(Object& o, float width, glm::vec2 otherwise) {
 }
 } // namespace
 
-int UiSystem::AddNode(Object& object, int parentIndex, Canvas& canvas) {
-    const Node parent = nodes_[parentIndex];
+// What a layout pass asks of a node's components, found in one walk over them: the first of each
+// kind that isn't being destroyed (as GetComponent finds it), kept only if it is enabled; and whether
+// it has any canvas group or label at all.
+struct UiSystem::NodeParts {
+    Canvas* canvas = nullptr;
+    RectTransform* rect = nullptr;
+    ContentSizeFitter* fitter = nullptr;
+    LayoutGroup* group = nullptr;
+    RectMask* mask = nullptr;
+    bool groups = false, labels = false;
+
+    explicit NodeParts(const Object& o) {
+        bool canvasSeen = false, fitterSeen = false, groupSeen = false, maskSeen = false;
+        for (auto& c : o.components()) {
+            const TypeInfo& type = c->Type();
+            if (type.IsA(RectTransform::StaticType())) {
+                if (!rect && !c->destroyQueued())
+                    rect = static_cast<RectTransform*>(c.get());
+                continue;
+            }
+            if (type.IsA(Graphic::StaticType())) {
+                labels = labels || type.IsA(Label::StaticType());
+                continue;
+            }
+            groups = groups || type.IsA(CanvasGroup::StaticType());
+            Take(c.get(), type, canvasSeen, canvas);
+            Take(c.get(), type, fitterSeen, fitter);
+            Take(c.get(), type, groupSeen, group);
+            Take(c.get(), type, maskSeen, mask);
+        }
+    }
+
+private:
+    template <class T>
+    static void Take(Component* c, const TypeInfo& type, bool& seen, T*& out) {
+        if (seen || c->destroyQueued() || !type.IsA(T::StaticType()))
+            return;
+        seen = true;
+        out = c->enabled() ? static_cast<T*>(c) : nullptr;
+    }
+};
+
+int UiSystem::AddNode(Object& object, const NodeParts& parts, int parentIndex, Canvas& canvas) {
+    const Node& parent = nodes_[parentIndex];
     const UiRect p = parent.local;
     const glm::vec2 parentSize = p.Size();
     Node n;
@@ -232,9 +274,9 @@ int UiSystem::AddNode(Object& object, int parentIndex, Canvas& canvas) {
     n.parent = parentIndex;
 
     glm::vec2 pivotPoint = p.Center(), size = parentSize, pivot(0.5f);
-    auto* rt = object.GetComponent<RectTransform>();
+    auto* rt = parts.rect;
     if (rt) {
-        if (auto* fitter = EnabledComponent<ContentSizeFitter>(object)) {
+        if (auto* fitter = parts.fitter) {
             const glm::vec2 span = (rt->anchorMax - rt->anchorMin) * parentSize;
             const glm::vec2 current = span + rt->sizeDelta;
             const glm::vec2 wanted = Wanted(object, current.x, current);
@@ -254,7 +296,8 @@ int UiSystem::AddNode(Object& object, int parentIndex, Canvas& canvas) {
     n.alpha = parent.alpha;
     n.interactable = parent.interactable;
     n.blocksRaycasts = parent.blocksRaycasts;
-    ApplyGroups(object, n.alpha, n.interactable, n.blocksRaycasts);
+    if (parts.groups)
+        ApplyGroups(object, n.alpha, n.interactable, n.blocksRaycasts);
     n.masked = parent.masked;
     n.clip = parent.clip;
     if (parent.masks) {
@@ -262,7 +305,7 @@ int UiSystem::AddNode(Object& object, int parentIndex, Canvas& canvas) {
         n.clip = parent.masked ? Intersect(parent.clip, parentClip) : parentClip;
         n.masked = true;
     }
-    n.masks = EnabledComponent<RectMask>(object) != nullptr;
+    n.masks = parts.mask != nullptr;
 
     if (rt) {
         rt->toCanvas_ = n.toCanvas;
@@ -271,22 +314,24 @@ int UiSystem::AddNode(Object& object, int parentIndex, Canvas& canvas) {
         rt->laidOutPosition_ = rt->anchoredPosition;
         rt->placed_ = true;
     }
-    EachEnabled<Label>(object, [&](Label& label) { label.boxSize_ = size; });
+    if (parts.labels)
+        EachEnabled<Label>(object, [&](Label& label) { label.boxSize_ = size; });
     nodes_.push_back(n);
     return static_cast<int>(nodes_.size()) - 1;
 }
 
-void UiSystem::PlaceChildren(int index, Canvas& canvas) {
+void UiSystem::PlaceChildren(int index, Canvas& canvas, LayoutGroup* group) {
     Object& object = *nodes_[index].object;
-    if (auto* group = EnabledComponent<LayoutGroup>(object))
+    if (group)
         Engine::Guard(group, "layout", [&] { group->Arrange(object, nodes_[index].local, PreferredOf); });
     for (auto& child : object.children()) {
         if (!child->activeInHierarchy() || child->destroyQueued())
             continue;
-        if (EnabledComponent<Canvas>(*child))
+        const NodeParts parts(*child);
+        if (parts.canvas)
             continue; // a root of its own
-        const int ci = AddNode(*child, index, canvas);
-        PlaceChildren(ci, canvas);
+        const int ci = AddNode(*child, parts, index, canvas);
+        PlaceChildren(ci, canvas, parts.group);
         nodes_[ci].end = static_cast<int>(nodes_.size());
     }
 }
@@ -393,17 +438,31 @@ PointerEvents* EventSystem::PressTarget(glm::vec2 p) {
     return FindHandler(Hit(p), [](const PointerEvents& pe) { return pe.HandlesPress(); });
 }
 
-Object* EventSystem::Hit(glm::vec2 p) {
+const std::vector<EventSystem::HitCandidate>& EventSystem::HitCandidates() {
+    if (hitCandidatesLayout_ == ui_.layoutCount_)
+        return hitCandidates_;
+    hitCandidatesLayout_ = ui_.layoutCount_;
+    hitCandidates_.clear();
     const auto& nodes = ui_.nodes_;
     for (auto pass = ui_.passes_.rbegin(); pass != ui_.passes_.rend(); ++pass)
         for (int i = pass->end - 1; i >= pass->first; --i) {
             const auto& n = nodes[i];
-            if (!n.blocksRaycasts || (n.masked && !n.clip.Contains(p)) || !HasRaycastTarget(*n.object))
-                continue;
-            const glm::vec2 local(glm::inverse(ui_.NodeToScreen(n, *pass)) * glm::vec3(p, 1));
-            if (n.local.Contains(local))
-                return n.object;
+            if (n.blocksRaycasts && HasRaycastTarget(*n.object))
+                hitCandidates_.push_back({i, glm::inverse(ui_.NodeToScreen(n, *pass))});
         }
+    return hitCandidates_;
+}
+
+Object* EventSystem::Hit(glm::vec2 p) {
+    const auto& nodes = ui_.nodes_;
+    for (const HitCandidate& candidate : HitCandidates()) {
+        const auto& n = nodes[candidate.node];
+        if (n.masked && !n.clip.Contains(p))
+            continue;
+        const glm::vec2 local(candidate.fromScreen * glm::vec3(p, 1));
+        if (n.local.Contains(local))
+            return n.object;
+    }
     return HitWorld(p);
 }
 

@@ -27,6 +27,7 @@ namespace engine::ui {
 class Graphic;
 class InputField;
 class Label;
+class LayoutGroup;
 
 // Something a tap would reach now: its object's path, centre and size in screen pixels.
 struct Tappable {
@@ -87,6 +88,15 @@ private:
     Ref<Component> selected_;
     std::vector<Collider2D*> pickable_;
     uint64_t pickableLayout_ = 0;
+    // The nodes a hit can stop at, topmost first, with their screen-to-node matrices: gathered once
+    // per layout, as listing what is tappable tests a point for every button.
+    struct HitCandidate {
+        int node;
+        glm::mat3 fromScreen;
+    };
+    const std::vector<HitCandidate>& HitCandidates();
+    std::vector<HitCandidate> hitCandidates_;
+    uint64_t hitCandidatesLayout_ = 0;
 };
 
 class UiSystem {
@@ -151,8 +161,10 @@ public:
 
 private:
     friend class EventSystem;
-    void PlaceChildren(int parentIndex, Canvas& canvas);
-    int AddNode(Object& object, int parentIndex, Canvas& canvas);
+    struct NodeParts;
+    // `group`: the parent's enabled layout group, if any.
+    void PlaceChildren(int parentIndex, Canvas& canvas, LayoutGroup* group);
+    int AddNode(Object& object, const NodeParts& parts, int parentIndex, Canvas& canvas);
     void DrawNode(DrawList& list, int index, const CanvasPass& pass);
 
     Engine& engine_;
