@@ -135,6 +135,8 @@ TEST(DrawList, ARunTakesLaterTrianglesOnlyWhereNothingBetweenLiesUnderThem) {
         {"stops at the first run under it", {{1, 0}, {2, 20}, {3, 40}, {1, 45}}, {{0}, {1}, {2}, {3}}},
         {"behind one it missed", {{1, 0}, {2, 0}, {1, 40}, {2, 60}}, {{0, 2}, {1, 3}}},
         {"touching counts as over", {{1, 0}, {2, 10}, {1, 20}}, {{0}, {1}, {2}}},
+        {"through the gap of a run spread wide", {{1, 0}, {2, 0}, {2, 40}, {1, 20}}, {{0, 3}, {1, 2}}},
+        {"not through a piece of it", {{1, 0}, {2, 0}, {2, 20}, {1, 20}}, {{0}, {1, 2}, {3}}},
         {"another clip is another state", {{1, 0}, {2, 20}, {1, 40, true}}, {{0}, {1}, {2}}},
     };
     for (auto& c : cases) {
@@ -482,7 +484,9 @@ constexpr const char* kPropsSheet = R"({
 TEST_F(SpriteTest, LoadsSheetsAtTheChosenScale) {
     Write("props", kPropsSheet);
     // A page list names the files and their size at 1x.
-    Write("ui", R"({"pages": [{"w": 16, "h": 16, "1x": "ui_small.png", "2x": "ui_large.png"}],
+    // A page's white square is where plain colour among its sprites draws from.
+    Write("ui",
+          R"({"pages": [{"w": 16, "h": 16, "1x": "ui_small.png", "2x": "ui_large.png", "white": [12, 4]}],
                     "sprites": [{"id": "ui/dot", "x": 0, "y": 0, "w": 8, "h": 8, "slice": [0, 0, 0, 0]}]})");
     device.files[(dir / "atlas" / "ui_small.png").string()] = Blank(16, 16);
     device.files[(dir / "atlas" / "ui_large.png").string()] = Blank(32, 32);
@@ -505,6 +509,7 @@ TEST_F(SpriteTest, LoadsSheetsAtTheChosenScale) {
         ASSERT_EQ(device.loaded.size(), 3u);
         EXPECT_NE(device.loaded.back().find(scale == 1 ? "ui_small" : "ui_large"), std::string::npos);
         EXPECT_FALSE(sprites.Find("ui/dot")->HasSlice()); // all-zero insets: no slice
+        EXPECT_EQ(sprites.Find("ui/dot")->white, glm::vec2(0.75f, 0.25f));
         EXPECT_EQ(sprites.Ids(),
                   (std::vector<std::string>{"props/lamp", "props/plant", "props/rug", "ui/dot"}));
 
@@ -528,6 +533,31 @@ TEST_F(SpriteTest, LoadsSheetsAtTheChosenScale) {
     EXPECT_EQ(device.textures.size(), 4u);
     sprites.Clear(device);
     EXPECT_TRUE(device.textures.empty());
+}
+
+TEST_F(SpriteTest, PlainColourAmongSpritesOfOnePageIsOneCommand) {
+    // The sheet's white sprite draws as plain colour; the page's white square, or else that sprite's
+    // middle, is where plain colour among the page's sprites draws from.
+    Write("hud", R"({"pages": [{"w": 32, "h": 32, "white": [30, 30]}],
+                     "sprites": [{"id": "hud/white", "x": 0, "y": 0, "w": 8, "h": 8},
+                                 {"id": "hud/bar", "x": 8, "y": 0, "w": 8, "h": 8}]})");
+    Write("props", R"({"pages": [{"w": 32, "h": 32, "white": [30, 2]}],
+                       "sprites": [{"id": "props/box", "x": 0, "y": 0, "w": 8, "h": 8}]})");
+    std::string error;
+    ASSERT_TRUE(Load(1, error)) << error;
+    EXPECT_TRUE(sprites.Find("hud/white")->plain);
+    EXPECT_FALSE(sprites.Find("hud/bar")->plain);
+    EXPECT_EQ(sprites.Find("hud/bar")->white, glm::vec2(0.125f, 0.125f));
+    EXPECT_EQ(sprites.Find("props/box")->white, glm::vec2(30 / 32.0f, 2 / 32.0f));
+    // A box, a white band over it and another box beside: one run, the band from the box's page.
+    DrawList list;
+    DrawSprite(list, *sprites.Find("props/box"), glm::mat3(1.0f), {0, 0}, {8, 8}, 0xffffffff);
+    DrawSprite(list, *sprites.Find("hud/white"), glm::mat3(1.0f), {0, 0}, {40, 4}, 0x102030ff);
+    DrawSprite(list, *sprites.Find("props/box"), glm::mat3(1.0f), {20, 0}, {8, 8}, 0xffffffff);
+    ASSERT_EQ(list.commands().size(), 1u);
+    EXPECT_EQ(list.commands()[0].texture, sprites.Find("props/box")->texture);
+    for (size_t v = 4; v < 8; ++v)
+        EXPECT_EQ(list.vertices()[v].uv, glm::vec2(30 / 32.0f, 2 / 32.0f));
 }
 
 TEST_F(SpriteTest, LoadErrorsNameTheFile) {

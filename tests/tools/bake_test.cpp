@@ -357,6 +357,34 @@ TEST_F(BakeRun, AtlasTrimsClearMarginsAndKeepsAClearPixelAroundWhatShows) {
     }
 }
 
+TEST_F(BakeRun, APageWithRoomHoldsAWhiteSquareApartFromEverySprite) {
+    const fs::path art = kFixtures / "art";
+    const auto r = Bake({"atlas", "--palette", (art / "palette.svg").string(), "--sheet", "icons", "--out",
+                         out.path().string(), (art / "icons/lamp.svg").string(),
+                         (art / "icons/glass.svg").string(), (art / "icons/coin.svg").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const auto json = nlohmann::json::parse(bake::ReadFile(out / "icons.json"));
+    const auto& page = json["pages"][0];
+    ASSERT_TRUE(page.contains("white")) << page;
+    const int wx = page["white"][0].get<int>(), wy = page["white"][1].get<int>();
+    const int half = bake::kWhiteSide / 2;
+    // The square keeps clear of every sprite with its padding.
+    for (const auto& s : json["sprites"]) {
+        const int x0 = s["x"].get<int>() - bake::kSpritePadding,
+                  y0 = s["y"].get<int>() - bake::kSpritePadding;
+        const int x1 = x0 + s["w"].get<int>() + 2 * bake::kSpritePadding;
+        const int y1 = y0 + s["h"].get<int>() + 2 * bake::kSpritePadding;
+        EXPECT_TRUE(wx + half <= x0 || wx - half >= x1 || wy + half <= y0 || wy - half >= y1) << s["id"];
+    }
+    for (int scale : {1, 2}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        const Png png(out / page[std::to_string(scale) + "x"].get<std::string>());
+        for (int y = (wy - half) * scale; y < (wy + half) * scale; ++y)
+            for (int x = (wx - half) * scale; x < (wx + half) * scale; ++x)
+                ASSERT_EQ(png.At(x, y), (std::array<int, 4>{255, 255, 255, 255})) << x << "," << y;
+    }
+}
+
 TEST_F(BakeRun, FailuresNameTheFileAndExitNonZero) {
     const fs::path art = kFixtures / "art";
     const fs::path badAbc = out / "no_tune.abc";

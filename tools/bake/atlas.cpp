@@ -291,6 +291,35 @@ std::vector<Size> CandidatePages(int maxSide) {
     return out;
 }
 
+// The top-left corner (1x px) of a square of kWhiteSide px on page `page` of `packing` that no cell
+// touches, or none when the page has no such room. Cells hold their sprite's padding, so what is drawn
+// from the square never reaches a sprite, nor a sprite's edge the square.
+std::optional<Placement> FreeSquare(const Packing& packing, const std::vector<Size>& cells, int page) {
+    const Size extent = packing.pages[page];
+    const int w = extent.w, h = extent.h, side = kWhiteSide;
+    if (w < side || h < side)
+        return std::nullopt;
+    // Taken pixels, then their running sums, so that any square is looked at in four reads.
+    std::vector<int> taken(static_cast<size_t>(w + 1) * (h + 1), 0);
+    const auto at = [&](int x, int y) -> int& { return taken[static_cast<size_t>(y) * (w + 1) + x]; };
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const Placement& p = packing.places[i];
+        if (p.page != page)
+            continue;
+        for (int y = p.y; y < std::min(h, p.y + cells[i].h); ++y)
+            for (int x = p.x; x < std::min(w, p.x + cells[i].w); ++x)
+                at(x + 1, y + 1) = 1;
+    }
+    for (int y = 1; y <= h; ++y)
+        for (int x = 1; x <= w; ++x)
+            at(x, y) += at(x - 1, y) + at(x, y - 1) - at(x - 1, y - 1);
+    for (int y = 0; y + side <= h; ++y)
+        for (int x = 0; x + side <= w; ++x)
+            if (at(x + side, y + side) - at(x, y + side) - at(x + side, y) + at(x, y) == 0)
+                return Placement{page, x, y};
+    return std::nullopt;
+}
+
 } // namespace
 
 Packing PackPages(const std::vector<Size>& rects, int maxSide) {
@@ -366,6 +395,12 @@ void BakeAtlas(const fs::path& palette, const std::string& sheet, const std::vec
     }
     const Packing packing = PackPages(cells, kMaxPage1x);
 
+    // Each page gets a white square where room is left, which plain colour drawn among its sprites
+    // draws from: such a quad then needs no draw call of its own.
+    std::vector<std::optional<Placement>> whites;
+    for (size_t p = 0; p < packing.pages.size(); ++p)
+        whites.push_back(FreeSquare(packing, cells, static_cast<int>(p)));
+
     std::vector<Bounds> visible(sprites.size());
     fs::create_directories(outDir);
     for (int scale : kScales) {
@@ -381,6 +416,10 @@ void BakeAtlas(const fs::path& palette, const std::string& sheet, const std::vec
                 Blit(page, img, (at.x + kSpritePadding) * scale, (at.y + kSpritePadding) * scale,
                      kEdgeExtrusion * scale);
             }
+            if (const auto& white = whites[p])
+                for (int y = white->y * scale; y < (white->y + kWhiteSide) * scale; ++y)
+                    for (int x = white->x * scale; x < (white->x + kWhiteSide) * scale; ++x)
+                        std::fill_n(page.At(x, y), 4, uint8_t(255));
             const fs::path file = outDir / PageName(sheet, scale, p);
             fs::path part = file;
             part += ".part";
@@ -399,6 +438,8 @@ void BakeAtlas(const fs::path& palette, const std::string& sheet, const std::vec
                                  {"h", packing.pages[p].h},
                                  {"1x", PageName(sheet, 1, p)},
                                  {"2x", PageName(sheet, 2, p)}});
+        if (const auto& white = whites[p])
+            json["pages"].back()["white"] = {white->x + kWhiteSide / 2, white->y + kWhiteSide / 2};
     }
     json["sprites"] = nlohmann::ordered_json::array();
     for (size_t i = 0; i < sprites.size(); ++i) {

@@ -10,6 +10,7 @@ constexpr int kMaxPage1x = 2048;  // 4096 at 2x
 constexpr int kSpritePadding = 2; // clear px around each sprite at 1x, doubled at 2x
 constexpr int kEdgeExtrusion = 1; // px of the sprite's edge repeated outward at 1x, doubled at 2x
 constexpr int kTrimMargin = 1;    // clear px kept around a sprite's visible part at 1x, doubled at 2x
+constexpr int kWhiteSide = 4;     // px of a page's white square at 1x, doubled at 2x
 
 struct Size {
     int w = 0;
@@ -34,7 +35,8 @@ Packing PackPages(const std::vector<Size>& rects, int maxSide);
 // Bakes the sprite sheet `sheet` from `svgs`, each with the palette's <style> and <defs> added, into
 // outDir/<sheet>@1x_N.png, outDir/<sheet>@2x_N.png and outDir/<sheet>.json. A sprite whose edges are
 // clear lists the part that holds its visible pixels as "trim" (x y w h, 1x px from its top-left), so
-// that it can be drawn without its clear margins.
+// that it can be drawn without its clear margins. A page with room for it holds a white square apart
+// from every sprite, listed as the page's "white" (its middle, 1x px), for plain colour to draw from.
 void BakeAtlas(const std::filesystem::path& palette, const std::string& sheet,
                const std::vector<std::filesystem::path>& svgs, const std::filesystem::path& outDir);
 

@@ -32,11 +32,10 @@ struct ClipRect {
 };
 
 // One run of triangles sharing texture, blend and clip. Triangles go to the latest run of their state
-// when nothing drawn after that run lies under them (their bounds apart), so that a change of state
-// and back again breaks no batch where the order can't be seen; otherwise they start a new run.
-// Plain colour (no texture) joins a run of a texture that holds a white texel, drawn from that texel,
-// and a plain run is taken over by such a texture the same way: a plain panel under text breaks no
-// batch either.
+// when nothing drawn after that run lies under them (the bounds of each piece apart), so that a change of
+// state and back again breaks no batch where the order can't be seen; otherwise they start a new run. Plain
+// colour (no texture) joins a run of a texture that holds a white texel, drawn from that texel, and a plain
+// run is taken over by such a texture the same way: a plain panel under text breaks no batch either.
 struct DrawCommand {
     TextureHandle texture;
     BlendMode blend = BlendMode::Alpha;
@@ -86,6 +85,12 @@ private:
         std::optional<glm::vec2> white; // the texture's white texel, if it has one
         std::vector<uint32_t> indices;
         glm::vec4 bounds{0};
+        // The bounds of each piece it holds, while they are few enough to look through: a run of two
+        // pieces far apart leaves room between them for others to go under.
+        std::vector<glm::vec4> pieces;
+        bool whole = false; // too many pieces to look through: only `bounds` counts
+        // Whether anything it holds lies under `b`.
+        bool Under(glm::vec4 b) const;
     };
     // The run that takes triangles within `bounds` in the current state. Plain triangles that join a
     // textured run get its white texel as their uv; vertices from `firstVertex` on are theirs.
@@ -142,6 +147,23 @@ public:
             return false;
         }
         return true;
+    }
+    // One page to read into its texture, as LoadTexture does, and what came of it.
+    struct PageRead {
+        TextureHandle texture;
+        std::string path;
+        glm::ivec2 size{0, 0};
+        glm::ivec2 found{0, 0};
+        std::string error;
+        bool ok = false;
+    };
+    // Reads every page of `reads` into its texture, each as LoadTexture would. A device may decode
+    // them side by side: a scene's first frame reads many.
+    virtual void LoadTextures(std::vector<PageRead>& reads) {
+        for (auto& r : reads) {
+            r.found = r.size;
+            r.ok = LoadTexture(r.texture, r.path, r.size, r.found, r.error);
+        }
     }
     virtual void Clear(Color color) = 0;
     virtual void Submit(const DrawList& list) = 0;

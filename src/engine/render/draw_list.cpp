@@ -9,9 +9,11 @@ namespace engine {
 namespace {
 
 // How many runs back a triangle may go to find one of its state.
-constexpr size_t kRunsLookedBack = 16;
+constexpr size_t kRunsLookedBack = 48;
 // Bounds closer than this share pixels, for all a rasteriser knows.
 constexpr float kApart = 1;
+// A run keeps the bounds of this many pieces at most; past them, only their union.
+constexpr size_t kPiecesKept = 256;
 
 bool Overlap(glm::vec4 a, glm::vec4 b) {
     return a.x < b.z + kApart && b.x < a.z + kApart && a.y < b.w + kApart && b.y < a.w + kApart;
@@ -62,6 +64,14 @@ void DrawList::PopClip() {
         clips_.pop_back();
 }
 
+bool DrawList::Run::Under(glm::vec4 b) const {
+    if (!Overlap(bounds, b))
+        return false;
+    if (whole)
+        return true;
+    return std::any_of(pieces.begin(), pieces.end(), [b](glm::vec4 piece) { return Overlap(piece, b); });
+}
+
 bool DrawList::Joins(const Run& run, const ClipRect& clip) const {
     if (run.state.blend != blend_ || !(run.state.clip == clip))
         return false;
@@ -91,9 +101,13 @@ DrawList::Run& DrawList::RunFor(glm::vec4 bounds, size_t firstVertex) {
                     vertices_[v].uv = *run.white;
             run.bounds = {std::min(run.bounds.x, bounds.x), std::min(run.bounds.y, bounds.y),
                           std::max(run.bounds.z, bounds.z), std::max(run.bounds.w, bounds.w)};
+            if (!run.whole && run.pieces.size() < kPiecesKept)
+                run.pieces.push_back(bounds);
+            else
+                run.whole = true;
             return run;
         }
-        if (Overlap(run.bounds, bounds))
+        if (run.Under(bounds))
             break; // drawn after it, it would cover this run's triangles
     }
     if (runCount_ == runs_.size())
@@ -103,6 +117,8 @@ DrawList::Run& DrawList::RunFor(glm::vec4 bounds, size_t firstVertex) {
     run.white = texture_ ? white_ : std::nullopt;
     run.indices.clear();
     run.bounds = bounds;
+    run.pieces.assign(1, bounds);
+    run.whole = false;
     return run;
 }
 

@@ -160,16 +160,17 @@ void RenderSystem::PresentLastFrame() {
         return;
     if (!drawEveryFrame_)
         DrawFrame();
-    sprites_.LoadPagesOf(*device, list_);
     scenesNow_.clear();
     for (auto& scene : engine_.scenes())
         if (scene->loaded())
             scenesNow_.push_back(scene.get());
     if (scenesNow_ != scenesPresented_) {
-        // A scene came or went: what this frame doesn't draw is likely a past scene's.
+        // A scene came or went: what this frame doesn't draw is likely a past scene's, let go before
+        // the next scene's pages are read so that the two are never held at once.
         sprites_.DropPagesUndrawnBy(*device, list_);
         std::swap(scenesPresented_, scenesNow_);
     }
+    sprites_.LoadPagesOf(*device, list_);
     device->Clear(clear_);
     device->Submit(list_);
     device->Present();

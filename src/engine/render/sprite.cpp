@@ -126,6 +126,8 @@ bool SpriteLibrary::Load(GraphicsDevice& device, const std::string& bakedAssets,
 
 void SpriteLibrary::LoadPagesOf(GraphicsDevice& device, const DrawList& list) {
     ++frame_;
+    std::vector<GraphicsDevice::PageRead> reads;
+    std::vector<UnreadPage> pages;
     for (const auto& cmd : list.commands()) {
         if (auto read = read_.find(cmd.texture.id); read != read_.end()) {
             read->second.drawn = frame_;
@@ -134,19 +136,25 @@ void SpriteLibrary::LoadPagesOf(GraphicsDevice& device, const DrawList& list) {
         auto it = unread_.find(cmd.texture.id);
         if (it == unread_.end())
             continue;
-        UnreadPage page = std::move(it->second);
+        auto& read = reads.emplace_back();
+        read.texture = cmd.texture;
+        read.path = it->second.file;
+        read.size = it->second.size;
+        pages.push_back(std::move(it->second));
         unread_.erase(it); // tried once, whatever comes of it
-        glm::ivec2 found = page.size;
-        std::string why;
-        if (device.LoadTexture(cmd.texture, page.file, page.size, found, why)) {
-            read_[cmd.texture.id] = {std::move(page), frame_};
-            continue;
-        }
-        if (found != page.size)
-            LogErrorF("{}: {}x{} pixels where {} lists {}x{}; bake again", page.file, found.x, found.y,
+    }
+    if (!reads.empty())
+        device.LoadTextures(reads);
+    for (size_t i = 0; i < reads.size(); ++i) {
+        const auto& r = reads[i];
+        UnreadPage& page = pages[i];
+        if (r.ok)
+            read_[r.texture.id] = {std::move(page), frame_};
+        else if (r.found != page.size)
+            LogErrorF("{}: {}x{} pixels where {} lists {}x{}; bake again", page.file, r.found.x, r.found.y,
                       page.sheet, page.size.x, page.size.y);
         else
-            LogErrorF("{}: {}", page.file, why);
+            LogErrorF("{}: {}", page.file, r.error);
     }
     if (frame_ % kIdleCheckEvery == 0)
         DropIdlePages(device);
@@ -318,6 +326,7 @@ bool SpriteLibrary::LoadSheet(GraphicsDevice& device, const std::string& jsonPat
     }
     // The sheet's white sprite lends its middle to every sprite of its page.
     if (auto white = sprites_.find(sheet + "/white"); white != sprites_.end()) {
+        white->second.plain = true;
         const glm::vec4 uv = white->second.uv;
         const glm::vec2 middle{(uv.x + uv.z) / 2, (uv.y + uv.w) / 2};
         const TextureHandle texture = white->second.texture;
@@ -325,6 +334,24 @@ bool SpriteLibrary::LoadSheet(GraphicsDevice& device, const std::string& jsonPat
         for (auto it = sprites_.lower_bound(prefix); it != sprites_.end() && it->first.starts_with(prefix);
              ++it)
             if (it->second.texture == texture)
+                it->second.white = middle;
+    }
+    // A page may hold a white square of its own, for its sprites that have no white sprite beside them.
+    for (auto& [index, p] : pages) {
+        if (!pageList || !(*pageList)[index].contains("white"))
+            continue;
+        glm::vec2 at{0};
+        const glm::vec2 pageSize(p.second);
+        if (!ReadVec2((*pageList)[index]["white"], at) || at.x < 0 || at.y < 0 ||
+            at.x * float(scale) > pageSize.x || at.y * float(scale) > pageSize.y) {
+            error = fmt::format("{}: page {} has a bad white (x y within the page)", jsonPath, index);
+            return false;
+        }
+        const glm::vec2 middle = at * float(scale) / pageSize;
+        const std::string prefix = sheet + "/";
+        for (auto it = sprites_.lower_bound(prefix); it != sprites_.end() && it->first.starts_with(prefix);
+             ++it)
+            if (it->second.texture == p.first && !it->second.white)
                 it->second.white = middle;
     }
     return true;

@@ -23,6 +23,9 @@ struct Sprite {
     // top-left (x0 y0 x1 y1): drawing the sprite whole draws only this part, where it lies, and leaves
     // out the clear margins. `uv` still spans the whole sprite.
     glm::vec4 trim{0, 0, 1, 1};
+    // Wholly white (a sheet's "white" sprite): drawn as plain colour, which joins a run of any page
+    // that holds a white texel instead of breaking it.
+    bool plain = false;
     bool HasSlice() const { return slice.x > 0 || slice.y > 0 || slice.z > 0 || slice.w > 0; }
 };
 
@@ -38,7 +41,9 @@ void TrimQuad(const Sprite& sprite, const glm::vec2 corners[4], glm::vec2 out[4]
 
 // Draws from `sprite`'s page from now on, telling `list` of the page's white texel.
 inline void UseSprite(DrawList& list, const Sprite& sprite) {
-    if (sprite.white)
+    if (sprite.plain)
+        list.SetTexture({});
+    else if (sprite.white)
         list.SetTexture(sprite.texture, *sprite.white);
     else
         list.SetTexture(sprite.texture);

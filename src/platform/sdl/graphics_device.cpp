@@ -3,8 +3,12 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -255,6 +259,17 @@ bool SdlGraphicsDevice::LoadTexture(engine::TextureHandle texture, const std::st
     SDL_Surface* rgba = ReadRgba(path, error);
     if (!rgba)
         return false;
+    return PutPage(texture, rgba, size, found, error);
+}
+
+bool SdlGraphicsDevice::PutPage(engine::TextureHandle texture, SDL_Surface* rgba, glm::ivec2 size,
+                                glm::ivec2& found, std::string& error) {
+    auto it = textures_.find(texture.id);
+    if (it == textures_.end()) {
+        SDL_FreeSurface(rgba);
+        error = "its texture is gone";
+        return false;
+    }
     found = {rgba->w, rgba->h};
     SDL_Texture* t = nullptr;
     if (found == size) {
@@ -270,6 +285,53 @@ bool SdlGraphicsDevice::LoadTexture(engine::TextureHandle texture, const std::st
     SDL_DestroyTexture(it->second);
     it->second = t;
     return true;
+}
+
+void SdlGraphicsDevice::LoadTextures(std::vector<PageRead>& reads) {
+    // Decoding takes most of a page's time and needs nothing of the renderer; textures are made on this
+    // thread only. A few threads at most, so that few decoded pages wait at once.
+    constexpr size_t kDecoders = 4;
+    if (reads.empty())
+        return;
+    struct Decoded {
+        SDL_Surface* rgba = nullptr;
+        std::string error;
+        bool done = false;
+    };
+    std::vector<Decoded> decoded(reads.size());
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::atomic<size_t> next{0};
+    const auto decode = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < reads.size();) {
+            std::string error;
+            SDL_Surface* rgba = ReadRgba(reads[i].path, error);
+            const std::lock_guard lock(mutex);
+            decoded[i] = {rgba, std::move(error), true};
+            ready.notify_all();
+        }
+    };
+    std::vector<std::thread> decoders;
+    const size_t helpers = std::min(kDecoders, reads.size()) - 1; // this thread decodes too
+    for (size_t k = 0; k < helpers; ++k)
+        decoders.emplace_back(decode);
+    decode();
+    for (size_t i = 0; i < reads.size(); ++i) {
+        Decoded page;
+        {
+            std::unique_lock lock(mutex);
+            ready.wait(lock, [&] { return decoded[i].done; });
+            page = std::move(decoded[i]);
+        }
+        PageRead& r = reads[i];
+        r.found = r.size;
+        if (page.rgba)
+            r.ok = PutPage(r.texture, page.rgba, r.size, r.found, r.error);
+        else
+            r.error = std::move(page.error);
+    }
+    for (auto& d : decoders)
+        d.join();
 }
 
 void SdlGraphicsDevice::DrawClear(engine::Color c) {

@@ -29,6 +29,8 @@ public:
     // Straight from the decoded file into the texture: a page's pixels are never held twice.
     bool LoadTexture(engine::TextureHandle texture, const std::string& path, glm::ivec2 size,
                      glm::ivec2& found, std::string& error) override;
+    // Pages decoded on a few threads at once, each put in its texture on this one as it is ready.
+    void LoadTextures(std::vector<PageRead>& reads) override;
     void Clear(engine::Color color) override;
     void Submit(const engine::DrawList& list) override;
     void Present() override;
@@ -54,6 +56,9 @@ private:
     SDL_Texture* MakeTexture(int width, int height, const void* pixels, int pitch, bool smooth);
     // The file's pixels as RGBA, converted only when they are not; nullptr with `error` set.
     static SDL_Surface* ReadRgba(const std::string& path, std::string& error);
+    // Puts the decoded `rgba` (freed here) into `texture` when it is `size` pixels, as LoadTexture.
+    bool PutPage(engine::TextureHandle texture, SDL_Surface* rgba, glm::ivec2 size, glm::ivec2& found,
+                 std::string& error);
     void DrawClear(engine::Color color);
 
     SDL_Renderer* renderer_ = nullptr;
