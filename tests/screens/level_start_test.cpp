@@ -42,9 +42,7 @@ struct LevelStartAssets {
     LevelStartAssets() {
         RegisterScreenTypes(types);
         RegisterSimulationComponents(types);
-        types.Add<ButtonEffect>();
-        types.Add<ButtonClickAudio>();
-        types.Add<SkeletonGraphic>();
+        RegisterViewTypes(types);
         library = std::make_unique<engine::SceneLibrary>(types);
         AddTemplateFolders(*library, {"screens", "tutorial"});
         std::string error;

@@ -59,22 +59,27 @@ inline void RegisterScreenTypes(engine::TypeRegistry& types) {
     types.Add<EnergyBuffController>();
 }
 
+// The foundation's view components that the screens' templates use: button feedback, skeletons on
+// canvases, click sounds and the hotel map's decorations.
+inline void RegisterViewTypes(engine::TypeRegistry& types) {
+    types.Add<ButtonEffect>();
+    types.Add<SkeletonGraphic>();
+    types.Add<ButtonClickAudio>();
+    types.Add<TweenScale>();
+    types.Add<TapToDestroy>();
+    types.Add<IslandFollow>();
+    types.Add<BirdController>();
+    types.Add<MoveObject>();
+    types.Add<TrackingObject>();
+}
+
 // The screens' components and their folder of templates.
 struct ScreenAssets {
     engine::TypeRegistry types;
     std::unique_ptr<engine::SceneLibrary> library;
     ScreenAssets() {
         RegisterScreenTypes(types);
-        types.Add<ButtonEffect>();
-        types.Add<SkeletonGraphic>();
-        types.Add<ButtonClickAudio>();
-        // The hotel map's decorations.
-        types.Add<TweenScale>();
-        types.Add<TapToDestroy>();
-        types.Add<IslandFollow>();
-        types.Add<BirdController>();
-        types.Add<MoveObject>();
-        types.Add<TrackingObject>();
+        RegisterViewTypes(types);
         library = std::make_unique<engine::SceneLibrary>(types);
         test::AddTemplateFolders(*library, {"screens", "tutorial"});
     }
