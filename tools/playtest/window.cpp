@@ -107,20 +107,30 @@ private:
     bool fresh_ = false;
 };
 
+// The levels the player has passed, in all hotels, as the look's record counts them.
+int LevelsDone(const engine::Json& look) {
+    int total = 0;
+    for (const auto& done :
+         look.value("record", engine::Json::object()).value("levelsDoneByHotel", engine::Json::array()))
+        if (done.is_number_integer())
+            total += done.get<int>();
+    return total;
+}
+
 } // namespace
 
 engine::Json DriveWindow(const std::string& stateFile, const std::string& windowId) {
     WindowSeat seat(stateFile, windowId);
     engine::Json out = {{"ok", false}, {"won", false}};
     auto failure = GoToLobby(seat);
+    // The level counts as won only if it adds to what the player had passed before it.
+    const int before = LevelsDone(seat.Look());
     if (!failure)
         failure = PlayLevel(seat);
     if (!failure)
         failure = GoToLobby(seat);
     const auto& look = seat.Look();
-    const auto done =
-        look.value("record", engine::Json::object()).value("levelsDoneByHotel", engine::Json::array());
-    out["won"] = !done.empty() && done[0].get<int>() >= 1;
+    out["won"] = LevelsDone(look) > before;
     out["level"] = look.value("level", engine::Json::object());
     out["ok"] = !failure && out["won"].get<bool>();
     if (failure)
