@@ -131,6 +131,13 @@ TEST(ImageMesh, SlicedKeepsBordersAndStretchesTheMiddle) {
     for (auto& v : mesh.vertices)
         xs.insert(v.position.x);
     EXPECT_EQ(xs, (std::set<float>{0, 10, 25})) << "left 10, right 15, no middle";
+
+    // A clear middle is left out: the border alone covers the rectangle's edge.
+    s.rect = {{0, 0}, {500, 300}};
+    s.hollow = true;
+    BuildImageMesh(s, mesh);
+    EXPECT_EQ(mesh.indices.size(), 8u * 6);
+    EXPECT_NEAR(mesh.Area(), 500 * 300 - 450 * 250, 0.01f);
 }
 
 TEST(ImageMesh, PreserveAspectCentresTheSprite) {

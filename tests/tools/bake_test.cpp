@@ -385,6 +385,20 @@ TEST_F(BakeRun, APageWithRoomHoldsAWhiteSquareApartFromEverySprite) {
     }
 }
 
+TEST_F(BakeRun, ASlicedSpriteWithAClearMiddleIsListedHollow) {
+    const fs::path art = kFixtures / "art";
+    const auto r = Bake({"atlas", "--palette", (art / "palette.svg").string(), "--sheet", "icons", "--out",
+                         out.path().string(), (art / "icons/ring.svg").string(),
+                         (art / "icons/coin.svg").string(), (art / "icons/glass.svg").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const auto json = nlohmann::json::parse(bake::ReadFile(out / "icons.json"));
+    ASSERT_EQ(json["sprites"].size(), 3u);
+    EXPECT_FALSE(json["sprites"][0].contains("hollow")) << json["sprites"][0]; // coin: a filled middle
+    EXPECT_FALSE(json["sprites"][1].contains("hollow")) << json["sprites"][1]; // glass: not sliced
+    EXPECT_EQ(json["sprites"][2]["id"], "icons/ring");
+    EXPECT_EQ(json["sprites"][2]["hollow"], true);
+}
+
 TEST_F(BakeRun, FailuresNameTheFileAndExitNonZero) {
     const fs::path art = kFixtures / "art";
     const fs::path badAbc = out / "no_tune.abc";

@@ -291,6 +291,19 @@ std::vector<Size> CandidatePages(int maxSide) {
     return out;
 }
 
+// Whether the middle of sliced sprite `s`, drawn at `scale` as `img`, is wholly clear.
+bool ClearMiddle(const Sprite& s, Image& img, int scale) {
+    const int x0 = s.slice[0] * scale, y0 = s.slice[1] * scale;
+    const int x1 = (s.size.w - s.slice[2]) * scale, y1 = (s.size.h - s.slice[3]) * scale;
+    if (x1 <= x0 || y1 <= y0)
+        return false;
+    for (int y = y0; y < std::min(y1, img.h); ++y)
+        for (int x = x0; x < std::min(x1, img.w); ++x)
+            if (img.At(x, y)[3] != 0)
+                return false;
+    return true;
+}
+
 // The top-left corner (1x px) of a square of kWhiteSide px on page `page` of `packing` that no cell
 // touches, or none when the page has no such room. Cells hold their sprite's padding, so what is drawn
 // from the square never reaches a sprite, nor a sprite's edge the square.
@@ -402,6 +415,11 @@ void BakeAtlas(const fs::path& palette, const std::string& sheet, const std::vec
         whites.push_back(FreeSquare(packing, cells, static_cast<int>(p)));
 
     std::vector<Bounds> visible(sprites.size());
+    // Sliced sprites whose middle is wholly clear at every scale: their middle is never drawn.
+    std::vector<bool> hollow(sprites.size());
+    for (size_t i = 0; i < sprites.size(); ++i)
+        hollow[i] = std::any_of(std::begin(sprites[i].slice), std::end(sprites[i].slice),
+                                [](int v) { return v > 0; });
     fs::create_directories(outDir);
     for (int scale : kScales) {
         for (size_t p = 0; p < packing.pages.size(); ++p) {
@@ -413,6 +431,8 @@ void BakeAtlas(const fs::path& palette, const std::string& sheet, const std::vec
                     continue;
                 Image img = Render(sprites[i], scale);
                 visible[i].Add(VisibleBounds(img), scale);
+                if (hollow[i])
+                    hollow[i] = ClearMiddle(sprites[i], img, scale);
                 Blit(page, img, (at.x + kSpritePadding) * scale, (at.y + kSpritePadding) * scale,
                      kEdgeExtrusion * scale);
             }
@@ -454,6 +474,8 @@ void BakeAtlas(const fs::path& palette, const std::string& sheet, const std::vec
                                    {"h", s.size.h},
                                    {"pivot", {s.pivot[0], s.pivot[1]}},
                                    {"slice", {s.slice[0], s.slice[1], s.slice[2], s.slice[3]}}});
+        if (hollow[i])
+            entry["hollow"] = true;
         if (const auto trim = Trim(s, visible[i]))
             entry["trim"] = {trim->x0, trim->y0, trim->x1 - trim->x0, trim->y1 - trim->y0};
     }

@@ -37,6 +37,7 @@ Packing PackPages(const std::vector<Size>& rects, int maxSide);
 // clear lists the part that holds its visible pixels as "trim" (x y w h, 1x px from its top-left), so
 // that it can be drawn without its clear margins. A page with room for it holds a white square apart
 // from every sprite, listed as the page's "white" (its middle, 1x px), for plain colour to draw from.
+// A sliced sprite whose middle is wholly clear is listed as "hollow": its middle need not be drawn.
 void BakeAtlas(const std::filesystem::path& palette, const std::string& sheet,
                const std::vector<std::filesystem::path>& svgs, const std::filesystem::path& outDir);
 

@@ -9,11 +9,11 @@ namespace engine {
 namespace {
 
 // How many runs back a triangle may go to find one of its state.
-constexpr size_t kRunsLookedBack = 48;
+constexpr size_t kRunsLookedBack = 16;
 // Bounds closer than this share pixels, for all a rasteriser knows.
 constexpr float kApart = 1;
 // A run keeps the bounds of this many pieces at most; past them, only their union.
-constexpr size_t kPiecesKept = 256;
+constexpr size_t kPiecesKept = 128;
 
 bool Overlap(glm::vec4 a, glm::vec4 b) {
     return a.x < b.z + kApart && b.x < a.z + kApart && a.y < b.w + kApart && b.y < a.w + kApart;

@@ -306,6 +306,13 @@ bool SpriteLibrary::LoadSheet(GraphicsDevice& device, const std::string& jsonPat
             if (device.DrawsTrimmedSpritesAlike())
                 s.trim = {t.x / s.size.x, t.y / s.size.y, (t.x + t.z) / s.size.x, (t.y + t.w) / s.size.y};
         }
+        if (e.contains("hollow")) {
+            if (!e["hollow"].is_boolean()) {
+                error = fmt::format("{}: sprite {} has a bad hollow (true or false)", jsonPath, id);
+                return false;
+            }
+            s.hollow = e["hollow"].get<bool>() && s.HasSlice();
+        }
         if (sprites_.count(id)) {
             error = fmt::format("{}: sprite {} appears twice", jsonPath, id);
             return false;

@@ -26,6 +26,8 @@ struct Sprite {
     // Wholly white (a sheet's "white" sprite): drawn as plain colour, which joins a run of any page
     // that holds a white texel instead of breaking it.
     bool plain = false;
+    // Sliced with a wholly clear middle: drawn as its border alone.
+    bool hollow = false;
     bool HasSlice() const { return slice.x > 0 || slice.y > 0 || slice.z > 0 || slice.w > 0; }
 };
 

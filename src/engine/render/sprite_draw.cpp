@@ -60,6 +60,8 @@ void DrawNineSlice(DrawList& list, const Sprite& sprite, const glm::mat3& toScre
     size_t n = 0;
     for (uint32_t row = 0; row < 3; ++row)
         for (uint32_t col = 0; col < 3; ++col) {
+            if (sprite.hollow && row == 1 && col == 1)
+                continue; // a clear middle draws nothing
             const uint32_t a = row * 4 + col, bb = a + 1, c = a + 5, d = a + 4;
             for (uint32_t i : {a, bb, c, a, c, d})
                 idx[n++] = i;

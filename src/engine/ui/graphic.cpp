@@ -78,6 +78,7 @@ void Image::Draw(UiDrawContext& ctx) {
         shape.uv = s->uv;
         shape.spriteSize = s->size;
         shape.slice = s->slice;
+        shape.hollow = s->hollow;
         shape.trim = s->trim;
     }
     const Color c = VertexColor();

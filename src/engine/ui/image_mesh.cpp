@@ -85,6 +85,8 @@ void BuildSliced(const ImageShape& s, ImageMesh& m) {
         for (int col = 0; col < 3; ++col) {
             if (xs[col + 1] - xs[col] <= 0 || ys[row] - ys[row + 1] <= 0)
                 continue;
+            if (s.hollow && row == 1 && col == 1)
+                continue; // a clear middle draws nothing
             AddRect(m, {xs[col], ys[row]}, {xs[col + 1], ys[row + 1]}, {us[col], vs[row]},
                     {us[col + 1], vs[row + 1]}, s.color);
         }

@@ -23,6 +23,7 @@ struct ImageShape {
     glm::vec2 spriteSize{0, 0};  // art pixels (for aspect and borders)
     glm::vec4 slice{0, 0, 0, 0}; // borders l t r b in art pixels
     glm::vec4 trim{0, 0, 1, 1};  // the part a simple image draws, as fractions from the top-left
+    bool hollow = false;         // a sliced image's middle is clear: only its border is drawn
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
     FillOrigin fillOrigin = FillOrigin::Left;
