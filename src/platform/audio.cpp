@@ -154,11 +154,6 @@ void Audio::SetEffectVolume(EffectHandle handle, float volume) {
         ApplyEffectVolume(handle, std::clamp(volume, 0.0f, 1.0f));
 }
 
-void Audio::SetEffectsVolume(float volume) {
-    effectsVolume_ = std::clamp(volume, 0.0f, 1.0f);
-    ApplyEffectsVolume(effectsVolume_);
-}
-
 void Audio::SetMusicOn(bool on) {
     if (on == musicOn_)
         return;

@@ -48,11 +48,8 @@ public:
     void StopEffect(EffectHandle handle);
     // Whether the effect is still sounding.
     bool IsPlaying(EffectHandle handle) const;
-    // 0 to 1, for one playing effect, on top of the effects volume; a new effect starts at 1.
+    // 0 to 1, for one playing effect; a new effect starts at 1.
     void SetEffectVolume(EffectHandle handle, float volume);
-    // 0 to 1.
-    void SetEffectsVolume(float volume);
-    float effectsVolume() const { return effectsVolume_; }
 
     // Seconds that sound `id` lasts; none when it is unknown or its file can't be read (logged once).
     std::optional<double> Length(const std::string& id);
@@ -85,7 +82,6 @@ protected:
     virtual void EndEffect(EffectHandle handle) = 0;
     virtual void EndAllEffects() = 0;
     virtual bool EffectSounding(EffectHandle handle) const = 0;
-    virtual void ApplyEffectsVolume(float volume) = 0;
     virtual void ApplyEffectVolume(EffectHandle handle, float volume) = 0;
     virtual void Hold(bool paused) = 0;
 
@@ -97,7 +93,7 @@ private:
     std::map<std::string, std::optional<double>, std::less<>> lengths_;
     std::string music_;
     bool musicLoop_ = true;
-    float musicVolume_ = 1, effectsVolume_ = 1;
+    float musicVolume_ = 1;
     bool musicOn_ = true, effectsOn_ = true, paused_ = false;
 };
 
@@ -138,7 +134,6 @@ protected:
     // An effect with a duration sounds for that long; without one, a looping effect sounds until stopped
     // and a one-shot counts as over at once (its length is unknown here).
     bool EffectSounding(EffectHandle handle) const override;
-    void ApplyEffectsVolume(float) override {}
     void ApplyEffectVolume(EffectHandle handle, float volume) override;
     void Hold(bool paused) override;
 

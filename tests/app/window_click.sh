@@ -12,10 +12,7 @@ grep -q "needs a display" <<<"$out" || fail "no-display message missing: $out"
 
 start_screen
 # No sound device at all: the game plays silently.
-SDL_AUDIODRIVER=none ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
-    "$game" --data-dir "$work/data" --offline --size 1280x720 --state-file "$work/state.json" \
-    >"$work/game.log" 2>&1 &
-game_pid=$!
+start_game --offline --size 1280x720
 # Waits up to 30 s (a sanitized build draws slowly) for Play to show.
 spot=""
 for _ in $(seq 150); do
@@ -26,15 +23,6 @@ done
 [ -n "$spot" ] || fail "the title never showed: $(tail -5 "$work/game.log")"
 find_window || fail "no window appeared: $(tail -5 "$work/game.log")"
 read -r _ _ px py <<<"$spot"
-xdotool mousemove --window "$window" "$px" "$py" click 1
-for _ in $(seq 100); do
-    grep -q '"scene": *"Splash"' "$work/state.json" || break
-    sleep 0.2
-done
-grep -q '"scene": *"Splash"' "$work/state.json" && fail "a click on Play did not leave the title"
-kill -TERM "$game_pid"
-wait "$game_pid"
-status=$?
-game_pid=
-[ "$status" -eq 0 ] || fail "the game did not quit cleanly on SIGTERM (status $status)"
+leaves_title "$px" "$py" || fail "a click on Play did not leave the title"
+quit_game
 echo "window test: a click on Play left the title; silent start and no-display exit hold"

@@ -9,19 +9,12 @@ source "$(dirname "$0")/xvfb.sh"
 fail() { echo "window level: $*" >&2; tail -20 "$work/game.log" >&2; exit 1; }
 
 start_screen
-SDL_AUDIODRIVER=none ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
-    "$game" --data-dir "$work/data" --size 1280x720 --clock 2026-03-02T10:00:00 \
-    --state-file "$work/state.json" >"$work/game.log" 2>&1 &
-game_pid=$!
+start_game --size 1280x720 --clock 2026-03-02T10:00:00
 find_window || fail "no window appeared"
 answer=$("$playtest" window "$work/state.json" --window-id "$window" 2>"$work/driver.log") || {
     echo "$answer" >&2
     tail -20 "$work/driver.log" >&2
     fail "the first level was not won in the window"
 }
-kill -TERM "$game_pid"
-wait "$game_pid"
-status=$?
-game_pid=
-[ "$status" -eq 0 ] || fail "the game did not quit cleanly on SIGTERM (status $status)"
+quit_game
 echo "window level: $answer"

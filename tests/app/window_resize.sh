@@ -8,10 +8,7 @@ source "$(dirname "$0")/xvfb.sh"
 fail() { echo "window resize: $*" >&2; tail -20 "$work/game.log" >&2; exit 1; }
 
 start_screen 1920x1080
-SDL_AUDIODRIVER=none ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
-    "$game" --data-dir "$work/data" --offline --size 1280x720 --state-file "$work/state.json" \
-    >"$work/game.log" 2>&1 &
-game_pid=$!
+start_game --offline --size 1280x720
 
 # Waits until the screen is W by H and Play shows on it, then checks that Play is centred across it.
 expect_size() {
@@ -39,15 +36,6 @@ xdotool windowsize "$window" 1680 720
 expect_size 1680 720
 
 read -r _ _ px py <<<"$(title_play)"
-xdotool mousemove --window "$window" "$px" "$py" click 1
-for _ in $(seq 100); do
-    grep -q '"scene": *"Splash"' "$work/state.json" || break
-    sleep 0.2
-done
-grep -q '"scene": *"Splash"' "$work/state.json" && fail "a click on Play at $px,$py did not leave the title"
-kill -TERM "$game_pid"
-wait "$game_pid"
-status=$?
-game_pid=
-[ "$status" -eq 0 ] || fail "the game did not quit cleanly on SIGTERM (status $status)"
+leaves_title "$px" "$py" || fail "a click on Play at $px,$py did not leave the title"
+quit_game
 echo "window resize: the title lays out at 16:9, 4:3 and 21:9, and Play answers where it now is"

@@ -3,7 +3,9 @@
 # DISPLAY; start_screen [WxH] starts the screen (1280x720 unless named) and waits for it;
 # find_window sets window to the game's window, waiting up to 20 s for it to show; title_play prints
 # "W H X Y" from the game's state file ($work/state.json): the screen's size and the centre of the
-# title's Play, if it shows.
+# title's Play, if it shows. start_game ARGS... starts the game silently with its state file and these
+# options (game_pid); leaves_title X Y clicks there and says whether the title then closes within
+# 20 s; quit_game ends the game with SIGTERM and fails unless it quits cleanly. Each test defines fail.
 work=$(mktemp -d)
 n=$((90 + RANDOM % 400))
 while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
@@ -37,4 +39,24 @@ for tap in state.get("taps", []):
     if tap["name"].endswith("SplashCanvas/PlayButton"):
         print(state["screen"][0], state["screen"][1], round(tap["x"]), round(tap["y"]))
 PY
+}
+start_game() {
+    SDL_AUDIODRIVER=none ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
+        "$game" --data-dir "$work/data" --state-file "$work/state.json" "$@" >"$work/game.log" 2>&1 &
+    game_pid=$!
+}
+leaves_title() {
+    xdotool mousemove --window "$window" "$1" "$2" click 1
+    for _ in $(seq 100); do
+        grep -q '"scene": *"Splash"' "$work/state.json" || return 0
+        sleep 0.2
+    done
+    return 1
+}
+quit_game() {
+    kill -TERM "$game_pid"
+    wait "$game_pid"
+    local status=$?
+    game_pid=
+    [ "$status" -eq 0 ] || fail "the game did not quit cleanly on SIGTERM (status $status)"
 }

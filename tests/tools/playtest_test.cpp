@@ -516,15 +516,9 @@ TEST(PlaytestGallery, ATutorialsLitCopyOfAButtonMayCoverThatButtonOnly) {
 }
 
 TEST(PlaytestRun, ARequestInFlightHoldsTheNextFrameForTwoSecondsAtMost) {
-    TemporaryFolder folder;
-    app::GameOptions options;
-    options.headless = true;
-    options.assetsDir = BRELLOW_ASSETS_DIR;
-    options.dataDir = folder.path();
-    options.clock = 0;
-    ErrorTally errors;
-    HeadlessRun run(options, errors);
-    ASSERT_TRUE(run.Start().ok());
+    StartedGame game;
+    ASSERT_TRUE(game.started);
+    HeadlessRun& run = *game.run;
 
     // The id of the one request in flight; 0: none.
     std::atomic<int> inFlight = 1;
@@ -552,21 +546,15 @@ TEST(PlaytestRun, ARequestInFlightHoldsTheNextFrameForTwoSecondsAtMost) {
     EXPECT_LT(held, kRequestHoldSeconds + 1);
     EXPECT_LT(timeFrame(), 0.5) << "a request that never ends holds one frame, not every one";
     run.Quit();
-    EXPECT_EQ(errors.Unexpected(), 0);
+    EXPECT_EQ(game.errors.Unexpected(), 0);
 }
 
 // The bot reads the pictures as they are in a headless run, and from the report's JSON in a window:
 // both must show it the same floor, to the report's tenth of a pixel, clocks' rings and all.
 TEST(PlaytestSeat, AHeadlessSeatSeesThePicturesThatTheReportWrites) {
-    TemporaryFolder folder;
-    app::GameOptions options;
-    options.headless = true;
-    options.assetsDir = BRELLOW_ASSETS_DIR;
-    options.dataDir = folder.path();
-    options.clock = 0;
-    ErrorTally errors;
-    HeadlessRun run(options, errors);
-    ASSERT_TRUE(run.Start().ok());
+    StartedGame game;
+    ASSERT_TRUE(game.started);
+    HeadlessRun& run = *game.run;
     HeadlessSeat seat(run);
     seat.Pass(1);
     auto& engine = run.game().engine();
@@ -603,7 +591,7 @@ TEST(PlaytestSeat, AHeadlessSeatSeesThePicturesThatTheReportWrites) {
     EXPECT_GT(std::count_if(seen.begin(), seen.end(), [](auto& p) { return p.hud; }), 0)
         << "the screen's own pictures should be there too";
     run.Quit();
-    EXPECT_EQ(errors.Unexpected(), 0);
+    EXPECT_EQ(game.errors.Unexpected(), 0);
 }
 
 } // namespace

@@ -50,9 +50,11 @@ void PopupShowcase::ShowPopup(std::string templateName) {
 }
 
 void PopupShowcase::ShowMessage() {
+    // The message a level's objective icon shows, in the language of the run.
     auto* text = engine::Localization::Current();
-    MessagePopup::SpawnDefault({0, 1, 0}, text ? text->Get("popup_gallery_message", "Serve 12 happy guests")
-                                               : "Serve 12 happy guests");
+    const std::string pattern =
+        text ? text->Get("objective_2", "Send {0} guests home happy.") : "Send {0} guests home happy.";
+    MessagePopup::SpawnDefault({0, 1, 0}, engine::FormatText(pattern, {"12"}));
 }
 
 } // namespace brellow

@@ -102,7 +102,7 @@ protected:
             next_ = 1;
         owners_[static_cast<size_t>(channel)] = next_;
         // A channel keeps the volume its last effect was given.
-        Mix_Volume(channel, MixerVolume(effectsVolume()));
+        Mix_Volume(channel, MixerVolume(1));
         return next_;
     }
 
@@ -125,14 +125,9 @@ protected:
         return channel >= 0 && Mix_Playing(channel) != 0;
     }
 
-    void ApplyEffectsVolume(float volume) override {
-        if (open_)
-            Mix_Volume(-1, MixerVolume(volume));
-    }
-
     void ApplyEffectVolume(EffectHandle handle, float volume) override {
         if (const int channel = ChannelOf(handle); channel >= 0)
-            Mix_Volume(channel, MixerVolume(effectsVolume() * volume));
+            Mix_Volume(channel, MixerVolume(volume));
     }
 
     void Hold(bool paused) override {
