@@ -41,15 +41,13 @@ public:
     const std::string& error() const { return status_.error(); }
     const Status& status() const { return status_; }
 
-    // The value; only when ok(). Callers check ok() first, which the optional check cannot see.
-    // NOLINTBEGIN(bugprone-unchecked-optional-access)
+    // The value; only when ok().
     T& value() { return *value_; }
     const T& value() const { return *value_; }
     T& operator*() { return *value_; }
     const T& operator*() const { return *value_; }
     T* operator->() { return &*value_; }
     const T* operator->() const { return &*value_; }
-    // NOLINTEND(bugprone-unchecked-optional-access)
 
 private:
     std::optional<T> value_;

@@ -264,16 +264,25 @@ Sound Decode(const fs::path& file, const fs::path& scratch) {
 
 struct BakeRun : ::testing::Test {
     bake::TempDir out;
+
+    // Bakes the named fixture icons into the sheet "icons" in `out` and returns its JSON.
+    nlohmann::json BakeIcons(const std::vector<std::string>& names) {
+        const fs::path art = kFixtures / "art";
+        std::vector<std::string> args = {
+            "atlas", "--palette",        (art / "palette.svg").string(), "--sheet", "icons",
+            "--out", out.path().string()};
+        for (const auto& name : names)
+            args.push_back((art / "icons" / (name + ".svg")).string());
+        const auto r = Bake(args);
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        if (r.exitCode != 0) // an empty sheet, so the caller's checks fail without reading past it
+            return {{"pages", nlohmann::json::array()}, {"sprites", nlohmann::json::array()}};
+        return nlohmann::json::parse(bake::ReadFile(out / "icons.json"));
+    }
 };
 
 TEST_F(BakeRun, AtlasListsEverySpriteAndDrawsItWithThePalette) {
-    const fs::path art = kFixtures / "art";
-    const auto r =
-        Bake({"atlas", "--palette", (art / "palette.svg").string(), "--sheet", "icons", "--out",
-              out.path().string(), (art / "icons/glass.svg").string(), (art / "icons/coin.svg").string()});
-    ASSERT_EQ(r.exitCode, 0) << r.output;
-
-    const auto json = nlohmann::json::parse(bake::ReadFile(out / "icons.json"));
+    const auto json = BakeIcons({"glass", "coin"});
     ASSERT_EQ(json["pages"].size(), 1u);
     const auto& page = json["pages"][0];
     const Png page1(out / page["1x"].get<std::string>());
@@ -326,12 +335,7 @@ TEST_F(BakeRun, AtlasListsEverySpriteAndDrawsItWithThePalette) {
 }
 
 TEST_F(BakeRun, AtlasTrimsClearMarginsAndKeepsAClearPixelAroundWhatShows) {
-    const fs::path art = kFixtures / "art";
-    const auto r = Bake({"atlas", "--palette", (art / "palette.svg").string(), "--sheet", "icons", "--out",
-                         out.path().string(), (art / "icons/lamp.svg").string(),
-                         (art / "icons/glass.svg").string(), (art / "icons/coin.svg").string()});
-    ASSERT_EQ(r.exitCode, 0) << r.output;
-    const auto json = nlohmann::json::parse(bake::ReadFile(out / "icons.json"));
+    const auto json = BakeIcons({"lamp", "glass", "coin"});
     ASSERT_EQ(json["sprites"].size(), 3u);
     // Sprites that show to every edge, or stretch by their slices, are drawn whole.
     EXPECT_FALSE(json["sprites"][0].contains("trim")) << json["sprites"][0]; // coin: sliced
@@ -358,12 +362,8 @@ TEST_F(BakeRun, AtlasTrimsClearMarginsAndKeepsAClearPixelAroundWhatShows) {
 }
 
 TEST_F(BakeRun, APageWithRoomHoldsAWhiteSquareApartFromEverySprite) {
-    const fs::path art = kFixtures / "art";
-    const auto r = Bake({"atlas", "--palette", (art / "palette.svg").string(), "--sheet", "icons", "--out",
-                         out.path().string(), (art / "icons/lamp.svg").string(),
-                         (art / "icons/glass.svg").string(), (art / "icons/coin.svg").string()});
-    ASSERT_EQ(r.exitCode, 0) << r.output;
-    const auto json = nlohmann::json::parse(bake::ReadFile(out / "icons.json"));
+    const auto json = BakeIcons({"lamp", "glass", "coin"});
+    ASSERT_EQ(json["pages"].size(), 1u);
     const auto& page = json["pages"][0];
     ASSERT_TRUE(page.contains("white")) << page;
     const int wx = page["white"][0].get<int>(), wy = page["white"][1].get<int>();
@@ -386,12 +386,7 @@ TEST_F(BakeRun, APageWithRoomHoldsAWhiteSquareApartFromEverySprite) {
 }
 
 TEST_F(BakeRun, ASlicedSpriteWithAClearMiddleIsListedHollow) {
-    const fs::path art = kFixtures / "art";
-    const auto r = Bake({"atlas", "--palette", (art / "palette.svg").string(), "--sheet", "icons", "--out",
-                         out.path().string(), (art / "icons/ring.svg").string(),
-                         (art / "icons/coin.svg").string(), (art / "icons/glass.svg").string()});
-    ASSERT_EQ(r.exitCode, 0) << r.output;
-    const auto json = nlohmann::json::parse(bake::ReadFile(out / "icons.json"));
+    const auto json = BakeIcons({"ring", "coin", "glass"});
     ASSERT_EQ(json["sprites"].size(), 3u);
     EXPECT_FALSE(json["sprites"][0].contains("hollow")) << json["sprites"][0]; // coin: a filled middle
     EXPECT_FALSE(json["sprites"][1].contains("hollow")) << json["sprites"][1]; // glass: not sliced

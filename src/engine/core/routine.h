@@ -46,8 +46,7 @@ public:
     template <class U = T>
         requires(!std::is_void_v<U>)
     const U& Value() const {
-        // NOLINTNEXTLINE(bugprone-unchecked-optional-access): callers ask only once Ready()
-        return *state_->value;
+        return *state_->value; // callers ask only once Ready()
     }
     const std::shared_ptr<FutureState<T>>& State() const { return state_; }
 
@@ -185,7 +184,7 @@ struct ValuePromise : PromiseBase {
     void return_value(U&& v) {
         value.emplace(std::forward<U>(v));
     }
-    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): taken only after the body has returned a value
+    // Taken only after the body has returned a value.
     T Take() { return std::move(*value); }
 };
 template <>
