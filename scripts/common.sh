@@ -9,6 +9,8 @@ JOBS=${BRELLOW_JOBS:-$(nproc)}
 if ((JOBS > 8)); then JOBS=8; fi
 
 export CCACHE_DIR=${CCACHE_DIR:-$ROOT/.cache/ccache}
+# Paths below the tree are hashed relative to it, so clones of the tree share the cache.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$ROOT}
 
 # Installs whatever scripts/packages.txt lists and dpkg does not have yet.
 install_packages() {

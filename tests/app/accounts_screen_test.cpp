@@ -10,6 +10,7 @@
 #include "services/account/account_transaction_controller.h"
 #include "services/account/facebook_controller.h"
 #include "support.h"
+#include "testpaths/test_paths.h"
 
 #include <cmath>
 #include <filesystem>
@@ -40,7 +41,7 @@ struct GameRun {
     static app::GameOptions Options(const fs::path& data, int width, int height) {
         app::GameOptions o;
         o.headless = true;
-        o.assetsDir = BRELLOW_BAKED_ASSETS;
+        o.assetsDir = testpaths::BakedAssets();
         o.dataDir = data;
         o.width = width;
         o.height = height;

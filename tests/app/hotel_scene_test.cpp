@@ -23,6 +23,7 @@
 #include "simulation/stations/taxi_stand.h"
 #include "simulation/stations/topping_machines.h"
 #include "simulation/stations/water_stations.h"
+#include "testpaths/test_paths.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -42,7 +43,7 @@ struct Floor {
         engine::ResetErrorCounts();
         app::GameOptions o;
         o.headless = true;
-        o.assetsDir = fs::path(BRELLOW_BAKED_ASSETS);
+        o.assetsDir = testpaths::BakedAssets();
         folder = fs::temp_directory_path() / ("brellow-" + scene + "-" + std::to_string(::getpid()));
         fs::remove_all(folder);
         o.dataDir = folder;
@@ -242,7 +243,7 @@ bool CanMake(const std::vector<std::pair<int, int>>& makers, int item, int depth
 // The number of built-in levels of `hotel`.
 int LevelsOf(int hotel) {
     int count = 0;
-    while (fs::exists(fs::path(BRELLOW_SOURCE_DIR) / "data" / "LevelsData" /
+    while (fs::exists(testpaths::SourceDir() / "data" / "LevelsData" /
                       ("level_" + std::to_string(hotel) + "_" + std::to_string(count + 1) + ".json")))
         ++count;
     return count;

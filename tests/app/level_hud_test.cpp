@@ -11,6 +11,7 @@
 #include "simulation/level/game_controller.h"
 #include "simulation/rooms/rest_room.h"
 #include "simulation/stations/machine_base.h"
+#include "testpaths/test_paths.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ struct ParisLevel {
         engine::ResetErrorCounts();
         app::GameOptions o;
         o.headless = true;
-        o.assetsDir = fs::path(BRELLOW_BAKED_ASSETS);
+        o.assetsDir = testpaths::BakedAssets();
         folder = fs::temp_directory_path() / ("brellow-hud-" + std::to_string(::getpid()));
         fs::remove_all(folder);
         o.dataDir = folder;

@@ -19,6 +19,7 @@
 #include "screens/level/win_state.h"
 #include "simulation/level/game_controller.h"
 #include "support.h"
+#include "testpaths/test_paths.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -69,7 +70,7 @@ struct Paris {
         engine::ResetErrorCounts();
         app::GameOptions o;
         o.headless = true;
-        o.assetsDir = fs::path(BRELLOW_BAKED_ASSETS);
+        o.assetsDir = testpaths::BakedAssets();
         folder = fs::temp_directory_path() / ("brellow-screens-" + std::to_string(::getpid()));
         fs::remove_all(folder);
         o.dataDir = folder;

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "server/server.h"
 #include "services/backend/firebase_service_controller.h"
+#include "testpaths/test_paths.h"
 
 #include <chrono>
 #include <filesystem>
@@ -19,7 +20,7 @@ namespace fs = std::filesystem;
 app::GameOptions Headless(const fs::path& data) {
     app::GameOptions o;
     o.headless = true;
-    o.assetsDir = BRELLOW_BAKED_ASSETS;
+    o.assetsDir = testpaths::BakedAssets();
     o.dataDir = data;
     o.deviceId = "app test device";
     return o;

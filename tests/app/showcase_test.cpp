@@ -3,6 +3,7 @@
 #include "engine/nav/navigation.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_system.h"
+#include "testpaths/test_paths.h"
 #include "testscenes/test_scenes.h"
 
 #include <cstdlib>
@@ -16,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path Assets() {
-    return fs::path(BRELLOW_BAKED_ASSETS);
+    return testpaths::BakedAssets();
 }
 
 // A folder of its own for each run, so that runs side by side don't share files.

@@ -8,6 +8,7 @@
 #include "engine/ui/rect_transform.h"
 #include "simulation/characters/assistant_character.h"
 #include "simulation/characters/hand_item_slot.h"
+#include "testpaths/test_paths.h"
 #include "testscenes/test_scenes.h"
 
 #include <cstdlib>
@@ -42,7 +43,7 @@ TEST(Staff, TemplatesLoadAndDressTheFloor) {
     engine::ResetErrorCounts();
     app::GameOptions o;
     o.headless = true;
-    o.assetsDir = fs::path(BRELLOW_BAKED_ASSETS);
+    o.assetsDir = testpaths::BakedAssets();
     // A folder of its own, so that runs side by side don't share files.
     o.dataDir = fs::temp_directory_path() / ("brellow-staff-" + std::to_string(::getpid()));
     fs::remove_all(o.dataDir);

@@ -6,6 +6,7 @@
 #include "engine/ui/ui_system.h"
 #include "platform/audio.h"
 #include "support.h"
+#include "testpaths/test_paths.h"
 
 #include <cmath>
 #include <filesystem>
@@ -21,7 +22,7 @@ struct GameRun {
     static app::GameOptions Options(const fs::path& data) {
         app::GameOptions o;
         o.headless = true;
-        o.assetsDir = BRELLOW_BAKED_ASSETS;
+        o.assetsDir = testpaths::BakedAssets();
         o.dataDir = data;
         return o;
     }

@@ -15,6 +15,7 @@
 #include "services/backend/firebase_service_controller.h"
 #include "simulation/level/game_controller.h"
 #include "support.h"
+#include "testpaths/test_paths.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ struct TesterParis {
         brellow::FirebaseServiceController::isTester = true;
         app::GameOptions o;
         o.headless = true;
-        o.assetsDir = fs::path(BRELLOW_BAKED_ASSETS);
+        o.assetsDir = testpaths::BakedAssets();
         folder = fs::temp_directory_path() / ("brellow-tester-" + std::to_string(::getpid()));
         fs::remove_all(folder);
         o.dataDir = folder;

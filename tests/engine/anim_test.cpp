@@ -7,6 +7,7 @@
 #include "engine/scene/scene_library.h"
 #include "engine/scene/type_registry.h"
 #include "engine/tween/ease.h"
+#include "testpaths/test_paths.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -640,8 +641,7 @@ TEST_F(AnimTest, DrawsEachSlotAtItsBoneInSlotOrder) {
 
 // The people's rig, skins and clips in the game's assets: they load, and the clips the game plays are there.
 TEST(PersonAssets, LoadWithEveryClipTheGamePlays) {
-    const char* root = std::getenv("BRELLOW_SOURCE_DIR");
-    const std::string folder = std::string(root ? root : ".") + "/assets/animations";
+    const std::string folder = (testpaths::SourceDir() / "assets/animations").string();
     if (!std::filesystem::exists(folder + "/person.rig.xml"))
         GTEST_SKIP() << "no person rig in " << folder;
     SkeletonData data;

@@ -2,6 +2,7 @@
 #include "engine/core/log.h"
 #include "engine/core/signal.h"
 #include "engine/scene/scene_library.h"
+#include "testpaths/test_paths.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -575,9 +576,7 @@ TEST_F(SceneTest, BrokenInputsNameTheFileAndLine) {
 }
 
 TEST_F(SceneTest, FolderOfAssetsLoadsWithFilesNamedFromTheFolder) {
-    const char* root = std::getenv("BRELLOW_SOURCE_DIR");
-    ASSERT_NE(root, nullptr);
-    library.AddFolder(std::string(root) + "/tests/engine/fixtures/assets/");
+    library.AddFolder((testpaths::SourceDir() / "tests/engine/fixtures/assets/").string());
     EXPECT_EQ(library.TemplateNames(), (std::vector<std::string>{"badge", "button"}));
     EXPECT_EQ(library.SceneNames(), (std::vector<std::string>{"Broken", "Front"}));
     std::vector<std::string> problems;

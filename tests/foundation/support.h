@@ -16,6 +16,7 @@
 #include "foundation/tables/spin_data.h"
 #include "foundation/util/text_assets.h"
 #include "foundation/util/utils.h"
+#include "testpaths/test_paths.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -62,7 +63,7 @@ private:
 };
 
 inline std::filesystem::path SourceDir() {
-    return BRELLOW_SOURCE_DIR;
+    return testpaths::SourceDir();
 }
 
 struct World {

@@ -12,6 +12,7 @@
 #include "foundation/util/text_assets.h"
 #include "platform/files.h"
 #include "platform/preferences.h"
+#include "testpaths/test_paths.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -42,7 +43,7 @@ struct Game {
     fs::path folder;
     platform::DataFolder data;
     platform::MemoryPreferences prefs;
-    brellow::FolderTextAssets assets{fs::path(BRELLOW_SOURCE_DIR) / "data"};
+    brellow::FolderTextAssets assets{testpaths::SourceDir() / "data"};
     engine::Engine engine{engine::Engine::Config{}};
     brellow::DataController* controller = nullptr;
 

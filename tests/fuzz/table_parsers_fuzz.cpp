@@ -12,6 +12,7 @@
 #include "foundation/tables/spin_data.h"
 #include "foundation/tables/unlock_rule.h"
 #include "foundation/util/utils.h"
+#include "testpaths/test_paths.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -32,7 +33,7 @@ bool Parse(const std::string& text, T& out) {
 const HotelData& Paris() {
     static const HotelData hotel = [] {
         spdlog::set_level(spdlog::level::off);
-        std::ifstream in(std::filesystem::path(BRELLOW_SOURCE_DIR) / "data/HotelsData/hotel_1.json");
+        std::ifstream in(testpaths::SourceDir() / "data/HotelsData/hotel_1.json");
         std::ostringstream s;
         s << in.rdbuf();
         HotelData h;

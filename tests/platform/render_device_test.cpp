@@ -11,6 +11,7 @@
 #include "platform/sdl/game_fonts.h"
 #include "platform/sdl/graphics_device.h"
 #include "support.h"
+#include "testpaths/test_paths.h"
 
 #include <SDL2/SDL.h>
 #include <algorithm>
@@ -652,7 +653,7 @@ TEST_F(Showcase, AtTwoTimes) {
 struct BakedArt : TextFixture {
     void Load(int scale) {
         std::string error;
-        ASSERT_TRUE(sprites.Load(*device, BRELLOW_BAKED_ASSETS, scale, error)) << error;
+        ASSERT_TRUE(sprites.Load(*device, testpaths::BakedAssets().string(), scale, error)) << error;
     }
     const Sprite& Get(const std::string& id) {
         const Sprite* s = sprites.Find(id);

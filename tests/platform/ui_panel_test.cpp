@@ -13,6 +13,7 @@
 #include "platform/sdl/game_fonts.h"
 #include "platform/sdl/graphics_device.h"
 #include "support.h"
+#include "testpaths/test_paths.h"
 
 #include <SDL2/SDL.h>
 #include <algorithm>
@@ -232,7 +233,8 @@ Drawn DrawPanel(int width, int height) {
     engine.SetDevice(device.get());
     SpriteLibrary sprites;
     std::string error;
-    EXPECT_TRUE(sprites.Load(*device, BRELLOW_BAKED_ASSETS, SpriteLibrary::ScaleFor({width, height}), error))
+    EXPECT_TRUE(sprites.Load(*device, testpaths::BakedAssets().string(),
+                             SpriteLibrary::ScaleFor({width, height}), error))
         << error;
     platform::SdlFontRasterizer raster;
     auto fonts = std::make_unique<GlyphFontLibrary>(raster, *device);

@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "platform/video.h"
 #include "support.h"
+#include "testpaths/test_paths.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -13,8 +14,7 @@ namespace fs = std::filesystem;
 using platform::test::TempFolder;
 
 fs::path Sample(const std::string& name) {
-    const char* source = std::getenv("BRELLOW_SOURCE_DIR");
-    return fs::path(source ? source : ".") / "server/sample/campaigns/tide-and-toast" / name;
+    return testpaths::SourceDir() / "server/sample/campaigns/tide-and-toast" / name;
 }
 
 // Whether the picture holds more than one colour: a frame, not a blank.

@@ -27,6 +27,7 @@
 #include "screens/lobby/register.h"
 #include "screens/settings/register.h"
 #include "screens/shop/register.h"
+#include "testpaths/test_paths.h"
 
 #include <SDL2/SDL.h>
 #include <cstdlib>
@@ -313,7 +314,7 @@ TEST(CurrencyBar, DrawnAtFourThirdsSixteenNinthsAndTwentyOneNinths) {
         w.engine.SetDevice(device.get());
         engine::SpriteLibrary sprites;
         std::string error;
-        ASSERT_TRUE(sprites.Load(*device, BRELLOW_BAKED_ASSETS, 1, error)) << error;
+        ASSERT_TRUE(sprites.Load(*device, testpaths::BakedAssets().string(), 1, error)) << error;
         platform::SdlFontRasterizer raster;
         auto fonts = std::make_unique<engine::GlyphFontLibrary>(raster, *device);
         ASSERT_TRUE(platform::LoadGameFonts(*fonts, error)) << error;

@@ -8,6 +8,7 @@
 #include "platform/sdl/font_rasterizer.h"
 #include "platform/sdl/game_fonts.h"
 #include "platform/sdl/graphics_device.h"
+#include "testpaths/test_paths.h"
 
 #include <SDL2/SDL.h>
 #include <algorithm>
@@ -35,7 +36,7 @@ struct Offscreen {
         }
         engine.SetDevice(device.get());
         std::string error;
-        if (!sprites.Load(*device, BRELLOW_BAKED_ASSETS, 1, error)) {
+        if (!sprites.Load(*device, testpaths::BakedAssets().string(), 1, error)) {
             ADD_FAILURE() << error;
             return;
         }

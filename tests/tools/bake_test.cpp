@@ -3,6 +3,7 @@
 #include "bake/midi.h"
 #include "bake/mirror.h"
 #include "bake/process.h"
+#include "testpaths/test_paths.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -19,7 +20,9 @@ using bake::Size;
 
 namespace {
 
-const fs::path kFixtures = BRELLOW_BAKE_FIXTURES;
+fs::path Fixtures() {
+    return testpaths::SourceDir() / "tests/tools/fixtures";
+}
 const std::string kSoundExt = "." BRELLOW_SOUND_EXT;
 // Vorbis overshoots the level it was given by a few tenths of a dB once decoded.
 const double kPeakToleranceDb = kSoundExt == ".ogg" ? 0.6 : 0.05;
@@ -209,7 +212,7 @@ struct Baked {
 };
 
 Baked Bake(std::vector<std::string> args) {
-    args.insert(args.begin(), BRELLOW_BAKE_EXE);
+    args.insert(args.begin(), testpaths::BakeProgram().string());
     auto r = bake::Run(args);
     return {r.exitCode, r.output};
 }
@@ -267,7 +270,7 @@ struct BakeRun : ::testing::Test {
 
     // Bakes the named fixture icons into the sheet "icons" in `out` and returns its JSON.
     nlohmann::json BakeIcons(const std::vector<std::string>& names) {
-        const fs::path art = kFixtures / "art";
+        const fs::path art = Fixtures() / "art";
         std::vector<std::string> args = {
             "atlas", "--palette",        (art / "palette.svg").string(), "--sheet", "icons",
             "--out", out.path().string()};
@@ -395,7 +398,7 @@ TEST_F(BakeRun, ASlicedSpriteWithAClearMiddleIsListedHollow) {
 }
 
 TEST_F(BakeRun, FailuresNameTheFileAndExitNonZero) {
-    const fs::path art = kFixtures / "art";
+    const fs::path art = Fixtures() / "art";
     const fs::path badAbc = out / "no_tune.abc";
     const fs::path badSox = out / "typo.sox";
     std::ofstream(badAbc) << "T:a title but no X: field, so no tune\nCDEF|\n";
@@ -406,7 +409,7 @@ TEST_F(BakeRun, FailuresNameTheFileAndExitNonZero) {
     };
     const std::vector<Case> cases = {
         {{"atlas", "--palette", (art / "palette.svg").string(), "--sheet", "broken", "--out",
-          out.path().string(), (kFixtures / "broken/no_size.svg").string()},
+          out.path().string(), (Fixtures() / "broken/no_size.svg").string()},
          "no_size.svg"},
         {{"music", "--soundfont", BRELLOW_SOUNDFONT, "--out", (out / ("x" + kSoundExt)).string(),
           badAbc.string()},
@@ -424,7 +427,7 @@ TEST_F(BakeRun, FailuresNameTheFileAndExitNonZero) {
 TEST_F(BakeRun, MusicLastsExactlyItsBarsBelowTheCeiling) {
     const fs::path file = out / ("two_bars" + kSoundExt);
     const auto r = Bake({"music", "--soundfont", BRELLOW_SOUNDFONT, "--out", file.string(),
-                         (kFixtures / "sound/two_bars.abc").string()});
+                         (Fixtures() / "sound/two_bars.abc").string()});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const Sound s = Decode(file, out.path());
     EXPECT_EQ(s.channels, 2);
@@ -440,7 +443,7 @@ TEST_F(BakeRun, EffectsMixTheirLayersAtTheEffectLevel) {
     };
     for (const Case c : {Case{"blip.sox", 0.25}, Case{"chime.sox", 0.3}}) {
         const fs::path file = out / (std::string(c.recipe) + kSoundExt);
-        const auto r = Bake({"effect", "--out", file.string(), (kFixtures / "sound" / c.recipe).string()});
+        const auto r = Bake({"effect", "--out", file.string(), (Fixtures() / "sound" / c.recipe).string()});
         ASSERT_EQ(r.exitCode, 0) << r.output;
         const Sound s = Decode(file, out.path());
         EXPECT_EQ(s.channels, 1) << c.recipe;

@@ -18,6 +18,7 @@
 #include "playtest/options.h"
 #include "playtest/script.h"
 #include "playtest/seat.h"
+#include "testpaths/test_paths.h"
 #include "tutorial/tutorial_pointer.h"
 
 #include <algorithm>
@@ -376,7 +377,7 @@ TEST(PlaytestNavigator, TheWayToTheLobbyLeavesWhatARunLeftOpenWithoutPayingOrQui
 struct StartedGame {
     StartedGame() {
         options.headless = true;
-        options.assetsDir = BRELLOW_ASSETS_DIR;
+        options.assetsDir = testpaths::BakedAssets();
         options.dataDir = folder.path();
         options.clock = 0;
         run.emplace(options, errors);

@@ -1,6 +1,7 @@
 #include "testscenes/test_scenes.h"
 
 #include "engine/scene/type_registry.h"
+#include "testpaths/test_paths.h"
 #include "testscenes/patrol.h"
 #include "testscenes/popup_gallery.h"
 #include "testscenes/showcase_panel.h"
@@ -8,7 +9,7 @@
 namespace testscenes {
 
 std::filesystem::path Folder() {
-    return BRELLOW_TEST_SCENES;
+    return testpaths::SourceDir() / "tools/testscenes";
 }
 
 void RegisterComponents(engine::TypeRegistry& types) {
