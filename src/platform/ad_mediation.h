@@ -106,7 +106,6 @@ public:
     const std::optional<Advert>& advert() const { return advert_; }
     // The player closes the advert on screen; before its end a rewarded one gives no reward.
     void CloseAdvert();
-    void SetMode(Mode mode) { mode_ = mode; }
     bool started() const { return started_; }
 
 private:

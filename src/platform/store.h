@@ -128,7 +128,6 @@ public:
 
     // The open sheet's answer; ignored when no purchase waits for one.
     void AnswerSheet(Answer answer);
-    void SetMode(Mode mode) { mode_ = mode; }
     bool WaitingForAnswer() const { return !waiting_.empty(); }
     // The paid transactions not yet confirmed, oldest first.
     const std::vector<StoreTransaction>& Pending() const { return pending_; }

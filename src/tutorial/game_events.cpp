@@ -62,9 +62,8 @@ void GameEvent::Handle(const Message& message) {
     const bool shown = Recorded(id);
     isCompleted = true;
     if (auto* prefab = shown ? nullptr : tutorialPrefab.Get()) {
-        lastCopy_ = engine::Engine::Get().Instantiate(*prefab);
-        if (lastCopy_)
-            lastCopy_->SetActive(true);
+        if (auto* copy = engine::Engine::Get().Instantiate(*prefab))
+            copy->SetActive(true);
     }
     UnRegister();
 }

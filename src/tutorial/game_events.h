@@ -33,16 +33,10 @@ public:
     // Records a fired trigger's id (once) and saves the record.
     void Save();
 
-    // The copies this trigger has made (tests and the tools look at them).
-    engine::Object* LastCopy() const { return lastCopy_.Get(); }
-
 protected:
     virtual bool Fits(const Message& message) const = 0;
     // Whether the message's first value is a list of ints that holds `value`.
     static bool FirstListHolds(const Message& message, int value);
-
-private:
-    engine::Ref<engine::Object> lastCopy_;
 };
 
 // Fires on any message of its kind.

@@ -46,12 +46,4 @@ std::vector<I*> FindAllInScenes() {
     return out;
 }
 
-template <class I>
-I* FindFirstInScenes() {
-    for (auto* c : engine::Engine::Get().FindObjectsOfType<engine::Component>())
-        if (auto* i = dynamic_cast<I*>(c); i && c->IsActiveAndEnabled())
-            return i;
-    return nullptr;
-}
-
 } // namespace brellow
