@@ -4,6 +4,8 @@
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"
 #include "engine/tween/tween_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 
 #include <cmath>
 #include <glm/gtc/constants.hpp>
@@ -347,6 +349,16 @@ Tween TweenRotation(Object& target, float toDegrees, float duration) {
 Tween TweenAlpha(Renderer& target, float to, float duration) {
     Renderer* raw = &target;
     return Tween::To<float>(raw, target.color.a, to, duration, [raw](float a) { raw->color.a = a; });
+}
+
+Tween TweenAlpha(ui::CanvasGroup& target, float to, float duration) {
+    ui::CanvasGroup* raw = &target;
+    return Tween::To<float>(raw, target.alpha, to, duration, [raw](float a) { raw->alpha = a; });
+}
+
+Tween TweenAlpha(ui::Graphic& target, float to, float duration) {
+    ui::Graphic* raw = &target;
+    return Tween::To<float>(raw, target.color.a, to, duration, [raw](float a) { raw->SetAlpha(a); });
 }
 
 } // namespace engine

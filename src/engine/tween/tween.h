@@ -27,6 +27,10 @@
 namespace engine {
 
 class Renderer;
+namespace ui {
+class CanvasGroup;
+class Graphic;
+} // namespace ui
 
 template <class V>
 concept TweenValue = std::same_as<V, float> || std::same_as<V, glm::vec2> || std::same_as<V, glm::vec3> ||
@@ -110,17 +114,9 @@ Tween TweenPosition(Object& target, glm::vec3 to, float duration);
 Tween TweenLocalPosition(Object& target, glm::vec3 to, float duration);
 // Local rotation in degrees (counter-clockwise).
 Tween TweenRotation(Object& target, float toDegrees, float duration);
-// The alpha of a renderer's tint.
+// The alpha of a renderer's tint, of a canvas group, or of a UI graphic's colour.
 Tween TweenAlpha(Renderer& target, float to, float duration);
-// Any component with `float alpha() const` and `SetAlpha(float)` (a canvas group, an image).
-template <class C>
-    requires std::derived_from<C, Component> && requires(C& c) {
-        { c.alpha() } -> std::convertible_to<float>;
-        c.SetAlpha(1.0f);
-    }
-Tween TweenAlpha(C& target, float to, float duration) {
-    C* raw = &target;
-    return Tween::To<float>(raw, float(target.alpha()), to, duration, [raw](float a) { raw->SetAlpha(a); });
-}
+Tween TweenAlpha(ui::CanvasGroup& target, float to, float duration);
+Tween TweenAlpha(ui::Graphic& target, float to, float duration);
 
 } // namespace engine

@@ -149,22 +149,14 @@ void LevelScreen::Appear() {
                     g->interactable = true;
             });
         if (group) {
-            engine::Ref<engine::ui::CanvasGroup> g(group);
             group->alpha = 0;
-            engine::Tween::To<float>(group, 0.0f, 1.0f, APPEAR_TIME * 0.6f, [g](float a) {
-                if (auto* c = g.Get())
-                    c->alpha = a;
-            }).Realtime();
+            engine::TweenAlpha(*group, 1.0f, APPEAR_TIME * 0.6f).Realtime();
         }
     }
     if (auto* d = dim.Get())
         if (auto* image = d->GetComponent<engine::ui::Graphic>()) {
-            engine::Ref<engine::ui::Graphic> g(image);
             image->SetAlpha(0);
-            engine::Tween::To<float>(image, 0.0f, DIM_ALPHA, APPEAR_TIME, [g](float a) {
-                if (auto* c = g.Get())
-                    c->SetAlpha(a);
-            }).Realtime();
+            engine::TweenAlpha(*image, DIM_ALPHA, APPEAR_TIME).Realtime();
         }
 }
 
@@ -182,20 +174,12 @@ void LevelScreen::Disappear() {
             .Realtime();
         if (auto* group = p->GetComponent<engine::ui::CanvasGroup>()) {
             group->interactable = false;
-            engine::Ref<engine::ui::CanvasGroup> g(group);
-            engine::Tween::To<float>(group, group->alpha, 0.0f, DISAPPEAR_TIME, [g](float a) {
-                if (auto* c = g.Get())
-                    c->alpha = a;
-            }).Realtime();
+            engine::TweenAlpha(*group, 0.0f, DISAPPEAR_TIME).Realtime();
         }
     }
     if (auto* d = dim.Get())
         if (auto* image = d->GetComponent<engine::ui::Graphic>()) {
-            engine::Ref<engine::ui::Graphic> g(image);
-            engine::Tween::To<float>(image, image->color.a, 0.0f, DISAPPEAR_TIME, [g](float a) {
-                if (auto* c = g.Get())
-                    c->SetAlpha(a);
-            }).Realtime();
+            engine::TweenAlpha(*image, 0.0f, DISAPPEAR_TIME).Realtime();
         }
 }
 

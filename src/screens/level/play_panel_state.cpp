@@ -43,17 +43,6 @@ void Sfx(const std::string& clip) {
         audio->PlaySfx(clip, false, 0);
 }
 
-engine::Tween Fade(engine::ui::CanvasGroup& group, float to, float duration) {
-    engine::ui::CanvasGroup* raw = &group;
-    return engine::Tween::To<float>(raw, group.alpha, to, duration, [raw](float a) { raw->alpha = a; })
-        .Realtime();
-}
-
-engine::Tween Fade(engine::ui::Image& image, float from, float to, float duration) {
-    engine::ui::Image* raw = &image;
-    return engine::Tween::To<float>(raw, from, to, duration, [raw](float a) { raw->SetAlpha(a); }).Realtime();
-}
-
 const std::vector<GiftBoxModel>* HotelBoxes(int hotel) {
     auto* gifts = GiftBoxData::Instance();
     if (!gifts || hotel < 1 || hotel > static_cast<int>(gifts->giftBoxDatas.arrGiftBoxHotel.size()))
@@ -148,7 +137,7 @@ void PlayPanelState::Appear() {
         engine::TweenScale(*w, 1.0f, APPEAR).Ease(engine::Ease::OutBack).Realtime();
         if (auto* group = w->GetComponent<engine::ui::CanvasGroup>()) {
             group->alpha = 0;
-            Fade(*group, 1.0f, APPEAR * 0.6f);
+            engine::TweenAlpha(*group, 1.0f, APPEAR * 0.6f).Realtime();
         }
     }
     if (auto* b = backdrop.Get())
@@ -156,7 +145,7 @@ void PlayPanelState::Appear() {
             if (backdropAlpha_ < 0)
                 backdropAlpha_ = image->color.a;
             image->SetAlpha(0);
-            Fade(*image, 0, backdropAlpha_, APPEAR);
+            engine::TweenAlpha(*image, backdropAlpha_, APPEAR).Realtime();
         }
 }
 
@@ -166,7 +155,7 @@ void PlayPanelState::Disappear() {
         engine::Tween::KillAll(w);
         engine::TweenScale(*w, 0.7f, DISAPPEAR).Ease(engine::Ease::InBack).Realtime();
         if (auto* group = w->GetComponent<engine::ui::CanvasGroup>())
-            Fade(*group, 0.0f, DISAPPEAR);
+            engine::TweenAlpha(*group, 0.0f, DISAPPEAR).Realtime();
     }
 }
 

@@ -46,7 +46,7 @@ void PanelMotion::Appear() {
         .Realtime();
     if (auto* g = group.Get()) {
         g->alpha = 0;
-        engine::Tween::To<float>(g, 0.0f, 1.0f, APPEAR * 0.5f, [g](float a) { g->alpha = a; }).Realtime();
+        engine::TweenAlpha(*g, 1.0f, APPEAR * 0.5f).Realtime();
     }
     if (!openClip.empty())
         if (auto* audio = AudioController::Instance())
@@ -66,7 +66,7 @@ void PanelMotion::Disappear() {
         .Realtime();
     if (auto* g = group.Get()) {
         engine::Tween::KillAll(g);
-        engine::Tween::To<float>(g, g->alpha, 0.0f, DISAPPEAR, [g](float a) { g->alpha = a; }).Realtime();
+        engine::TweenAlpha(*g, 0.0f, DISAPPEAR).Realtime();
     }
 }
 

@@ -24,9 +24,7 @@ void PopupAnimation::Appear() {
         engine::Tween::KillAll(fade);
         fade->alpha = 0;
         fade->interactable = true;
-        engine::Tween::To<float>(fade, 0.0f, 1.0f, FADE_TIME, [fade](float a) {
-            fade->alpha = a;
-        }).Realtime();
+        engine::TweenAlpha(*fade, 1.0f, FADE_TIME).Realtime();
     }
     if (auto* audio = AudioController::Instance(); audio && !openClip.empty())
         audio->PlaySound(openClip);
@@ -44,10 +42,7 @@ void PopupAnimation::Disappear() {
     if (auto* fade = group.Get()) {
         engine::Tween::KillAll(fade);
         fade->interactable = false; // a closing panel takes no second tap
-        engine::Tween::To<float>(fade, fade->alpha, 0.0f, DISAPPEAR_TIME,
-                                 [fade](float a) { fade->alpha = a; })
-            .Realtime()
-            .OnComplete(done);
+        engine::TweenAlpha(*fade, 0.0f, DISAPPEAR_TIME).Realtime().OnComplete(done);
     } else {
         engine::Tween::Timer(this, DISAPPEAR_TIME).Realtime().OnComplete(done);
     }

@@ -24,10 +24,7 @@ void Fade(engine::Object& panel, float from, float to, float seconds) {
         return;
     engine::Tween::KillAll(group);
     group->alpha = from;
-    engine::Ref<engine::ui::CanvasGroup> held(group);
-    engine::Tween::To<float>(group, from, to, seconds, [held](const float& a) { held.Get()->alpha = a; })
-        .Ease(engine::Ease::EaseOut)
-        .Realtime();
+    engine::TweenAlpha(*group, to, seconds).Ease(engine::Ease::EaseOut).Realtime();
 }
 
 } // namespace
