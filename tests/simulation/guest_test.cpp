@@ -75,7 +75,6 @@ struct GuestFloor : Floor {
     LevelData level;
     GameController* game = nullptr;
     std::vector<std::string> sounds;
-    int made = 0;
 
     GuestFloor() {
         ConnectFloorLinks(&guests);
@@ -102,59 +101,21 @@ struct GuestFloor : Floor {
     // Time runs out on a level whose objective is reached: it ends, won, and its result shows.
     void EndLevel() { RunOutOfTime(*game); }
 
-    // A guest as its template makes it: agent, collider, figure, two clocks, the happy icon, the coin
-    // number with its boost badge, and its effect and prop templates under a hidden holder.
+    // A guest as its template makes it, with the coin number's boost badge, its colours and its sounds.
     CustomerController& MakeGuest(glm::vec2 at = {0, 0},
                                   const std::function<void(CustomerController&)>& setup = {}) {
-        auto* root = floor->CreateRoot("Guest" + std::to_string(++made));
-        root->SetActive(false);
-        root->transform.localPosition = {at.x, at.y, 0};
-        root->AddComponent<engine::NavAgent>()->speed = 3;
-        root->AddComponent<engine::Collider2D>();
-        auto* figure = root->AddChild("Figure");
-        figure->AddComponent<engine::SkeletonAnimation>()->skin = "guest_01";
-        figure->AddComponent<engine::SkeletonRenderer>();
-        auto* animator = figure->AddComponent<engine::Animator>();
-        auto clockAt = [&](const char* name, glm::vec3 p) {
-            auto* o = root->AddChild(name);
-            o->transform.localPosition = p;
-            return o->AddComponent<RoundClockController>();
-        };
-        auto* front = clockAt("ClockFront", {-0.2f, 2.2f, -0.3f});
-        auto* back = clockAt("ClockBack", {0, 2.1f, 0});
-        auto* happy = root->AddChild("Happy");
-        auto* number = root->AddChild("CoinNumber");
-        auto* text = number->AddChild("Text");
-        text->AddComponent<engine::WorldText>();
-        auto* boost = number->AddChild("Boost");
-        auto* prefabs = root->AddChild("Prefabs");
-        prefabs->SetActive(false);
-        auto prefab = [&](const char* name) { return engine::Ref<engine::Object>(prefabs->AddChild(name)); };
-        auto* c = root->AddComponent<CustomerController>();
-        c->characterAnimator = animator;
-        c->clockFront = front;
-        c->clockBack = back;
-        c->happyStatus = happy;
-        c->coinTextObj = text;
-        c->coinBoost = boost;
-        c->coinTextMatNormal = "#ffd23e";
-        c->coinTextMatBoost = "#b96bf5";
-        c->likeEffectPrefab = prefab("Like");
-        c->happyEffectPrefab = prefab("HappyPop");
-        c->coinEffectPrefab = prefab("Coins");
-        c->thankEffectPrefab = prefab("Thanks");
-        c->clickEffectPrefab = prefab("Click");
-        c->targetProps = {prefab("CoinsProp"), prefab("LikesProp"), prefab("HappyProp"), prefab("RoomProp")};
-        c->bubbleUpClip = "bubble_up";
-        c->bubbleDownClip = "bubble_down";
-        c->successOrderClip = "success";
-        c->customerHappy = "happy";
-        c->customerAngry = "angry";
-        c->commandLength = 5;
-        if (setup)
-            setup(*c);
-        root->SetActive(true);
-        return *c;
+        return Floor::MakeGuest(at, [&](CustomerController& c) {
+            c.coinBoost = c.coinTextObj.Get()->parent()->AddChild("Boost");
+            c.coinTextMatNormal = "#ffd23e";
+            c.coinTextMatBoost = "#b96bf5";
+            c.bubbleUpClip = "bubble_up";
+            c.bubbleDownClip = "bubble_down";
+            c.successOrderClip = "success";
+            c.customerHappy = "happy";
+            c.customerAngry = "angry";
+            if (setup)
+                setup(c);
+        });
     }
     // A guest waiting now at the check-in line (state PreCheckIn unless given), its wait started as the
     // desk's WaitCommand starts it.

@@ -122,7 +122,6 @@ struct PostFloor : FloorAssets, Floor {
     OrderTap* orders = nullptr;
     std::vector<MachineBase*> stations;
     std::vector<std::string> sounds;
-    int made = 0;
 
     PostFloor() {
         assets.patches["HotelsData/hotel_1"] = HotelWithPostStations(*assets.Load("HotelsData/hotel_1"));
@@ -226,41 +225,9 @@ struct PostFloor : FloorAssets, Floor {
 
     // A guest as its template makes it, in route stage `state`.
     CustomerController& Guest(glm::vec2 at, CustomerState state) {
-        auto* root = floor->CreateRoot("Guest" + std::to_string(++made));
-        root->SetActive(false);
-        root->transform.localPosition = {at.x, at.y, 0};
-        root->AddComponent<engine::NavAgent>()->speed = 3;
-        root->AddComponent<engine::Collider2D>();
-        auto* figure = root->AddChild("Figure");
-        figure->AddComponent<engine::SkeletonAnimation>()->skin = "guest_01";
-        figure->AddComponent<engine::SkeletonRenderer>();
-        auto* animator = figure->AddComponent<engine::Animator>();
-        auto clock = [&](const char* name, glm::vec3 p) {
-            auto* o = root->AddChild(name);
-            o->transform.localPosition = p;
-            return o->AddComponent<RoundClockController>();
-        };
-        auto* number = root->AddChild("CoinNumber");
-        number->AddChild("Text")->AddComponent<engine::WorldText>();
-        auto* prefabs = root->AddChild("Prefabs");
-        prefabs->SetActive(false);
-        auto prefab = [&](const char* name) { return engine::Ref<engine::Object>(prefabs->AddChild(name)); };
-        auto* c = root->AddComponent<CustomerController>();
-        c->characterAnimator = animator;
-        c->clockFront = clock("ClockFront", {-0.2f, 2.2f, -0.3f});
-        c->clockBack = clock("ClockBack", {0, 2.1f, 0});
-        c->happyStatus = root->AddChild("Happy");
-        c->coinTextObj = number->children()[0].get();
-        c->likeEffectPrefab = prefab("Like");
-        c->happyEffectPrefab = prefab("HappyPop");
-        c->coinEffectPrefab = prefab("Coins");
-        c->thankEffectPrefab = prefab("Thanks");
-        c->clickEffectPrefab = prefab("Click");
-        c->targetProps = {prefab("CoinsProp"), prefab("LikesProp"), prefab("HappyProp"), prefab("RoomProp")};
-        c->commandLength = 5;
-        root->SetActive(true);
-        c->state = state;
-        return *c;
+        auto& c = MakeGuest(at);
+        c.state = state;
+        return c;
     }
 
     bool RunUntil(const std::function<bool()>& done, double seconds) {

@@ -1,10 +1,12 @@
 #pragma once
 // A small hotel floor for the simulation's tests: the foundation's world (engine, tables, save), the
-// person skeleton, a walkable floor, an assistant built as its template builds it, and links to the
-// floor's other owners that record what they were asked.
+// person skeleton, a walkable floor, an assistant and guests built as their templates build them, and
+// links to the floor's other owners that record what they were asked.
 #include "../foundation/support.h"
 #include "engine/anim/animation_library.h"
 #include "engine/anim/animator.h"
+#include "engine/anim/skeleton_animation.h"
+#include "engine/anim/skeleton_renderer.h"
 #include "engine/nav/navigation.h"
 #include "engine/physics/collider.h"
 #include "engine/render/sprite_renderer.h"
@@ -12,7 +14,9 @@
 #include "foundation/audio/audio_controller.h"
 #include "simulation/characters/assistant_character.h"
 #include "simulation/characters/command_index_tag.h"
+#include "simulation/clocks/round_clock_controller.h"
 #include "simulation/floor/floor_links.h"
+#include "simulation/guests/customer_controller.h"
 #include "simulation/level/floor_services.h"
 #include "simulation/level/game_controller.h"
 #include "simulation/stations/pattern_machine.h"
@@ -99,6 +103,7 @@ struct Floor : World {
     platform::RecordingVibration vibration;
     engine::Scene* floor = nullptr;
     AssistantCharacter* assistant = nullptr;
+    int guestsMade = 0;
 
     Floor() {
         std::string error;
@@ -242,6 +247,51 @@ struct Floor : World {
             setup(*a);
         root->SetActive(true);
         return *a;
+    }
+
+    // A guest as its template makes it: agent, collider, figure, two clocks, the happy icon, the coin
+    // number, and its effect and prop templates under a hidden holder. `setup` runs before it wakes.
+    CustomerController& MakeGuest(glm::vec2 at = {0, 0},
+                                  const std::function<void(CustomerController&)>& setup = {}) {
+        auto* root = floor->CreateRoot("Guest" + std::to_string(++guestsMade));
+        root->SetActive(false);
+        root->transform.localPosition = {at.x, at.y, 0};
+        root->AddComponent<engine::NavAgent>()->speed = 3;
+        root->AddComponent<engine::Collider2D>();
+        auto* figure = root->AddChild("Figure");
+        figure->AddComponent<engine::SkeletonAnimation>()->skin = "guest_01";
+        figure->AddComponent<engine::SkeletonRenderer>();
+        auto* animator = figure->AddComponent<engine::Animator>();
+        auto clockAt = [&](const char* name, glm::vec3 p) {
+            auto* o = root->AddChild(name);
+            o->transform.localPosition = p;
+            return o->AddComponent<RoundClockController>();
+        };
+        auto* front = clockAt("ClockFront", {-0.2f, 2.2f, -0.3f});
+        auto* back = clockAt("ClockBack", {0, 2.1f, 0});
+        auto* happy = root->AddChild("Happy");
+        auto* text = root->AddChild("CoinNumber")->AddChild("Text");
+        text->AddComponent<engine::WorldText>();
+        auto* prefabs = root->AddChild("Prefabs");
+        prefabs->SetActive(false);
+        auto prefab = [&](const char* name) { return engine::Ref<engine::Object>(prefabs->AddChild(name)); };
+        auto* c = root->AddComponent<CustomerController>();
+        c->characterAnimator = animator;
+        c->clockFront = front;
+        c->clockBack = back;
+        c->happyStatus = happy;
+        c->coinTextObj = text;
+        c->likeEffectPrefab = prefab("Like");
+        c->happyEffectPrefab = prefab("HappyPop");
+        c->coinEffectPrefab = prefab("Coins");
+        c->thankEffectPrefab = prefab("Thanks");
+        c->clickEffectPrefab = prefab("Click");
+        c->targetProps = {prefab("CoinsProp"), prefab("LikesProp"), prefab("HappyProp"), prefab("RoomProp")};
+        c->commandLength = 5;
+        if (setup)
+            setup(*c);
+        root->SetActive(true);
+        return *c;
     }
     engine::Object* Food(int id) { return TestLinks::Make(id, *links.pool, "Food"); }
 };
