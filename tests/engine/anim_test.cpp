@@ -660,7 +660,7 @@ TEST(PersonAssets, LoadWithEveryClipTheGamePlays) {
                         track.bone.find("hand") != std::string::npos)
                 << layer << " keys " << track.bone;
     // Every sprite named is drawn in assets/art.
-    const std::string art = std::string(root ? root : ".") + "/assets/art/";
+    const std::string art = (testpaths::SourceDir() / "assets/art").string() + "/";
     EXPECT_TRUE(CheckSprites(
         data, [&](const std::string& id) { return std::filesystem::exists(art + id + ".svg"); }, error))
         << error;
