@@ -34,7 +34,8 @@ const std::map<std::string, std::string>& FileValues() {
     return values;
 }
 
-fs::path Lookup(const char* variable, const char* key) {
+// `what` names the path in the message when neither the variable nor the file gives it.
+fs::path Lookup(const char* variable, const char* key, const char* what) {
     if (const char* set = std::getenv(variable); set && *set)
         return set;
     const auto& values = FileValues();
@@ -42,21 +43,22 @@ fs::path Lookup(const char* variable, const char* key) {
         return it->second;
     throw std::runtime_error(std::string(variable) + " is not set and " +
                              (ProgramFolder() / kFileName).string() + " does not give \"" + key +
-                             "\" (a build writes that file beside its programs): set " + variable + " to it");
+                             "\" (a build writes that file beside its programs): set " + variable + " to " +
+                             what);
 }
 
 } // namespace
 
 fs::path SourceDir() {
-    return Lookup("BRELLOW_SOURCE_DIR", "source");
+    return Lookup("BRELLOW_SOURCE_DIR", "source", "the top of the source tree");
 }
 
 fs::path BakedAssets() {
-    return Lookup("BRELLOW_BAKED_ASSETS", "assets");
+    return Lookup("BRELLOW_BAKED_ASSETS", "assets", "a build's assets folder");
 }
 
 fs::path BakeProgram() {
-    return Lookup("BRELLOW_BAKE_EXE", "bake");
+    return Lookup("BRELLOW_BAKE_EXE", "bake", "a build's bake program");
 }
 
 } // namespace testpaths
