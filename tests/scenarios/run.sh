@@ -34,10 +34,11 @@ assets=$(value assets)
 player=$(value player)
 if [[ -n $assets ]]; then
     # The game finds its assets beside the program, so a copy of it sits beside a tree of links to the
-    # baked assets, with the fixture's files laid over them.
+    # baked assets, with the fixture's files laid over them; the build's tree_paths.txt goes with it.
     baked=$(cd "$(dirname "$playtest")/../assets" && pwd)
     mkdir -p "$work/bin"
     ln "$playtest" "$work/bin/playtest" 2>/dev/null || cp "$playtest" "$work/bin/playtest"
+    cp "$(dirname "$playtest")/tree_paths.txt" "$work/bin/"
     cp -rs "$baked" "$work/assets"
     cp -r --remove-destination "$here/$assets/." "$work/assets/"
     playtest=$work/bin/playtest
