@@ -76,6 +76,10 @@ Sandbox::Sandbox(const fs::path& playtest, const fs::path& root, const fs::path&
     fs::create_hard_link(fs::canonical(playtest), program_, failed);
     if (failed)
         fs::copy_file(fs::canonical(playtest), program_);
+    // It finds the source tree (for its test scenes) through the build's tree_paths.txt beside it.
+    const fs::path paths = fs::canonical(playtest).parent_path() / "tree_paths.txt";
+    if (fs::exists(paths))
+        fs::copy_file(paths, root_ / "bin" / "tree_paths.txt");
     LinkEntries(baked, root_ / "assets", "data");
     tables_ = root_ / "assets" / "data";
     fs::copy(tables, tables_, fs::copy_options::recursive);
