@@ -75,6 +75,7 @@ void RegisterComponents(engine::TypeRegistry& types) {
     types.Add<brellow::SkeletonGraphic>();
     types.Add<brellow::TweenScale>();
     types.Add<brellow::CanvasDynamicAdjust>();
+    types.Add<brellow::NarrowScreenRect>();
     types.Add<brellow::TapToDestroy>();
     types.Add<brellow::IslandFollow>();
     types.Add<brellow::BirdController>();

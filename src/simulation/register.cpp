@@ -6,6 +6,7 @@
 #include "simulation/characters/hand_item_slot.h"
 #include "simulation/clocks/round_clock_controller.h"
 #include "simulation/energy/energy_buff_controller.h"
+#include "simulation/floor/draw_with_body.h"
 #include "simulation/floor/level_floor_links.h"
 #include "simulation/floor/sprite_level_controller.h"
 #include "simulation/foods/food_factory.h"
@@ -38,6 +39,7 @@ void RegisterSimulationComponents(engine::TypeRegistry& types) {
     types.Add<EnergyBuffController>();
     types.Add<RoundClockController>();
     types.Add<SpriteLevelController>();
+    types.Add<DrawWithBody>();
     types.Add<Food>();
     types.Add<HotelProduct>();
     types.Add<FoodFactory>();

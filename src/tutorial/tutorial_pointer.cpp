@@ -60,8 +60,9 @@ void TutorialPointer::Follow() {
     engine::Object* aim = Target();
     auto* rect = GetObject().GetComponent<engine::ui::RectTransform>();
     engine::ui::Canvas* canvas = CanvasOf(GetObject());
-    onTarget_ = aim && aim->activeInHierarchy() && rect && canvas;
-    // Nothing to point at (not there yet, or gone): the hand and its light wait unseen.
+    onTarget_ = Shows(aim) && rect && canvas;
+    // Nothing to point at (not there yet, gone, or a control whose picture is off, such as the frame
+    // of a hand slot once its item is thrown away): the hand and its light wait unseen.
     if (hideWithoutTarget)
         for (auto& child : GetObject().children())
             if (auto* graphic = child->GetComponent<engine::ui::Graphic>())

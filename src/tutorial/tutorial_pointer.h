@@ -20,7 +20,8 @@ public:
     // hand points at `thenTarget` instead (the room once the desk's guest is picked, the room once an
     // item is in hand).
     engine::Ref<engine::Object> thenTarget, thenWhen;
-    // Without a target the pointer's pictures hide; a lit copy of a button that must stay tappable
+    // Without a target, or while the target doesn't show (hidden, or a UI node whose own picture is
+    // off), the pointer's pictures hide; a lit copy of a button that must stay tappable
     // turns this off and waits in the middle of the screen instead.
     bool hideWithoutTarget = true;
     FIELDS(target, targetName, offset, thenTarget, thenWhen, hideWithoutTarget)
@@ -28,7 +29,7 @@ public:
     // The target now (the second one while its sign shows; the set one; else the one found by name),
     // or nullptr.
     engine::Object* Target() const;
-    // Whether the target was found and the pointer placed over it in the last update.
+    // Whether the target was found showing and the pointer placed over it in the last update.
     bool OnTarget() const { return onTarget_; }
 
     void OnEnable() override;

@@ -29,6 +29,34 @@ TEST_F(ViewEffects, CanvasScalerTakesTheMatchWhenShown) {
     EXPECT_NEAR(scaler->matchWidthOrHeight, 0.343f, 1e-3);
 }
 
+// The column's own rectangle is the wide one; a screen narrower than 3:2 takes the narrow one, and
+// a resized window changes it back and forth.
+TEST_F(ViewEffects, NarrowScreenRectFollowsTheWindowsShape) {
+    ui->SetScreenSize({1024, 768});
+    engine::Object* column = Node("Column", {-150, -134}, {200, 720});
+    column->SetActive(false);
+    auto* fit = column->AddComponent<NarrowScreenRect>();
+    fit->narrowPosition = {-150, -34};
+    fit->narrowSize = {200, 520};
+    column->SetActive(true);
+    auto* rect = column->GetComponent<engine::ui::RectTransform>();
+    const struct {
+        glm::ivec2 screen;
+        bool narrow;
+    } steps[] = {
+        {{1024, 768}, true},  {{1680, 720}, false}, {{1280, 960}, true},
+        {{1440, 900}, false}, {{1199, 800}, true},  {{1280, 720}, false},
+    };
+    for (auto step : steps) {
+        ui->SetScreenSize(step.screen);
+        Run(0.04);
+        EXPECT_EQ(rect->anchoredPosition, step.narrow ? glm::vec2(-150, -34) : glm::vec2(-150, -134))
+            << step.screen.x << "x" << step.screen.y;
+        EXPECT_EQ(rect->sizeDelta, step.narrow ? glm::vec2(200, 520) : glm::vec2(200, 720))
+            << step.screen.x << "x" << step.screen.y;
+    }
+}
+
 // A tap within the first half second of game time is ignored; the next one after that removes it.
 TEST_F(ViewEffects, TapToDestroyWaitsHalfASecond) {
     engine::Object* hint = scene->CreateRoot("Hint");

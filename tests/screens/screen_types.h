@@ -60,7 +60,7 @@ inline void RegisterScreenTypes(engine::TypeRegistry& types) {
 }
 
 // The foundation's view components that the screens' templates use: button feedback, skeletons on
-// canvases, click sounds and the hotel map's decorations.
+// canvases, click sounds, the hotel map's decorations and the lobby's column laid out by the screen.
 inline void RegisterViewTypes(engine::TypeRegistry& types) {
     types.Add<ButtonEffect>();
     types.Add<SkeletonGraphic>();
@@ -71,6 +71,7 @@ inline void RegisterViewTypes(engine::TypeRegistry& types) {
     types.Add<BirdController>();
     types.Add<MoveObject>();
     types.Add<TrackingObject>();
+    types.Add<NarrowScreenRect>();
 }
 
 // The screens' components and their folder of templates.

@@ -3,6 +3,7 @@
 #include "simulation/foods/food_factory.h"
 #include "support.h"
 
+#include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 
 using namespace brellow;
@@ -85,6 +86,30 @@ TEST(LevelFloorLinks, AnItemOnAStationIsDrawnInFrontOfTheBodyItStandsOn) {
     EXPECT_EQ(held->GetComponent<engine::SpriteRenderer>()->sortingOrder, 0);
     EXPECT_FALSE(held->GetComponent<engine::SpriteRenderer>()->useSortPoint);
     ConnectFloorLinks(nullptr);
+}
+
+// A part laid over a station's body (the fridge's door) is drawn with it: over the body, and under
+// the assistant who stands at the station, in front of both.
+TEST(DrawWithBody, AFridgesDoorCoversItsBodyButNotTheAssistantInFrontOfIt) {
+    FloorWorld w;
+    w.Open();
+    w.InstallTemplates();
+    engine::Object* fridge = w.Copy("fridge");
+    ASSERT_NE(fridge, nullptr);
+    fridge->transform.localPosition = {-8.5f, -1.6f, 0};
+    fridge->Find("Open")->SetActive(true);
+    w.engine.Frame(0.02);
+    auto* person = w.engine.FindScene("Hotel")->CreateRoot("Assistant");
+    person->transform.localPosition = fridge->Find("Stand")->Position();
+    std::vector<engine::Renderer*> drawn{person->AddComponent<engine::SpriteRenderer>()};
+    fridge->Find("Open/Level1")->GetComponentsInChildren<engine::Renderer>(drawn);
+    ASSERT_EQ(drawn.size(), 3u);
+    auto* body = fridge->Find("Open/Level1")->GetComponent<engine::Renderer>();
+    auto* door = fridge->Find("Open/Level1/Door")->GetComponent<engine::Renderer>();
+    engine::SortForDrawing(drawn);
+    EXPECT_EQ(drawn[0], body);
+    EXPECT_EQ(drawn[1], door);
+    EXPECT_EQ(drawn[2], person->GetComponent<engine::Renderer>());
 }
 
 } // namespace

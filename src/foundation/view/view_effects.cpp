@@ -66,6 +66,38 @@ void CanvasDynamicAdjust::Start() {
         scaler->matchWidthOrHeight = CanvasMatchFor(float(screen.x) / float(screen.y));
 }
 
+// --- NarrowScreenRect
+
+void NarrowScreenRect::Awake() {
+    rect_ = GetComponent<engine::ui::RectTransform>();
+    if (!rect_)
+        throw engine::ScriptError(GetObject().Path() + ": NarrowScreenRect needs a RectTransform");
+    widePosition_ = rect_->anchoredPosition;
+    wideSize_ = rect_->sizeDelta;
+}
+
+void NarrowScreenRect::Start() {
+    Fit();
+}
+
+void NarrowScreenRect::Update() {
+    Fit();
+}
+
+void NarrowScreenRect::Fit() {
+    auto* rect = rect_.Get();
+    auto* ui = engine::ui::UiSystem::Current();
+    if (!rect || !ui)
+        return;
+    const glm::ivec2 screen = ui->ScreenSize();
+    if (screen == fittedTo_ || screen.y <= 0)
+        return;
+    fittedTo_ = screen;
+    const bool narrow = float(screen.x) / float(screen.y) < narrowBelow;
+    rect->anchoredPosition = narrow ? narrowPosition : widePosition_;
+    rect->sizeDelta = narrow ? narrowSize : wideSize_;
+}
+
 // --- TapToDestroy
 
 void TapToDestroy::Start() {

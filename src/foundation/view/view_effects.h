@@ -43,6 +43,27 @@ public:
     void Start() override;
 };
 
+// Lays its rectangle out by the screen's shape: on a screen narrower than `narrowBelow` (width over
+// height) it takes `narrowPosition` and `narrowSize`, on a wider one the rectangle it was made with.
+// Follows the window as it is resized.
+class NarrowScreenRect : public engine::Component {
+    COMPONENT(NarrowScreenRect, engine::Component)
+public:
+    float narrowBelow = 1.5f;
+    glm::vec2 narrowPosition{0, 0}, narrowSize{0, 0};
+    FIELDS(narrowBelow, narrowPosition, narrowSize)
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+private:
+    void Fit();
+    engine::Ref<engine::ui::RectTransform> rect_;
+    glm::vec2 widePosition_{0, 0}, wideSize_{0, 0};
+    glm::ivec2 fittedTo_{0, 0};
+};
+
 // Removes its object at the first tap anywhere once it has been up for more than half a second of
 // game time.
 class TapToDestroy : public engine::Component {

@@ -1,0 +1,31 @@
+#include "simulation/floor/draw_with_body.h"
+
+#include "engine/render/renderer.h"
+
+#include <vector>
+
+namespace brellow {
+
+void DrawWithBody::OnEnable() {
+    Follow();
+}
+
+void DrawWithBody::Update() {
+    Follow();
+}
+
+void DrawWithBody::Follow() {
+    engine::Object* owner = body ? body.Get() : GetObject().parent();
+    const auto* under = owner ? owner->GetComponent<engine::Renderer>() : nullptr;
+    if (!under)
+        return;
+    std::vector<engine::Renderer*> renderers;
+    GetObject().GetComponentsInChildren<engine::Renderer>(renderers, true);
+    for (auto* r : renderers) {
+        r->sortingOrder = under->sortingOrder;
+        r->useSortPoint = true;
+        r->sortPointY = under->SortY() - IN_FRONT;
+    }
+}
+
+} // namespace brellow

@@ -1,0 +1,27 @@
+#pragma once
+// A part laid over a station's body, such as a fridge's door, drawn with that body rather than at a
+// fixed order of its own: it covers the body and is covered, as the body is, by whoever stands in
+// front of the station.
+#include "engine/core/object.h"
+#include "engine/core/reflect.h"
+
+namespace brellow {
+
+// Draws the renderers of its object and its children at `body`'s sorting order (the parent's renderer
+// when no body is set), just in front of its ground y.
+class DrawWithBody : public engine::Component {
+    COMPONENT(DrawWithBody, engine::Component)
+public:
+    // Ground units. Items set down on a station stand further in front, so a part never hides them.
+    static constexpr float IN_FRONT = 0.005f;
+    engine::Ref<engine::Object> body;
+    FIELDS(body)
+
+    void OnEnable() override;
+    void Update() override;
+
+private:
+    void Follow();
+};
+
+} // namespace brellow
