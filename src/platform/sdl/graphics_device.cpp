@@ -309,8 +309,11 @@ void SdlGraphicsDevice::LoadTextures(std::vector<PageRead>& reads) {
             {
                 std::unique_lock lock(mutex);
                 room.wait(lock, [&] { return held < kDecoders || next == reads.size(); });
-                if (next == reads.size())
+                if (next == reads.size()) {
+                    // SDL keeps an error it set on this thread until told: a page that failed left one.
+                    SDL_TLSCleanup();
                     return;
+                }
                 i = next++;
                 ++held;
             }
