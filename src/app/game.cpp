@@ -44,6 +44,7 @@
 #include "platform/http.h"
 #include "platform/http_backend.h"
 #include "platform/image_file.h"
+#include "platform/memory.h"
 #include "platform/notifications.h"
 #include "platform/sdl/font_rasterizer.h"
 #include "platform/sdl/game_fonts.h"
@@ -222,6 +223,7 @@ Game::~Game() {
 }
 
 platform::Status Game::Start() {
+    platform::GiveBackLargeBlocks();
     auto& p = *parts_;
     p.assets = AssetsFolder(options_);
     if (!fs::exists(p.assets / "scenes"))

@@ -670,6 +670,38 @@ TEST_F(SpriteTest, APageLeftUndrawnIsGivenBackAndReadAgainWhenDrawn) {
     EXPECT_EQ(size("props/a"), glm::ivec2(256, 256));
 }
 
+TEST_F(SpriteTest, AChangeOfScreenGivesBackWhatItsFirstFrameDoesNotDraw) {
+    // The lobby and the level share a scene: their change lets go of the past screen's pages at once,
+    // and only when asked.
+    Write("props", R"({"pages": [{"w": 128, "h": 128}, {"w": 128, "h": 128}],
+        "sprites": [{"id": "props/a", "page": 0, "x": 0, "y": 0, "w": 8, "h": 8},
+                    {"id": "props/b", "page": 1, "x": 0, "y": 0, "w": 8, "h": 8}]})");
+    Page("props", 2, 0, 128, 128);
+    Page("props", 2, 1, 128, 128);
+    std::string error;
+    ASSERT_TRUE(Load(2, error)) << error;
+    engine.SetDevice(&device);
+    auto* a = scene->CreateRoot("A")->AddComponent<SpriteRenderer>();
+    a->sprite = "props/a";
+    scene->CreateRoot("B")->AddComponent<SpriteRenderer>()->sprite = "props/b";
+    const auto size = [&](const char* id) { return device.textures[sprites.Find(id)->texture.id]; };
+    render.DrawFrame();
+    EXPECT_EQ(sprites.PagesRead(), 2u);
+    a->SetEnabled(false);
+    render.DrawFrame(); // a page merely undrawn for a frame stays
+    EXPECT_EQ(size("props/a"), glm::ivec2(256, 256));
+    render.LetGoUndrawnPages();
+    render.DrawFrame();
+    EXPECT_EQ(size("props/a"), glm::ivec2(1, 1));
+    EXPECT_EQ(size("props/b"), glm::ivec2(256, 256));
+    a->SetEnabled(true);
+    render.DrawFrame(); // asked once: the next frames keep what they draw, and read a again
+    render.DrawFrame();
+    EXPECT_EQ(size("props/a"), glm::ivec2(256, 256));
+    EXPECT_EQ(device.loaded.size(), 3u);
+    engine.SetDevice(nullptr);
+}
+
 TEST(SpriteScale, TwoTimesArtOnceACanvasPixelIsLargerThanAScreenPixel) {
     struct Case {
         glm::ivec2 screen;

@@ -342,6 +342,43 @@ TEST(OffscreenDevice, LoadsPngsAndNamesWhatIsMissing) {
     EXPECT_FALSE(error.empty());
 }
 
+TEST(OffscreenDevice, ManyPagesReadAtOnceEachReachTheirTexture) {
+    // More pages than decoders, with a missing file and one of another size among them: each page
+    // gets its own pixels or its own reason, in the order asked.
+    auto device = Offscreen(4, 4);
+    ASSERT_TRUE(device);
+    Baked baked;
+    const std::string page1 = (baked.dir / "atlas" / "test@1x_0.png").string();
+    const std::string page2 = (baked.dir / "atlas" / "test@2x_0.png").string();
+    const Image one = DrawPage(1), two = DrawPage(2);
+    std::vector<engine::GraphicsDevice::PageRead> reads;
+    for (int i = 0; i < 11; ++i) {
+        auto& r = reads.emplace_back();
+        r.texture = device->CreateTexture(Image{1, 1, {0, 0, 0, 0}});
+        r.path = i == 5 ? (baked.dir / "gone.png").string() : i % 2 ? page2 : page1;
+        r.size = i % 2 ? glm::ivec2(two.width, two.height) : glm::ivec2(one.width, one.height);
+    }
+    reads[8].size = {two.width, two.height}; // page 8 is the 1x file
+    device->LoadTextures(reads);
+    for (int i = 0; i < 11; ++i) {
+        SCOPED_TRACE(i);
+        const auto& r = reads[size_t(i)];
+        int w = 0, h = 0;
+        SDL_QueryTexture(device->Texture(r.texture), nullptr, nullptr, &w, &h);
+        if (i == 5 || i == 8) {
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(glm::ivec2(w, h), glm::ivec2(1, 1));
+            if (i == 5)
+                EXPECT_FALSE(r.error.empty());
+            else
+                EXPECT_EQ(r.found, glm::ivec2(one.width, one.height));
+            continue;
+        }
+        EXPECT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(glm::ivec2(w, h), r.size);
+    }
+}
+
 struct SceneFixture : ::testing::Test {
     Engine engine{Engine::Config{}};
     SpriteLibrary sprites;
@@ -504,6 +541,30 @@ TEST_F(TextFixture, OutlinesRingTheLettersEvenlyAtEverySizeAndScale) {
     }
     Snapshot(Label("Hotel", "body_bold", {96, Color::White(), 8, Rgba(kPlum)}, {12, 8}, 1, Rgba(kTeal)),
              "outline_96");
+}
+
+TEST(FontRasterizer, AGlyphIsTheSameAfterItsSizeWasClosedAndOpenedAgain) {
+    // Only the sizes asked for lately stay open: one asked for again after many others is opened
+    // anew, with the same hinting and outline.
+    std::vector<platform::FontFile> files;
+    std::string error;
+    ASSERT_TRUE(platform::FindGameFonts(files, error)) << error;
+    platform::SdlFontRasterizer raster;
+    const int face = raster.Open(files.front().path, error);
+    ASSERT_GE(face, 0) << error;
+    engine::FontRasterizer::Glyph first, outlined, again, outlinedAgain;
+    ASSERT_TRUE(raster.Rasterize(face, U'g', 30, 0, first));
+    ASSERT_TRUE(raster.Rasterize(face, U'g', 30, 3, outlined));
+    for (int size = 31; size < 60; ++size) {
+        engine::FontRasterizer::Glyph other;
+        ASSERT_TRUE(raster.Rasterize(face, U'g', size, 2, other));
+    }
+    ASSERT_TRUE(raster.Rasterize(face, U'g', 30, 0, again));
+    ASSERT_TRUE(raster.Rasterize(face, U'g', 30, 3, outlinedAgain));
+    EXPECT_EQ(again.image.rgba, first.image.rgba);
+    EXPECT_EQ(again.advance, first.advance);
+    EXPECT_EQ(outlinedAgain.image.rgba, outlined.image.rgba);
+    EXPECT_GT(outlined.image.width, first.image.width);
 }
 
 TEST_F(TextFixture, OpenTypeKerningPullsPairsTogether) {

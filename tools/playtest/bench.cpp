@@ -30,8 +30,11 @@ namespace {
 
 using Kind = engine::PointerEvent::Kind;
 
-// Every this many frames of play, the frame's draw list is kept for the bare loop to draw again.
-constexpr int kKeepListEvery = 10;
+// Every this many frames of play, the frame's draw list is kept for the bare loop to draw again, at
+// first: once more than kMostKeptLists are kept, every other one goes and the gap doubles, so that
+// the kept lists stay few and still spread over the whole level.
+constexpr size_t kKeepListEvery = 10;
+constexpr size_t kMostKeptLists = 100;
 // The bare loop draws the kept lists this many times over.
 constexpr int kBareRounds = 3;
 // Saves timed, and bare writes of the same bytes; the median of each counts.
@@ -188,11 +191,22 @@ private:
             const double pixels = std::max(1.0, double(screen.x) * double(screen.y));
             frames_.push_back({built - start, drawn - start, device_.DrawCallsLastFrame(),
                                renderer_.lastList().CoveredPixels(screen) / pixels});
-            if (frames_.size() % kKeepListEvery == 1)
-                kept_.push_back(MakeBareList(renderer_.lastList()));
+            if ((frames_.size() - 1) % keepEvery_ == 0)
+                Keep(MakeBareList(renderer_.lastList()));
         }
         if (engine.quitRequested())
             run_.Quit();
+    }
+
+    void Keep(BareList list) {
+        kept_.push_back(std::move(list));
+        if (kept_.size() <= kMostKeptLists)
+            return;
+        // The lists kept at every other gap stay: those of the frames a gap twice as wide keeps.
+        for (size_t i = 1; 2 * i < kept_.size(); ++i)
+            kept_[i] = std::move(kept_[2 * i]);
+        kept_.resize((kept_.size() + 1) / 2);
+        keepEvery_ *= 2;
     }
 
     HeadlessRun& run_;
@@ -202,6 +216,7 @@ private:
     bool measuring_ = false;
     std::vector<FrameCost> frames_;
     std::vector<BareList> kept_;
+    size_t keepEvery_ = kKeepListEvery;
     double slowestSceneFrame_ = 0;
     double firstFrame_ = -1;
 };

@@ -164,11 +164,13 @@ void RenderSystem::PresentLastFrame() {
     for (auto& scene : engine_.scenes())
         if (scene->loaded())
             scenesNow_.push_back(scene.get());
-    if (scenesNow_ != scenesPresented_) {
-        // A scene came or went: what this frame doesn't draw is likely a past scene's, let go before
-        // the next scene's pages are read so that the two are never held at once.
+    if (scenesNow_ != scenesPresented_ || letGoUndrawn_) {
+        // A scene came or went, or the screen changed wholesale: what this frame doesn't draw is likely
+        // the past screen's, let go before the next one's pages are read so that the two are never
+        // held at once.
         sprites_.DropPagesUndrawnBy(*device, list_);
         std::swap(scenesPresented_, scenesNow_);
+        letGoUndrawn_ = false;
     }
     sprites_.LoadPagesOf(*device, list_);
     device->Clear(clear_);

@@ -82,6 +82,9 @@ public:
     void SetDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
     // Clears the device, submits the last built list and presents it.
     void PresentLastFrame();
+    // The screen changes wholesale (the lobby after a level, a level after the lobby): the next frame
+    // presented gives back the pages it doesn't draw, as the first frame after a change of scene does.
+    void LetGoUndrawnPages() { letGoUndrawn_ = true; }
     const DrawList& lastList() const { return list_; }
     SpriteLibrary& sprites() { return sprites_; }
     static RenderSystem* Current();
@@ -100,6 +103,7 @@ private:
     // The loaded scenes when a frame was last presented: when they change, the pages only the scenes
     // gone drew are given back.
     std::vector<const Scene*> scenesPresented_, scenesNow_;
+    bool letGoUndrawn_ = false;
     std::vector<Overlay> overlays_;
     int nextOverlay_ = 1;
     glm::ivec2 fallbackScreen_{1920, 1080};

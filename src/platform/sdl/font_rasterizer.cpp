@@ -17,6 +17,9 @@ constexpr int kMaxOutline = 255;
 // Shaping places glyphs by unrounded advances and measuring rounds them, so a measured pair is off by up
 // to this many pixels per 64 of size before any kerning.
 constexpr int kKerningNoisePer64 = 1;
+// Open fonts kept at once. Each holds its face's tables and a cache of rendered glyphs, which is
+// much when every label's size and outline is a font of its own.
+constexpr size_t kMostOpenFonts = 8;
 } // namespace
 
 SdlFontRasterizer::SdlFontRasterizer() {
@@ -24,8 +27,8 @@ SdlFontRasterizer::SdlFontRasterizer() {
 }
 
 SdlFontRasterizer::~SdlFontRasterizer() {
-    for (auto& [key, font] : fonts_)
-        TTF_CloseFont(font);
+    for (auto& [key, open] : fonts_)
+        TTF_CloseFont(open.font);
     if (started_)
         TTF_Quit();
 }
@@ -58,8 +61,11 @@ TTF_Font* SdlFontRasterizer::Sized(int face, int pixelSize, int outline) {
     pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
     outline = std::clamp(outline, 0, kMaxOutline);
     const auto key = std::make_tuple(face, pixelSize, outline);
-    if (auto it = fonts_.find(key); it != fonts_.end())
-        return it->second;
+    ++uses_;
+    if (auto it = fonts_.find(key); it != fonts_.end()) {
+        it->second.used = uses_;
+        return it->second.font;
+    }
     auto& bytes = *faces_[face];
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
@@ -69,7 +75,15 @@ TTF_Font* SdlFontRasterizer::Sized(int face, int pixelSize, int outline) {
     TTF_SetFontKerning(font, 1);
     if (outline > 0)
         TTF_SetFontOutline(font, outline);
-    fonts_[key] = font;
+    if (fonts_.size() >= kMostOpenFonts) {
+        // Glyphs are rasterised once each and measured at one size, so a size not asked for lately is
+        // rarely asked again: the least recently used goes, and is opened again if it is.
+        auto oldest = std::min_element(fonts_.begin(), fonts_.end(),
+                                       [](auto& a, auto& b) { return a.second.used < b.second.used; });
+        TTF_CloseFont(oldest->second.font);
+        fonts_.erase(oldest);
+    }
+    fonts_[key] = {font, uses_};
     return font;
 }
 

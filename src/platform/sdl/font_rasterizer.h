@@ -2,6 +2,7 @@
 // TrueType and OpenType glyphs through SDL_ttf.
 #include "engine/text/font.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -30,7 +31,13 @@ private:
     // One open font per face, size and outline: changing either on an open font drops its cache.
     _TTF_Font* Sized(int face, int pixelSize, int outline);
     std::vector<std::unique_ptr<std::vector<unsigned char>>> faces_; // file bytes, read once
-    std::map<std::tuple<int, int, int>, _TTF_Font*> fonts_;
+    struct OpenFont {
+        _TTF_Font* font = nullptr;
+        uint64_t used = 0; // when it was last asked for
+    };
+    // By face, size and outline: the ones asked for lately (see kMostOpenFonts).
+    std::map<std::tuple<int, int, int>, OpenFont> fonts_;
+    uint64_t uses_ = 0;
     bool started_ = false;
 };
 

@@ -3,7 +3,6 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -288,8 +287,10 @@ bool SdlGraphicsDevice::PutPage(engine::TextureHandle texture, SDL_Surface* rgba
 }
 
 void SdlGraphicsDevice::LoadTextures(std::vector<PageRead>& reads) {
-    // Decoding takes most of a page's time and needs nothing of the renderer; textures are made on this
-    // thread only. A few threads at most, so that few decoded pages wait at once.
+    // Decoding takes most of a page's time and needs nothing of the renderer, so a few threads decode
+    // while this one makes the textures, in order, as each page is ready. A decoder starts a page only
+    // while fewer than kDecoders pages are decoding or waiting: a decoded page is as large as its
+    // texture, and a scene's first frame reads many, so they must not all be held at once.
     constexpr size_t kDecoders = 4;
     if (reads.empty())
         return;
@@ -300,10 +301,22 @@ void SdlGraphicsDevice::LoadTextures(std::vector<PageRead>& reads) {
     };
     std::vector<Decoded> decoded(reads.size());
     std::mutex mutex;
-    std::condition_variable ready;
-    std::atomic<size_t> next{0};
+    std::condition_variable ready, room;
+    size_t next = 0, held = 0; // the next page to start; pages started and not yet put in a texture
     const auto decode = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < reads.size();) {
+        for (;;) {
+            size_t i = 0;
+            {
+                std::unique_lock lock(mutex);
+                room.wait(lock, [&] { return held < kDecoders || next == reads.size(); });
+                if (next == reads.size()) {
+                    // SDL keeps an error it set on this thread until told: a page that failed left one.
+                    SDL_TLSCleanup();
+                    return;
+                }
+                i = next++;
+                ++held;
+            }
             std::string error;
             SDL_Surface* rgba = ReadRgba(reads[i].path, error);
             const std::lock_guard lock(mutex);
@@ -312,10 +325,8 @@ void SdlGraphicsDevice::LoadTextures(std::vector<PageRead>& reads) {
         }
     };
     std::vector<std::thread> decoders;
-    const size_t helpers = std::min(kDecoders, reads.size()) - 1; // this thread decodes too
-    for (size_t k = 0; k < helpers; ++k)
+    for (size_t k = 0; k < std::min(kDecoders, reads.size()); ++k)
         decoders.emplace_back(decode);
-    decode();
     for (size_t i = 0; i < reads.size(); ++i) {
         Decoded page;
         {
@@ -329,6 +340,11 @@ void SdlGraphicsDevice::LoadTextures(std::vector<PageRead>& reads) {
             r.ok = PutPage(r.texture, page.rgba, r.size, r.found, r.error);
         else
             r.error = std::move(page.error);
+        {
+            const std::lock_guard lock(mutex);
+            --held;
+        }
+        room.notify_all();
     }
     for (auto& d : decoders)
         d.join();

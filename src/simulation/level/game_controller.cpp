@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/render/renderer.h"
 #include "foundation/bus/message_manager.h"
 #include "foundation/save/data_controller.h"
 #include "foundation/tables/level_data_controller.h"
@@ -178,6 +179,7 @@ engine::Routine GameController::StartGameAfterDelay() {
         Floor().zoomIn(ZOOM_IN_DELAY);
     co_await engine::GameSeconds(TARGET_DELAY);
     EnterMain("TargetState");
+    LetGoPastScreenPages();
 }
 
 void GameController::StartGameLoop() {
@@ -319,6 +321,7 @@ void GameController::OnPlayerCloseSecondChancePanel() {
 
 void GameController::ShowLobbyState() {
     EnterMain("LobbyState");
+    LetGoPastScreenPages();
     ChangeCurrencyState("CoinGemEnergyState");
     if (Floor().zoomOut)
         Floor().zoomOut(0);
@@ -362,6 +365,13 @@ void GameController::HearGameStartFirst() {
 void GameController::Send(KivMessageType type) {
     if (auto* bus = MessageManager::Instance())
         bus->SendMessage(Message(type));
+}
+
+void GameController::LetGoPastScreenPages() {
+    // The lobby's screens and the level's draw from many pages the other doesn't: the first frame of
+    // either gives back what it doesn't draw.
+    if (auto* renderer = engine::RenderSystem::Current())
+        renderer->LetGoUndrawnPages();
 }
 
 void GameController::EnterMain(const char* state) {

@@ -124,6 +124,8 @@ private:
     engine::Routine GameEnd();
     bool Won();
     void EnterMain(const char* state);
+    // Pages the frame after a change between the lobby and the level does not draw are given back.
+    static void LetGoPastScreenPages();
     void EnterSub(const char* state);
     void Send(KivMessageType type);
     void HearGameStartFirst();
