@@ -116,6 +116,7 @@ struct Game::Parts {
     std::unique_ptr<brellow::FolderTextAssets> tables;
     brellow::BackendRemoteValues remote;
     app::StateBoard::Publication events;
+    app::StateBoard::Publication requestsInFlight; // goes before the client it reads
     std::unique_ptr<platform::Window> window;
     std::unique_ptr<platform::SdlGraphicsDevice> device;
     std::unique_ptr<platform::SdlFontRasterizer> rasterizer;
@@ -390,6 +391,12 @@ void ConnectGameServices(Game::Parts& p, const GameOptions& options) {
     p.backendUrl = ConnectBackendAddress(p, options);
     if (!p.backendUrl.empty()) {
         p.http = platform::OpenHttpClient();
+        p.requestsInFlight = StateBoard::Publish(board::requestsInFlight, [http = p.http.get()] {
+            auto ids = engine::Json::array();
+            for (uint64_t id : http->InFlight())
+                ids.push_back(id);
+            return ids;
+        });
         p.trackingUrl = p.settings.trackingUrl.empty() ? p.backendUrl : p.settings.trackingUrl;
         auto cache = p.folder->Resolve("remote_values.json");
         p.backend = std::make_unique<platform::HttpBackend>(

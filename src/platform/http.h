@@ -4,6 +4,7 @@
 // (localhost, 127.0.0.0/8, ::1), any other plain address fails without being sent.
 #include "engine/core/routine.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,6 +35,10 @@ public:
     // Starts the request; the Future completes on the main thread, with an error for a refused address,
     // no connection, a time-out, an oversized reply or a status outside 2xx.
     virtual engine::Future<HttpResponse> Send(HttpRequest request) = 0;
+    // The requests sent whose replies are not yet on their way to the main thread, by the number each
+    // was given as it was sent. A reply that has left the list completes its Future in the next frame.
+    // Callable from any thread.
+    virtual std::vector<uint64_t> InFlight() const { return {}; }
 };
 
 // Whether `url` may be sent: https://, or http:// to this machine. `why` says why not.

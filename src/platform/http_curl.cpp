@@ -45,6 +45,7 @@ struct Outlet {
 };
 
 struct Transfer {
+    uint64_t id = 0;
     HttpRequest request;
     engine::Completer<HttpResponse> completer;
     CURL* easy = nullptr;
@@ -110,6 +111,11 @@ public:
         }
         auto transfer = std::make_unique<Transfer>();
         transfer->request = std::move(request);
+        {
+            std::lock_guard lock(flightMutex_);
+            transfer->id = ++lastId_;
+            inFlight_.push_back(transfer->id);
+        }
         auto future = transfer->completer.GetFuture();
         {
             std::lock_guard lock(mutex_);
@@ -119,12 +125,18 @@ public:
         return future;
     }
 
+    std::vector<uint64_t> InFlight() const override {
+        std::lock_guard lock(flightMutex_);
+        return inFlight_;
+    }
+
 private:
     void Begin(std::unique_ptr<Transfer> t) {
         const HttpRequest& r = t->request;
         CURL* e = t->easy = curl_easy_init();
         if (!e) {
             outlet_->Deliver(t->completer, {0, {}, "the HTTP library could not start a request"});
+            Landed(t->id);
             return;
         }
         curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
@@ -181,6 +193,13 @@ private:
         if (response.error.empty() || status != 0)
             response.body = std::move(t->reply);
         outlet_->Deliver(t->completer, std::move(response));
+        Landed(t->id);
+    }
+
+    // Off the list only once posted, so that a frame that starts after it finds the reply waiting.
+    void Landed(uint64_t id) {
+        std::lock_guard lock(flightMutex_);
+        std::erase(inFlight_, id);
     }
 
     void Run() {
@@ -215,6 +234,9 @@ private:
     bool stop_ = false;
     std::deque<std::unique_ptr<Transfer>> incoming_;
     std::vector<std::unique_ptr<Transfer>> running_; // the worker's own
+    mutable std::mutex flightMutex_;
+    uint64_t lastId_ = 0;
+    std::vector<uint64_t> inFlight_;
 };
 
 } // namespace

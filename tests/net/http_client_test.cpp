@@ -69,6 +69,10 @@ struct Scripted {
         server.Put("/echo", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(req.method + " " + req.body, "text/plain");
         });
+        server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            res.set_content("late", "text/plain");
+        });
         server.set_keep_alive_max_count(1);
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
@@ -148,6 +152,29 @@ TEST_F(HttpClient, FailuresEndWithAnError) {
     EXPECT_TRUE(rubbish.ok()) << "a 200 is a reply; what it says is for its reader";
     EXPECT_EQ(rubbish.body, "<html>not what you asked for");
     EXPECT_LT(longestFrame, 0.05) << "no frame waited on the network";
+}
+
+// A request stays in flight until its reply is posted to the main thread, and no longer: the frame that
+// starts once it has left the list completes it. A tool that holds frames for the list relies on that.
+TEST_F(HttpClient, ARequestIsInFlightUntilItsReplyIsPosted) {
+    Scripted scripted;
+    EXPECT_TRUE(http->InFlight().empty());
+    auto slow = http->Send(Get(scripted.Url("/slow")));
+    auto quick = http->Send(Get(scripted.Url("/rubbish")));
+    auto flying = http->InFlight();
+    ASSERT_EQ(flying.size(), 2u) << "both are in flight as soon as they are sent";
+    EXPECT_NE(flying[0], flying[1]);
+    // No frame runs while waiting, as a held frame doesn't.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!http->InFlight().empty() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(http->InFlight().empty()) << "the replies came";
+    EXPECT_FALSE(slow.Ready()) << "a Future completes on the main thread only";
+    Frame();
+    ASSERT_TRUE(slow.Ready() && quick.Ready()) << "the next frame completes both";
+    EXPECT_EQ(slow.Value().body, "late");
+    auto refused = http->Send(Get("http://example.com/"));
+    EXPECT_TRUE(refused.Ready() && http->InFlight().empty()) << "a request refused at once never flies";
 }
 
 // A client that goes with requests still running abandons them: they never complete, nothing crashes.
