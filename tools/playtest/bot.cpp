@@ -645,7 +645,7 @@ const engine::Json* WayBackToTheFloor(const engine::Json& look) {
     const bool advert =
         ads != look.end() && ads->is_object() && !ads->value("advert", engine::Json()).is_null();
     if (advert || Showing(look, "RewardView"))
-        return FindButton(look, kDismiss);
+        return FindDismiss(look);
     return nullptr;
 }
 
@@ -680,7 +680,7 @@ std::optional<std::string> PlayLevel(Seat& seat, const std::function<void(const 
         else if (Showing(now, "UpgradePanelState"))
             // The upgrade screen that Play opens for a recommended upgrade, once its tip is done:
             // closed, which leads on to the start panel.
-            tap = FindButton(now, kDismiss);
+            tap = FindDismiss(now);
         else if (IdleLobby(now))
             tap = FindButton(now, kLobbyPlay);
         else if (Showing(now, "Splash"))

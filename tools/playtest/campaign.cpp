@@ -231,7 +231,7 @@ private:
             } else if (Showing(look, "PlayPanelState"))
                 tap = FindButton(look, kPanelPlay);
             else if (!IdleLobby(look))
-                tap = FindButton(look, kDismiss);
+                tap = FindDismiss(look);
             else if (afterTutorial && FindButton(look, kLobbyPlay)) {
                 afterTutorial = false;
                 tap = FindButton(look, kLobbyPlay);

@@ -83,6 +83,7 @@ const Wanted kDismiss{{"Continue", "Collect", "Claim", "OK", "Close", "Later", "
                       {"close"},
                       {"Close", "Ok", "Collect", "Claim", "Continue", "Later", "Skip", "Cancel"},
                       {}};
+const Wanted kConfirmClose{{}, {}, {"ConfirmPopup/Window/ConfirmButton"}, {}};
 const Wanted kNewHotelNext{{"Next"}, {}, {"Next"}, "NewHotelState"};
 const Wanted kDecline{{"No thanks", "Give up", "Close"}, {"close"}, {"Close"}, {}};
 const Wanted kWinContinue{{"Continue", "Collect"}, {}, {"Continue"}, "WinState"};
@@ -99,6 +100,12 @@ const engine::Json* FindButton(const engine::Json& look, const Wanted& wanted) {
         if (Describes(wanted, tap))
             return &tap;
     return nullptr;
+}
+
+const engine::Json* FindDismiss(const engine::Json& look) {
+    if (const auto* yes = FindButton(look, kConfirmClose))
+        return yes;
+    return FindButton(look, kDismiss);
 }
 
 std::string Sighting(const engine::Json& look) {
@@ -276,11 +283,11 @@ std::optional<std::string> GoToLobby(Seat& seat, double seconds,
                     tap = FindButton(look, kLoseClose);
                 // An advert shown over the result screen is closed first.
                 if (!tap)
-                    tap = FindButton(look, kDismiss);
+                    tap = FindDismiss(look);
             } else if (look.value("scene", "") == "Splash") {
                 tap = FindButton(look, kTitlePlay);
             } else if (!IdleLobby(look)) {
-                tap = FindButton(look, kDismiss);
+                tap = FindDismiss(look);
                 // A finished hotel's announcement leads on to the next hotel.
                 if (!tap && Showing(look, "NewHotelState"))
                     tap = FindButton(look, kNewHotelNext);

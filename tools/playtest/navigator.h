@@ -26,12 +26,18 @@ struct Wanted {
 extern const Wanted kLobbyPlay, kPanelPlay, kTitlePlay;
 // What closes a popup or a panel without paying: Close, OK, Collect, Later, Cancel, a close icon...
 extern const Wanted kDismiss;
+// The yes of the question "close this offer?", by its name: in another language its caption isn't
+// "Close", and its Cancel keeps the offer open.
+extern const Wanted kConfirmClose;
 // Declines a second chance.
 extern const Wanted kDecline;
 // The result screens' way on: Continue after a win; Retry or Close after a loss.
 extern const Wanted kWinContinue, kLoseRetry, kLoseClose;
 // Back to the floor from a paused level: the pause screen's Continue, the quit question's Cancel.
 extern const Wanted kPauseContinue, kQuitCancel;
+
+// What closes the popup or panel on top: the closing question's yes when it asks, else kDismiss.
+const engine::Json* FindDismiss(const engine::Json& look);
 
 // The first tap of `look` that `wanted` describes, or nullptr.
 const engine::Json* FindButton(const engine::Json& look, const Wanted& wanted);
