@@ -32,10 +32,10 @@ EventProgress* Record(int id) {
     return events ? events->GetEventProgressById(id) : nullptr;
 }
 void Appear(const engine::Ref<engine::Object>& animator, engine::Object& self) {
-    PanelMotion::Appear(animator ? *animator.Get() : self);
+    KitPanelMotion::Appear(animator ? *animator.Get() : self);
 }
 void Disappear(const engine::Ref<engine::Object>& animator, engine::Object& self) {
-    PanelMotion::Disappear(animator ? *animator.Get() : self);
+    KitPanelMotion::Disappear(animator ? *animator.Get() : self);
 }
 bool HideBar() {
     auto* bar = CurrencyState::Instance();
@@ -288,7 +288,7 @@ void ReputationEndEvent::Close(bool shared) {
     Disappear(animator, GetObject());
     LogEventAnalytics(shared ? "ere_share_result" : "ere_close_result");
     BarBack(barHidden_);
-    PanelMotion::DestroyAfter(GetObject(), CLOSE_WAIT);
+    KitPanelMotion::DestroyAfter(GetObject(), CLOSE_WAIT);
 }
 
 // --- the warning
@@ -352,7 +352,7 @@ void ReputationConfirmEvent::OnClickCancel() {
     if (std::exchange(closing_, true))
         return;
     Disappear(animator, GetObject());
-    PanelMotion::DestroyAfter(GetObject(), CANCEL_WAIT);
+    KitPanelMotion::DestroyAfter(GetObject(), CANCEL_WAIT);
 }
 
 // --- the share sheet

@@ -82,8 +82,8 @@ void PackController::AppendOnClose(std::function<void()> action) {
 }
 
 void PackController::OnEnable() {
-    PanelMotion::Appear(GetObject());
-    PanelMotion::Play("sound/effects/panel_open");
+    KitPanelMotion::Appear(GetObject());
+    KitPanelMotion::Play("sound/effects/panel_open");
 }
 
 void PackController::Start() {
@@ -192,8 +192,8 @@ void PackController::ClosePanel() {
         onClose = nullptr;
         action();
     }
-    PanelMotion::Disappear(GetObject());
-    PanelMotion::DestroyAfter(GetObject(), CLOSE_WAIT);
+    KitPanelMotion::Disappear(GetObject());
+    KitPanelMotion::DestroyAfter(GetObject(), CLOSE_WAIT);
 }
 
 void PackContents::Start() {

@@ -55,8 +55,8 @@ engine::ui::StateMachine* MachineOf(engine::Object& state) {
 
 // Plays the panel's "Disappear" and destroys it once the motion has run.
 void CloseAndDestroy(engine::Component& panel) {
-    PanelMotion::Disappear(panel.GetObject());
-    PanelMotion::DestroyAfter(panel.GetObject(), PanelMotion::CLOSE_WAIT);
+    KitPanelMotion::Disappear(panel.GetObject());
+    KitPanelMotion::DestroyAfter(panel.GetObject(), KitPanelMotion::CLOSE_WAIT);
 }
 } // namespace
 
@@ -99,8 +99,8 @@ void SettingState::OnEnable() {
     closing_ = false;
     ShowAccount();
     ShowSwitches();
-    PanelMotion::Play(openClip);
-    PanelMotion::Appear(GetObject());
+    KitPanelMotion::Play(openClip);
+    KitPanelMotion::Appear(GetObject());
     SetShown(newVerNoti, HasNewerVersion());
     barTurn_.Take("EmptyState");
     auto* levels = LevelDataController::Instance();
@@ -231,7 +231,7 @@ void SettingState::OnClickCloseBtn() {
 }
 
 engine::Async<> SettingState::Close() {
-    PanelMotion::Disappear(GetObject());
+    KitPanelMotion::Disappear(GetObject());
     co_await engine::RealSeconds(CLOSE_DELAY);
     LeaveNow();
 }
@@ -266,8 +266,8 @@ void RestoreLanguage() {
 
 void LanguagePanel::OnEnable() {
     closing_ = false;
-    PanelMotion::Appear(GetObject());
-    PanelMotion::Play(openClip);
+    KitPanelMotion::Appear(GetObject());
+    KitPanelMotion::Play(openClip);
     items.clear();
     for (size_t i = 0; i < toggles.size() && i < languages.size(); ++i) {
         auto* row = toggles[i].Get();
@@ -306,8 +306,8 @@ void LanguagePanel::OnClickClose() {
 
 void SaveProgressPanel::OnEnable() {
     closing_ = false;
-    PanelMotion::Appear(GetObject());
-    PanelMotion::Play(openClip);
+    KitPanelMotion::Appear(GetObject());
+    KitPanelMotion::Play(openClip);
     if (auto* apple = appleSignInBtn.Get())
         apple->SetActive(static_cast<bool>(Settings().loginApple));
 }

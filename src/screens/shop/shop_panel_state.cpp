@@ -34,7 +34,7 @@ void ShopPanelState::OnEnable() {
     PanelAppear(GetObject());
     SetShown(firstPanel, true);
     SetShown(secondPanel, false);
-    PanelMotion::Play(openClip);
+    KitPanelMotion::Play(openClip);
     Log("shop_panel_open");
     if (auto* bar = CurrencyState::Instance())
         bar->ChangeState("GemCoinState", true);

@@ -46,7 +46,7 @@ void NoCoinPanel::SetPopup(std::function<void()> evt, int lack, std::string sour
     SetLabel(gemText, std::to_string(NoCoinGemPrice(coinLack)));
     GetObject().SetActive(true);
     PanelAppear(GetObject());
-    PanelMotion::Play(openClip);
+    KitPanelMotion::Play(openClip);
     // Filled twice, the popup still acts once per press.
     if (auto* button = buttonAction.Get()) {
         button->onClick.RemoveAllListeners();
@@ -94,7 +94,7 @@ engine::Async<> NoCoinPanel::HideLater(engine::Ref<engine::Object> popup, double
 
 void NoCoinPanel::OnClickClose() {
     PanelDisappear(GetObject());
-    PanelMotion::DestroyAfter(GetObject(), static_cast<float>(CLOSE_DELAY));
+    KitPanelMotion::DestroyAfter(GetObject(), static_cast<float>(CLOSE_DELAY));
 }
 
 } // namespace brellow

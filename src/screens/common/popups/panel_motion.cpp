@@ -29,17 +29,17 @@ void Fade(engine::Object& panel, float from, float to, float seconds) {
 
 } // namespace
 
-void PanelMotion::Appear(engine::Object& panel) {
+void KitPanelMotion::Appear(engine::Object& panel) {
     PlayState(panel, "Appear");
     Fade(panel, 0, 1, FADE_IN);
 }
 
-void PanelMotion::Disappear(engine::Object& panel) {
+void KitPanelMotion::Disappear(engine::Object& panel) {
     PlayState(panel, "Disappear");
     Fade(panel, 1, 0, FADE_OUT);
 }
 
-void PanelMotion::DestroyAfter(engine::Object& panel, float seconds) {
+void KitPanelMotion::DestroyAfter(engine::Object& panel, float seconds) {
     engine::Ref<engine::Object> held(&panel);
     engine::Tween::Timer(&panel, seconds).Realtime().OnComplete([held] {
         if (held)
@@ -47,7 +47,7 @@ void PanelMotion::DestroyAfter(engine::Object& panel, float seconds) {
     });
 }
 
-void PanelMotion::Play(const std::string& clip) {
+void KitPanelMotion::Play(const std::string& clip) {
     if (auto* audio = AudioController::Instance(); audio && !clip.empty())
         audio->PlaySound(clip);
 }
@@ -56,14 +56,14 @@ void PanelAppear(engine::Object& panel) {
     if (auto* spring = panel.GetComponent<PopupAnimation>())
         spring->Appear();
     else
-        PanelMotion::Appear(panel);
+        KitPanelMotion::Appear(panel);
 }
 
 void PanelDisappear(engine::Object& panel) {
     if (auto* spring = panel.GetComponent<PopupAnimation>())
         spring->Disappear();
     else
-        PanelMotion::Disappear(panel);
+        KitPanelMotion::Disappear(panel);
 }
 
 } // namespace brellow

@@ -8,7 +8,7 @@
 
 namespace brellow {
 
-struct PanelMotion {
+struct KitPanelMotion {
     static constexpr float FADE_IN = 0.15f;    // real seconds
     static constexpr float FADE_OUT = 0.2f;    // real seconds
     static constexpr float CLOSE_WAIT = 0.25f; // real seconds from "Disappear" to the panel's end

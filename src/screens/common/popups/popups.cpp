@@ -110,7 +110,7 @@ void MessagePopup::Init(const std::string& message) {
 }
 
 void MessagePopup::OnEnable() {
-    PanelMotion::Appear(GetObject());
+    KitPanelMotion::Appear(GetObject());
     timeStamp = static_cast<float>(GameNow());
     StartAsync(DestroyLater());
 }
@@ -136,13 +136,13 @@ void MessagePopup::Update() {
 // --- confirm
 
 void ConfirmPanelController::OnEnable() {
-    PanelMotion::Appear(GetObject());
-    PanelMotion::Play(openClip);
+    KitPanelMotion::Appear(GetObject());
+    KitPanelMotion::Play(openClip);
 }
 
 void ConfirmPanelController::Close() {
-    PanelMotion::Disappear(GetObject());
-    PanelMotion::DestroyAfter(GetObject(), PanelMotion::CLOSE_WAIT);
+    KitPanelMotion::Disappear(GetObject());
+    KitPanelMotion::DestroyAfter(GetObject(), KitPanelMotion::CLOSE_WAIT);
 }
 
 void ConfirmPanelController::OnClickConfirm() {
@@ -163,8 +163,8 @@ void ConfirmPanelController::OnClickCancel() {
 // --- rating
 
 void RatePanel::OnEnable() {
-    PanelMotion::Appear(GetObject());
-    PanelMotion::Play(openClip);
+    KitPanelMotion::Appear(GetObject());
+    KitPanelMotion::Play(openClip);
     if (!barHidden_) {
         barHidden_ = true;
         HideTopBar();
@@ -199,10 +199,10 @@ void RatePanel::OnClickClose() {
     if (closing_)
         return;
     closing_ = true;
-    PanelMotion::Disappear(GetObject());
+    KitPanelMotion::Disappear(GetObject());
     if (std::exchange(barHidden_, false))
         ReturnTopBar();
-    PanelMotion::DestroyAfter(GetObject(), PanelMotion::CLOSE_WAIT);
+    KitPanelMotion::DestroyAfter(GetObject(), KitPanelMotion::CLOSE_WAIT);
 }
 
 // --- simple
@@ -210,8 +210,8 @@ void RatePanel::OnClickClose() {
 void SimplePanel::OnEnable() {
     if (auto* a = animator.Get())
         a->Play("Appear", true);
-    PanelMotion::Appear(GetObject());
-    PanelMotion::Play(openClip);
+    KitPanelMotion::Appear(GetObject());
+    KitPanelMotion::Play(openClip);
     timeStamp = static_cast<float>(GameNow());
     StartAsync(WriteText());
     if (!hidTopBar_) {
@@ -233,10 +233,10 @@ void SimplePanel::OnClickClose() {
     closing_ = true;
     if (auto* a = animator.Get())
         a->Play("Disappear", true);
-    PanelMotion::Disappear(GetObject());
+    KitPanelMotion::Disappear(GetObject());
     if (hidTopBar_ && !std::exchange(barReturned_, true))
         ReturnTopBar();
-    PanelMotion::DestroyAfter(GetObject(), PanelMotion::CLOSE_WAIT);
+    KitPanelMotion::DestroyAfter(GetObject(), KitPanelMotion::CLOSE_WAIT);
 }
 
 void SimplePanel::OnDestroy() {

@@ -34,7 +34,7 @@ void PropBurst::Fly(const engine::Object& prop, glm::vec3 start, int amount, con
                     .Ease(engine::Ease::InOutCubic)
                     .Realtime()
                     .OnComplete([held, clip] {
-                        PanelMotion::Play(clip);
+                        KitPanelMotion::Play(clip);
                         if (held)
                             engine::Engine::Get().Destroy(held.Get());
                     });

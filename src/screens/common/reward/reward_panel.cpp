@@ -148,7 +148,7 @@ engine::Async<> RewardPanel::Open(bool shouldPlayReward, int skin) {
     engine::Object* boxView = machine && machine->StateCount() > 0 ? machine->State(0) : nullptr;
     if (machine)
         machine->EnterState(0);
-    PanelMotion::Appear(GetObject());
+    KitPanelMotion::Appear(GetObject());
     if (shouldPlayReward) {
         co_await engine::RealSeconds(BOX_SKIN_DELAY);
         if (auto* box = lootBox.Get()) {
@@ -163,7 +163,7 @@ engine::Async<> RewardPanel::Open(bool shouldPlayReward, int skin) {
                 .Realtime();
         }
         co_await engine::RealSeconds(BOX_SHAKE);
-        PanelMotion::Play(boxOpenClip);
+        KitPanelMotion::Play(boxOpenClip);
         if (auto* box = lootBox.Get()) {
             engine::Tween::KillAll(box);
             box->transform.localRotation = 0;
@@ -177,7 +177,7 @@ engine::Async<> RewardPanel::Open(bool shouldPlayReward, int skin) {
             if (auto* group = boxView->GetComponent<engine::ui::CanvasGroup>())
                 group->alpha = 0;
         co_await engine::RealSeconds(BOX_SKIN_DELAY);
-        PanelMotion::Play(boxOpenClip);
+        KitPanelMotion::Play(boxOpenClip);
     }
     ShowRewardView();
 }
@@ -185,7 +185,7 @@ engine::Async<> RewardPanel::Open(bool shouldPlayReward, int skin) {
 void RewardPanel::ShowRewardView() {
     if (auto* machine = views.Get())
         machine->EnterState(1);
-    PanelMotion::Play(openClip);
+    KitPanelMotion::Play(openClip);
     if (auto* s = shine.Get()) {
         engine::Ref<engine::Object> held(s);
         engine::Tween::To<float>(s, kShineLow, kShineHigh, kShineBreath,
@@ -286,7 +286,7 @@ void RewardPanel::OnClickReceiveReward() {
         if (auto* o = b.Get())
             if (auto* button = o->GetComponent<engine::ui::Button>())
                 button->interactable = false;
-    PanelMotion::Play(collectClip);
+    KitPanelMotion::Play(collectClip);
     // The bar counts from the balance before the grant, so the props start first.
     SpawnClaimEffect();
     ClaimReward();
@@ -301,8 +301,8 @@ void RewardPanel::OnClickReceiveReward() {
             engine::LogErrorF("the reward panel's caller failed as it closed: {}", e.what());
         }
     }
-    PanelMotion::Disappear(GetObject());
-    PanelMotion::DestroyAfter(GetObject(), CLOSE_DELAY);
+    KitPanelMotion::Disappear(GetObject());
+    KitPanelMotion::DestroyAfter(GetObject(), CLOSE_DELAY);
 }
 
 void RewardPanel::OnClickWatchAd() {

@@ -102,7 +102,7 @@ void BuyBoostPanel::Init(BoostType type, std::function<void()> onCloseCallback) 
     if (auto* icon = boostIcon.Get(); icon && index >= 0 && size_t(index) < boostsSprite.size())
         icon->SetSprite(boostsSprite[size_t(index)]);
     PanelAppear(GetObject());
-    PanelMotion::Play(openClip);
+    KitPanelMotion::Play(openClip);
     onClose = std::move(onCloseCallback);
     LogCount("buy_booster_open", type, 1);
 }

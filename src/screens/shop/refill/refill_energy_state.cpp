@@ -85,7 +85,7 @@ void RefillEnergyState::OnEnable() {
     }
     PanelAppear(GetObject());
     InitiatePanel();
-    PanelMotion::Play(openClip);
+    KitPanelMotion::Play(openClip);
     Log("energy_panel_open");
     barTurn_.Take(ENERGY_BAR);
     ShowBuyEnergyButton(false);
