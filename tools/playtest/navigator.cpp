@@ -84,6 +84,7 @@ const Wanted kDismiss{{"Continue", "Collect", "Claim", "OK", "Close", "Later", "
                       {"Close", "Ok", "Collect", "Claim", "Continue", "Later", "Skip", "Cancel"},
                       {}};
 const Wanted kConfirmClose{{}, {}, {"ConfirmPopup/Window/ConfirmButton"}, {}};
+constexpr const char* kShopClose = "Sub2Canvas/ShopPanel/Panel/CloseButton";
 const Wanted kNewHotelNext{{"Next"}, {}, {"Next"}, "NewHotelState"};
 const Wanted kDecline{{"No thanks", "Give up", "Close"}, {"close"}, {"Close"}, {}};
 const Wanted kWinContinue{{"Continue", "Collect"}, {}, {"Continue"}, "WinState"};
@@ -204,9 +205,37 @@ std::optional<glm::vec2> TutorialTap(const engine::Json& look) {
     return std::nullopt;
 }
 
+namespace {
+
+// The gem shop's close button, when the shop stands over a tutorial that asks for nothing in it: a
+// short purse at a second chance, or a stray tap on the gem button, opened it over the tutorial's ask.
+const engine::Json* ShopOverTheTutorial(const engine::Json& look) {
+    if (!ScreenOpen(look, "ShopPanel"))
+        return nullptr;
+    const auto& tutorial = look["tutorial"];
+    auto inShop = [](const std::string& path) { return path.starts_with("Sub2Canvas/"); };
+    for (auto& path : tutorial.value("taps", engine::Json::array()))
+        if (inShop(path.get<std::string>()))
+            return nullptr;
+    for (auto& point : tutorial.value("points", engine::Json::array()))
+        if (inShop(point.value("target", "")))
+            return nullptr;
+    for (auto& tap : look.value("taps", engine::Json::array()))
+        if (tap.value("name", "") == kShopClose)
+            return &tap;
+    return nullptr;
+}
+
+} // namespace
+
 bool FollowTutorial(Seat& seat, const engine::Json& look) {
     if (!TutorialRunning(look))
         return false;
+    if (const auto* close = ShopOverTheTutorial(look)) {
+        // Closed first, as a player would, to get back to what the tutorial asks for.
+        TapAt(seat, *close);
+        return true;
+    }
     auto at = TutorialTap(look);
     if (!at)
         return true;
