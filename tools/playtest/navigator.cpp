@@ -214,13 +214,23 @@ const engine::Json* ShopOverTheTutorial(const engine::Json& look) {
         return nullptr;
     const auto& tutorial = look["tutorial"];
     auto inShop = [](const std::string& path) { return path.starts_with("Sub2Canvas/"); };
-    for (auto& path : tutorial.value("taps", engine::Json::array()))
+    bool asks = false; // a step that points at nothing yet may be waiting for the shop's own parts
+    for (auto& path : tutorial.value("taps", engine::Json::array())) {
+        asks = true;
         if (inShop(path.get<std::string>()))
             return nullptr;
-    for (auto& point : tutorial.value("points", engine::Json::array()))
+    }
+    for (auto& point : tutorial.value("points", engine::Json::array())) {
+        asks = true;
         if (inShop(point.value("target", "")))
             return nullptr;
-    for (auto& tap : look.value("taps", engine::Json::array()))
+    }
+    if (!asks)
+        return nullptr;
+    const auto taps = look.find("taps"); // by reference: the tap handed back lives in the look
+    if (taps == look.end() || !taps->is_array())
+        return nullptr;
+    for (auto& tap : *taps)
         if (tap.value("name", "") == kShopClose)
             return &tap;
     return nullptr;
