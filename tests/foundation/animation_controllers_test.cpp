@@ -1,3 +1,4 @@
+#include "engine/core/log.h"
 #include "engine/render/renderer.h"
 #include "foundation/anim/animation_controllers.h"
 #include "foundation/camera/camera_zoom_controller.h"
@@ -85,6 +86,10 @@ TEST_F(AnimationWrappers, StationStatesSkinsShowAtOnceAndPauseFreezes) {
     };
     station->SetMachineSkin("2");
     EXPECT_EQ(leftSprite(), "d/left_gold") << "the new skin shows before the next frame";
+    station->SetMachineSkin("1");
+    station->SetMachineSkin("4");
+    EXPECT_EQ(leftSprite(), "d/left_gold") << "a level past the last look keeps the last one";
+    EXPECT_EQ(engine::UnexpectedErrorCount(), 0);
 
     Run(0.2);
     const float before = body->Current(0)->time;

@@ -63,6 +63,10 @@ void SkeletonAnimation::Reset() {
     Pose();
 }
 
+bool SkeletonAnimation::HasSkin(const std::string& name) {
+    return Load() && data_->FindSkin(name) != nullptr;
+}
+
 bool SkeletonAnimation::SetSkin(const std::string& name) {
     if (!Load())
         return false;

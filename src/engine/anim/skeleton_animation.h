@@ -40,6 +40,8 @@ public:
 
     // Changes the look: the new skin's attachments and the rest pose; clips go on playing.
     bool SetSkin(const std::string& name);
+    // Whether the skeleton has a skin of that name (its data read first).
+    bool HasSkin(const std::string& name);
     // Plays a clip on a track from its start, dropping what was queued there. False (logged) for an
     // unknown clip.
     bool SetAnimation(int track, const std::string& clip, bool loop);

@@ -2,6 +2,9 @@
 
 #include "engine/core/log.h"
 
+#include <charconv>
+#include <string>
+
 namespace brellow {
 namespace {
 template <class T>
@@ -28,7 +31,15 @@ void MecanimAnimationController::PlayAnimation(const std::string& anim) {
 
 void MecanimAnimationController::SetMachineSkin(const std::string& skinName) {
     auto& skeleton = Follow(skeletonMecanim, *this, "skeleton");
-    if (skeleton.SetSkin(skinName))
+    // A station's looks are named after its levels. A level past its last look keeps the last one, as
+    // a station drawn from a list of sprites does: the top upgrade of some stations has no look of its own.
+    std::string name = skinName;
+    int level = 0;
+    const auto [end, failed] = std::from_chars(name.data(), name.data() + name.size(), level);
+    if (failed == std::errc() && end == name.data() + name.size())
+        while (level > 1 && !skeleton.HasSkin(name))
+            name = std::to_string(--level);
+    if (skeleton.SetSkin(name))
         skeleton.Pose();
 }
 
