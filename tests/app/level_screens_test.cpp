@@ -215,7 +215,9 @@ TEST(SecondChance, BuyPaysItsPriceOnceAndGivesGuestsAndTime) {
                              brellow::SecondChanceState::FREE_TUTORIAL),
                   1);
         if (c.open) {
-            // Closing it, twice over, gives the level up once.
+            // Short of gems, the press opened the gem shop over the offer; closing it leads back.
+            ASSERT_TRUE(paris.Tap("ShopPanel/Panel/CloseButton"));
+            // Closing the offer, twice over, gives the level up once.
             ASSERT_TRUE(paris.Tap("SecondChanceState/Panel/CloseButton"));
             paris.game->engine().FindObjectOfType<brellow::SecondChanceState>()->OnClickClose();
             ASSERT_TRUE(paris.RunUntil([&] { return paris.Main() == "LoseState"; }, 4));
