@@ -414,14 +414,15 @@ TEST(NoCoinPanel, GemPrice) {
         EXPECT_EQ(NoCoinGemPrice(lack), gems) << lack;
 }
 
-// Enough gems: every coin and the price plus the caller's part go, then the caller acts. Too few:
-// nothing is spent, the no-gem callback runs and the gem shop opens.
+// Enough gems: every coin and the price plus the caller's part go, then the caller acts, once however
+// often the button is pressed while the popup fades. Too few: nothing is spent, the no-gem callback
+// runs and the gem shop opens.
 TEST(NoCoinPanel, BuysTheMissingCoinsOrOpensTheShop) {
     struct Case {
         int lack, extra, gems;
         bool buys;
         int charged;
-    } cases[] = {{150, 0, 2, true, 2}, {150, 0, 1, false, 0}, {250, 5, 8, true, 8}};
+    } cases[] = {{150, 0, 2, true, 2}, {150, 0, 1, false, 0}, {250, 5, 8, true, 8}, {150, 0, 9, true, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lack * 100 + c.gems);
         StoreWorld w;
@@ -437,6 +438,9 @@ TEST(NoCoinPanel, BuysTheMissingCoinsOrOpensTheShop) {
         EXPECT_EQ(panel.gemText.Get()->text, std::to_string(NoCoinGemPrice(c.lack)));
         EXPECT_EQ(panel.coinRealText.Get()->text, "40");
         panel.buttonAction.Get()->onClick.Invoke();
+        w.world.Frames(0.1);
+        if (popup->activeSelf())
+            panel.buttonAction.Get()->onClick.Invoke();
         w.world.Frames(0.5);
         EXPECT_EQ(bought, c.buys ? 1 : 0);
         EXPECT_EQ(noGem, c.buys ? 0 : 1);

@@ -60,7 +60,7 @@ void NoCoinPanel::SetPopup(std::function<void()> evt, int lack, std::string sour
 
 void NoCoinPanel::Evt_Purchase() {
     auto* data = DataController::Instance();
-    if (!data || !data->HasGameData())
+    if (bought_ || !data || !data->HasGameData())
         return;
     const int price = NoCoinGemPrice(coinLack);
     if (data->Gem() < price + gemCost) {
@@ -70,6 +70,7 @@ void NoCoinPanel::Evt_Purchase() {
         OpenGemShop();
         return;
     }
+    bought_ = true;
     PanelDisappear(GetObject());
     const int coins = data->Coin();
     if (auto* bar = CurrencyState::Instance()) {

@@ -39,6 +39,7 @@ public:
 
 private:
     static engine::Async<> HideLater(engine::Ref<engine::Object> popup, double seconds);
+    bool bought_ = false; // the popup is on its way out: a press while it fades buys nothing more
 };
 
 } // namespace brellow
