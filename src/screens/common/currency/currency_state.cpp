@@ -377,7 +377,6 @@ void CurrencyState::IncreaseCoinEffect(glm::vec3 spawnPos, int totalCoin) {
 
 void CurrencyState::IncreaseCoinCurveEffect(glm::vec3 spawnPos, int totalCoin, int splitNumber,
                                             const engine::Spline& curve) {
-    PlaySound(rewardClip);
     std::vector<glm::vec2> points = curve.points();
     if (points.empty())
         points.push_back(glm::vec2(spawnPos));
