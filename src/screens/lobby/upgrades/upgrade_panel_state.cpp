@@ -407,7 +407,7 @@ void UpgradePanelState::FillStats(UpgradeElement& row, int level) {
                                       : static_cast<float>(values[static_cast<size_t>(
                                             std::clamp(maxLevel - 1, 0, int(values.size()) - 1))]);
             };
-            const bool slots = !machine->count.empty() && machine->count[0] > 0 && last(machine->count) > 1;
+            const bool slots = last(machine->count) > 1;
             if (slots)
                 fill("slot", "Slot", StatType::Slot, IntToFloat(machine->count), 0);
             if (last(machine->activeTimes) > 0)
