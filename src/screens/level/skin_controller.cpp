@@ -100,7 +100,7 @@ void SkinController::SetCurSkin(int index) {
     if (auto* next = btnNextSkin.Get())
         next->SetInteractable(index != Count() - 1);
     if (auto* name = txtNameSkin.Get())
-        name->SetText(Text("nameSkinCharacter_" + std::to_string(index + 1), "Uniform"));
+        name->SetText(Text("nameSkinCharacter_" + std::to_string(index + 1), "Valentine Uniform"));
 
     const bool reached = SkinReached(skin);
     const bool owned = Owned(index);
