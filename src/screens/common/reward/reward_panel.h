@@ -46,7 +46,7 @@ public:
     static constexpr double BOX_OPENED = 0.5;  // then bursts for this long
     static constexpr float CLOSE_DELAY = 0.2f; // real seconds from collect to the panel's end
     static constexpr int GEM_PROPS = 4, COIN_PROPS = 13, HEART_PROPS = 7;
-    static constexpr int MAX_BOOST_PROPS = 12;
+    static constexpr int MAX_BOOST_PROPS = 12;  // a pack of 50 boosts flies a handful, not 50 sprites
     static constexpr float ELEMENT_POP = 0.08f; // seconds between the elements' pops
 
     std::string adsName = DEFAULT_ADS;
