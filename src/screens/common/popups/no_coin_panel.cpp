@@ -38,6 +38,7 @@ void NoCoinPanel::SetPopup(std::function<void()> evt, int lack, std::string sour
     evtPurchase = std::move(evt);
     evtNoGem = std::move(noGem);
     gemCost = extraGems;
+    bought_ = false;
     logSource = std::move(source);
     SetLabel(buttonText, txtButton);
     SetLabel(coinNeedText, std::to_string(coinLack));
