@@ -3,6 +3,7 @@
 # depends on its sources and on the bake tool, so only what changed is baked again.
 #
 #   assets/art/<sheet>/*.svg    -> atlas/<sheet>.json, atlas/<sheet>@1x_N.png, atlas/<sheet>@2x_N.png
+#                                  (atlas/<pack>... for the sheets of a pack in assets/art/packs.txt)
 #   assets/sound/music/*.abc    -> sound/music/<name>.ogg
 #   assets/sound/effects/*.sox  -> sound/effects/<name>.ogg
 #   assets/{scenes,templates,animations,text}/, data/  -> copied as they are
@@ -42,7 +43,41 @@ function(brellow_prune dir glob keep)
   endforeach()
 endfunction()
 
-# Sprite sheets: every folder under assets/art/ with SVG files in it.
+# Sprite sheets: every folder under assets/art/ with SVG files in it. assets/art/packs.txt names packs
+# of sheets drawn together ("pack: sheet sheet ..." a line, # for comments): a pack is baked as one,
+# on shared pages named after it, and its sprites keep their sheets' ids.
+set(packs_file ${src}/art/packs.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${packs_file})
+set(packs)
+set(packed_sheets)
+if(EXISTS ${packs_file})
+  file(STRINGS ${packs_file} pack_lines)
+  foreach(line IN LISTS pack_lines)
+    string(REGEX REPLACE "#.*$" "" line "${line}")
+    string(STRIP "${line}" line)
+    if(line STREQUAL "")
+      continue()
+    endif()
+    if(NOT line MATCHES "^([a-z0-9_]+):(.*)$")
+      message(FATAL_ERROR "${packs_file}: \"${line}\" is not \"pack: sheet sheet ...\"")
+    endif()
+    set(pack ${CMAKE_MATCH_1})
+    if(IS_DIRECTORY ${src}/art/${pack} OR pack IN_LIST packs)
+      message(FATAL_ERROR "${packs_file}: pack ${pack} has the name of a sheet or of another pack")
+    endif()
+    string(STRIP "${CMAKE_MATCH_2}" members)
+    string(REGEX REPLACE "[ \t]+" ";" members "${members}")
+    foreach(member IN LISTS members)
+      if(NOT IS_DIRECTORY ${src}/art/${member} OR member IN_LIST packed_sheets)
+        message(FATAL_ERROR "${packs_file}: pack ${pack} names ${member}, which is no sheet or is in another pack")
+      endif()
+      list(APPEND packed_sheets ${member})
+    endforeach()
+    list(APPEND packs ${pack})
+    set(pack_${pack} ${members})
+  endforeach()
+endif()
+
 file(GLOB art_entries LIST_DIRECTORIES true CONFIGURE_DEPENDS ${src}/art/*)
 set(sheet_outputs)
 foreach(dir IN LISTS art_entries)
@@ -50,6 +85,9 @@ foreach(dir IN LISTS art_entries)
     continue()
   endif()
   get_filename_component(sheet ${dir} NAME)
+  if(sheet IN_LIST packed_sheets)
+    continue()
+  endif()
   file(GLOB svgs CONFIGURE_DEPENDS ${dir}/*.svg)
   if(NOT svgs)
     continue()
@@ -63,6 +101,23 @@ foreach(dir IN LISTS art_entries)
     VERBATIM)
   list(APPEND baked ${out}/atlas/${sheet}.json)
   list(APPEND sheet_outputs ${sheet}.json)
+endforeach()
+foreach(pack IN LISTS packs)
+  set(svgs)
+  foreach(member IN LISTS pack_${pack})
+    file(GLOB member_svgs CONFIGURE_DEPENDS ${src}/art/${member}/*.svg)
+    list(SORT member_svgs)
+    list(APPEND svgs ${member_svgs})
+  endforeach()
+  string(REPLACE ";" " " members "${pack_${pack}}")
+  add_custom_command(
+    OUTPUT ${out}/atlas/${pack}.json
+    COMMAND bake atlas --palette ${src}/art/palette.svg --sheet ${pack} --pack --out ${out}/atlas ${svgs}
+    DEPENDS bake ${src}/art/palette.svg ${svgs}
+    COMMENT "Baking sprite pack ${pack} (${members})"
+    VERBATIM)
+  list(APPEND baked ${out}/atlas/${pack}.json)
+  list(APPEND sheet_outputs ${pack}.json)
 endforeach()
 file(GLOB atlas_files ${out}/atlas/*)
 foreach(file IN LISTS atlas_files)

@@ -560,6 +560,22 @@ TEST_F(SpriteTest, PlainColourAmongSpritesOfOnePageIsOneCommand) {
         EXPECT_EQ(list.vertices()[v].uv, glm::vec2(30 / 32.0f, 2 / 32.0f));
 }
 
+TEST_F(SpriteTest, APackOfSheetsKeepsTheirIdsAndSharesTheWhiteSpriteOfEachPage) {
+    // Sheets baked together: one file, its pages named after the pack, each sprite with its own sheet.
+    Write("pack", R"({"pages": [{"w": 32, "h": 32}, {"w": 32, "h": 32, "white": [30, 2]}],
+                      "sprites": [{"id": "ui/white", "page": 0, "x": 0, "y": 0, "w": 8, "h": 8},
+                                  {"id": "icons/coin", "page": 0, "x": 8, "y": 0, "w": 8, "h": 8},
+                                  {"id": "fx/spark", "page": 1, "x": 0, "y": 0, "w": 8, "h": 8}]})");
+    std::string error;
+    ASSERT_TRUE(Load(1, error)) << error;
+    ASSERT_TRUE(sprites.Has("icons/coin") && sprites.Has("fx/spark"));
+    EXPECT_FALSE(sprites.Has("pack/coin"));
+    EXPECT_TRUE(sprites.Find("ui/white")->plain);
+    EXPECT_EQ(sprites.Find("icons/coin")->texture, sprites.Find("ui/white")->texture);
+    EXPECT_EQ(sprites.Find("icons/coin")->white, glm::vec2(0.125f, 0.125f));
+    EXPECT_EQ(sprites.Find("fx/spark")->white, glm::vec2(30 / 32.0f, 2 / 32.0f)); // its own page's
+}
+
 TEST_F(SpriteTest, LoadErrorsNameTheFile) {
     struct Case {
         const char* json;

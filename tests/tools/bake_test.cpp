@@ -397,6 +397,37 @@ TEST_F(BakeRun, ASlicedSpriteWithAClearMiddleIsListedHollow) {
     EXPECT_EQ(json["sprites"][2]["hollow"], true);
 }
 
+TEST_F(BakeRun, APackPutsSeveralSheetsOnSharedPagesAndKeepsTheirIds) {
+    const fs::path art = Fixtures() / "art";
+    fs::create_directories(out / "badges");
+    fs::copy_file(art / "icons/coin.svg", out / "badges/coin.svg");
+    const auto bakePack = [&](const std::vector<fs::path>& svgs) {
+        std::vector<std::string> args = {
+            "atlas", "--palette",        (art / "palette.svg").string(), "--sheet", "hud", "--pack",
+            "--out", out.path().string()};
+        for (const auto& svg : svgs)
+            args.push_back(svg.string());
+        return Bake(args);
+    };
+    const auto r = bakePack({art / "icons/coin.svg", art / "icons/lamp.svg", out / "badges/coin.svg"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const auto json = nlohmann::json::parse(bake::ReadFile(out / "hud.json"));
+    ASSERT_EQ(json["pages"].size(), 1u);
+    EXPECT_EQ(json["pages"][0]["1x"], "hud@1x_0.png");
+    EXPECT_TRUE(fs::exists(out / "hud@2x_0.png"));
+    std::vector<std::string> ids;
+    for (const auto& s : json["sprites"])
+        ids.push_back(s["id"].get<std::string>());
+    EXPECT_EQ(ids, (std::vector<std::string>{"badges/coin", "icons/coin", "icons/lamp"}));
+
+    // Two files that would give one id stop the bake, naming the id.
+    fs::create_directories(out / "copy/icons");
+    fs::copy_file(art / "icons/lamp.svg", out / "copy/icons/lamp.svg");
+    const auto twice = bakePack({art / "icons/lamp.svg", out / "copy/icons/lamp.svg"});
+    EXPECT_NE(twice.exitCode, 0);
+    EXPECT_NE(twice.output.find("icons/lamp is given twice"), std::string::npos) << twice.output;
+}
+
 TEST_F(BakeRun, FailuresNameTheFileAndExitNonZero) {
     const fs::path art = Fixtures() / "art";
     const fs::path badAbc = out / "no_tune.abc";

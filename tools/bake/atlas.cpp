@@ -82,6 +82,8 @@ Sprite LoadSprite(const fs::path& file, const std::string& sheet, const pugi::xm
     Sprite s;
     s.file = file;
     s.id = sheet + "/" + file.stem().string();
+    if (sheet.empty() || sheet.find('/') != std::string::npos)
+        Fail(file, "its folder gives no sheet name for its id");
 
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_file(file.c_str());
@@ -385,7 +387,7 @@ Packing PackPages(const std::vector<Size>& rects, int maxSide) {
 }
 
 void BakeAtlas(const fs::path& palette, const std::string& sheet, const std::vector<fs::path>& svgs,
-               const fs::path& outDir) {
+               const fs::path& outDir, IdsFrom ids) {
     pugi::xml_document paletteDoc;
     if (const auto parsed = paletteDoc.load_file(palette.c_str()); !parsed)
         Fail(palette, std::string("not valid XML: ") + parsed.description());
@@ -393,8 +395,13 @@ void BakeAtlas(const fs::path& palette, const std::string& sheet, const std::vec
     std::vector<Sprite> sprites;
     sprites.reserve(svgs.size());
     for (const auto& file : svgs)
-        sprites.push_back(LoadSprite(file, sheet, paletteDoc));
+        sprites.push_back(LoadSprite(
+            file, ids == IdsFrom::Folder ? fs::absolute(file).parent_path().filename().string() : sheet,
+            paletteDoc));
     std::sort(sprites.begin(), sprites.end(), [](const Sprite& a, const Sprite& b) { return a.id < b.id; });
+    for (size_t i = 1; i < sprites.size(); ++i)
+        if (sprites[i].id == sprites[i - 1].id)
+            Fail(sprites[i].file, "sprite " + sprites[i].id + " is given twice");
     if (sprites.empty())
         throw Error("bake: sheet " + sheet + " has no sprites");
 

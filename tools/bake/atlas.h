@@ -32,13 +32,20 @@ struct Packing {
 // small as it can be; a page is never larger than maxSide square.
 Packing PackPages(const std::vector<Size>& rects, int maxSide);
 
+// Where a sprite's id takes its sheet from: the sheet baked, or the folder of its SVG file (a pack of
+// several sheets sharing pages, each sprite keeping its own sheet's id).
+enum class IdsFrom { Sheet, Folder };
+
 // Bakes the sprite sheet `sheet` from `svgs`, each with the palette's <style> and <defs> added, into
 // outDir/<sheet>@1x_N.png, outDir/<sheet>@2x_N.png and outDir/<sheet>.json. A sprite whose edges are
 // clear lists the part that holds its visible pixels as "trim" (x y w h, 1x px from its top-left), so
 // that it can be drawn without its clear margins. A page with room for it holds a white square apart
 // from every sprite, listed as the page's "white" (its middle, 1x px), for plain colour to draw from.
 // A sliced sprite whose middle is wholly clear is listed as "hollow": its middle need not be drawn.
+// With IdsFrom::Folder, `sheet` names only the pages and the JSON, and the sprites of several folders
+// are packed together, so that sheets drawn together draw from the same pages.
 void BakeAtlas(const std::filesystem::path& palette, const std::string& sheet,
-               const std::vector<std::filesystem::path>& svgs, const std::filesystem::path& outDir);
+               const std::vector<std::filesystem::path>& svgs, const std::filesystem::path& outDir,
+               IdsFrom ids = IdsFrom::Sheet);
 
 } // namespace bake

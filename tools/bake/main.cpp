@@ -47,6 +47,10 @@ int Run(int argc, char** argv) {
     atlas->add_option("--sheet", sheet, "Sheet name, the prefix of every sprite id")->required();
     atlas->add_option("--out", outDir, "Folder for the pages and the JSON")->required();
     atlas->add_option("svgs", svgs, "The sheet's SVG files")->required();
+    bool pack = false;
+    atlas->add_flag("--pack", pack,
+                    "Several sheets on shared pages: each sprite's id takes its sheet from its folder, and "
+                    "--sheet names the pages and the JSON");
 
     auto* music = app.add_subcommand("music", "Render an ABC tune into a looping .ogg or .wav");
     music->add_option("--soundfont", soundfont, "General MIDI soundfont")->required();
@@ -67,7 +71,8 @@ int Run(int argc, char** argv) {
 
     try {
         if (*atlas) {
-            bake::BakeAtlas(palette, sheet, svgs, outDir);
+            bake::BakeAtlas(palette, sheet, svgs, outDir,
+                            pack ? bake::IdsFrom::Folder : bake::IdsFrom::Sheet);
         } else if (*music) {
             fs::create_directories(out.parent_path());
             bake::BakeMusic(source, soundfont, out);

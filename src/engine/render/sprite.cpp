@@ -252,6 +252,8 @@ bool SpriteLibrary::LoadSheet(GraphicsDevice& device, const std::string& jsonPat
         return true;
     };
 
+    // What this file lists: a pack's sprites come from several sheets.
+    std::vector<Sprite*> added;
     auto add = [&](std::string id, const nlohmann::json& e) {
         if (!e.is_object()) {
             error = fmt::format("{}: sprite {} is not an object", jsonPath, id);
@@ -317,7 +319,7 @@ bool SpriteLibrary::LoadSheet(GraphicsDevice& device, const std::string& jsonPat
             error = fmt::format("{}: sprite {} appears twice", jsonPath, id);
             return false;
         }
-        sprites_.emplace(id, std::move(s));
+        added.push_back(&sprites_.emplace(id, std::move(s)).first->second);
         return true;
     };
 
@@ -331,17 +333,16 @@ bool SpriteLibrary::LoadSheet(GraphicsDevice& device, const std::string& jsonPat
             if (!add(id, e))
                 return false;
     }
-    // The sheet's white sprite lends its middle to every sprite of its page.
-    if (auto white = sprites_.find(sheet + "/white"); white != sprites_.end()) {
-        white->second.plain = true;
-        const glm::vec4 uv = white->second.uv;
+    // A sheet's white sprite lends its middle to every sprite of its page, whatever their sheet.
+    for (Sprite* white : added) {
+        if (!white->id.ends_with("/white"))
+            continue;
+        white->plain = true;
+        const glm::vec4 uv = white->uv;
         const glm::vec2 middle{(uv.x + uv.z) / 2, (uv.y + uv.w) / 2};
-        const TextureHandle texture = white->second.texture;
-        const std::string prefix = sheet + "/";
-        for (auto it = sprites_.lower_bound(prefix); it != sprites_.end() && it->first.starts_with(prefix);
-             ++it)
-            if (it->second.texture == texture)
-                it->second.white = middle;
+        for (Sprite* s : added)
+            if (s->texture == white->texture && !s->white)
+                s->white = middle;
     }
     // A page may hold a white square of its own, for its sprites that have no white sprite beside them.
     for (auto& [index, p] : pages) {
@@ -355,11 +356,9 @@ bool SpriteLibrary::LoadSheet(GraphicsDevice& device, const std::string& jsonPat
             return false;
         }
         const glm::vec2 middle = at * float(scale) / pageSize;
-        const std::string prefix = sheet + "/";
-        for (auto it = sprites_.lower_bound(prefix); it != sprites_.end() && it->first.starts_with(prefix);
-             ++it)
-            if (it->second.texture == p.first && !it->second.white)
-                it->second.white = middle;
+        for (Sprite* s : added)
+            if (s->texture == p.first && !s->white)
+                s->white = middle;
     }
     return true;
 }
