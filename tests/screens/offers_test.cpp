@@ -1,6 +1,6 @@
 // The timed offers: the rules that are plain arithmetic (countdowns, the stock counter, the hotel
 // gift's tier, the calendar tests, single-precision stamps), and the offer popup on its real template
-// closing once, whether or not its confirm question is answered.
+// closing once, whether or not its confirm question is answered, and the hotel gift's lobby button.
 #include "../monetization/support.h"
 #include "../simulation/templates.h"
 #include "engine/anim/animation_library.h"
@@ -11,6 +11,7 @@
 #include "foundation/view/skeleton_graphic.h"
 #include "monetization/offers/offer_rules.h"
 #include "monetization/offers/pack_controller.h"
+#include "monetization/offers/pack_offers.h"
 #include "screen_types.h"
 #include "screens/common/popups/popups.h"
 
@@ -209,6 +210,30 @@ TEST(OfferPopup, AStockPopupCountsToMidnightAndKeepsItsCount) {
               "Number for sale: " + std::to_string(static_cast<int>(std::floor(count))));
     const double left = StartOfTomorrow(Utils::Now()) - Utils::Now();
     EXPECT_NEAR(Seconds(popup->countDownText->text), left, 1.5);
+}
+
+// The hotel gift's lobby button names its hotel, and keeps the name when the player changes language.
+TEST(HotelGiftButton, NamesItsHotelInEveryLanguage) {
+    OfferWorld w;
+    const engine::Object* screens = w.world.engine.templates().FindRoot("Screens");
+    const engine::Object* original =
+        screens ? screens->Find("LobbyState/OfferTemplates/GiftButton") : nullptr;
+    ASSERT_NE(original, nullptr);
+    engine::Object* copy = w.world.engine.Instantiate(*original, nullptr);
+    ASSERT_NE(copy, nullptr);
+    copy->SetActive(true);
+    auto* button = copy->GetComponent<ProgressPackController>();
+    ASSERT_NE(button, nullptr);
+    button->Init(MakeProgressSale(2, 4, Utils::Now()));
+    w.world.Frames(0.2);
+    ASSERT_NE(button->packName.Get(), nullptr);
+    EXPECT_EQ(button->packName->text, "LA's Gift");
+    ASSERT_TRUE(w.words.SetLanguage("French"));
+    w.world.Frames(0.2);
+    EXPECT_EQ(button->packName->text, "LA's Gift");
+    copy->SetActive(false);
+    copy->SetActive(true);
+    EXPECT_EQ(button->packName->text, "LA's Gift");
 }
 
 } // namespace
