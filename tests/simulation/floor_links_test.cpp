@@ -211,4 +211,32 @@ TEST(DrawWithBody, AStationsEffectsGoBehindAGuestStandingAtIt) {
     ConnectFloorLinks(nullptr);
 }
 
+// Guests and staff are drawn by depth among each other: the clerk behind the desk covers a guest who
+// walks by farther back, and a guest nearer covers the assistant.
+TEST(DrawWithBody, GuestsAndStaffDrawByDepth) {
+    FloorWorld w;
+    AddTemplateFolders(*w.library, {"guests"});
+    w.Open();
+    w.InstallTemplates();
+    w.Copy("paris_items");
+    engine::Object* desk = w.Copy("front_desk");
+    engine::Object* assistant = w.Copy("assistant");
+    engine::Object* behind = w.Copy("guest_01");
+    engine::Object* nearer = w.Copy("guest_02");
+    ASSERT_TRUE(desk && assistant && behind && nearer);
+    desk->transform.localPosition = {0, -3, 0};
+    const glm::vec3 clerkAt = desk->Find("Clerk")->Position();
+    behind->transform.localPosition = clerkAt + glm::vec3(0.2f, 0.6f, 0);
+    assistant->transform.localPosition = {3, -4, 0};
+    nearer->transform.localPosition = {3.2f, -4.4f, 0};
+    w.engine.Frame(0.02);
+    auto figure = [](engine::Object* o) { return o->Find("Figure")->GetComponent<engine::Renderer>(); };
+    engine::Renderer* clerk = desk->Find("Clerk/Figure")->GetComponent<engine::Renderer>();
+    ASSERT_TRUE(clerk);
+    std::vector<engine::Renderer*> drawn{clerk, figure(behind), figure(nearer), figure(assistant)};
+    engine::SortForDrawing(drawn);
+    const std::vector<engine::Renderer*> expected{figure(behind), clerk, figure(assistant), figure(nearer)};
+    EXPECT_EQ(drawn, expected);
+}
+
 } // namespace
