@@ -753,6 +753,7 @@ int Game::RunWindowed() {
         }
     };
     hooks.background = [&p](bool away) { p.audio->SetPaused(away); };
+    hooks.redraw = [&p] { p.device->PresentAgain(); };
     platform::RunMainLoop(*p.window, *p.engine, hooks);
     p.preferences->Flush();
     return 0;

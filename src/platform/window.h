@@ -62,6 +62,9 @@ struct MainLoopHooks {
     // After the engine heard that the game went to the background (true), and before it hears that the
     // game came back (false): sound holds and goes on here.
     std::function<void(bool background)> background;
+    // While in the background no frame is drawn, so a window uncovered there shows the last frame again
+    // through this rather than what lay over it.
+    std::function<void()> redraw;
 };
 
 // Runs the game in `window` until it quits. Each frame: the window's events become the engine's input

@@ -6,8 +6,9 @@
 # title's Play, if it shows. start_game ARGS... starts the game silently with its state file and these
 # options (game_pid); leaves_title X Y clicks there and says whether the title then closes within
 # 20 s; quit_game ends the game with SIGTERM and fails unless it quits cleanly. Each test defines fail.
+# XVFB_FIRST_DISPLAY=N looks for a free display from N on instead of from a random one.
 work=$(mktemp -d)
-n=$((90 + RANDOM % 400))
+n=${XVFB_FIRST_DISPLAY:-$((90 + RANDOM % 400))}
 while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
 display=":$n"
 cleanup() {

@@ -6,6 +6,9 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 
+#include <algorithm>
+#include <string_view>
+
 using namespace brellow;
 using namespace brellow::test;
 
@@ -110,6 +113,130 @@ TEST(DrawWithBody, AFridgesDoorCoversItsBodyButNotTheAssistantInFrontOfIt) {
     EXPECT_EQ(drawn[0], body);
     EXPECT_EQ(drawn[1], door);
     EXPECT_EQ(drawn[2], person->GetComponent<engine::Renderer>());
+}
+
+// What a station gives off as it works (steam, a glow, sparkles) and the parts laid on it are drawn
+// with its body: over the body and over an item set down on it, and under a guest who stands at the
+// station in front of it, as under the assistant. Each row: a station, what to show, the parts that
+// must draw between the body and the guest.
+TEST(DrawWithBody, AStationsEffectsGoBehindAGuestStandingAtIt) {
+    struct Case {
+        const char* station;
+        std::vector<const char*> show, parts;
+        const char* body;
+        bool overItems = true; // a part of the body itself (the desk's bell) goes under them
+    };
+    const std::vector<Case> cases = {
+        {"kitchen",
+         {"Unlocked", "Unlocked/Glow"},
+         {"Unlocked/Glow", "Unlocked/Glow/Steam"},
+         "Unlocked/Level1"},
+        {"cake_stand",
+         {"Open", "Open/Level1", "Open/Sparkle", "Open/Tick"},
+         {"Open/Sparkle/Puff1", "Open/Sparkle/Puff2", "Open/Tick/Light"},
+         "Open/Level1"},
+        {"fridge", {"Open", "Open/Chill"}, {"Open/Chill/Puff1", "Open/Chill/Puff2"}, "Open/Level1"},
+        {"kebab_station", {"Open", "Smoke"}, {"Smoke/Puff1", "Smoke/Puff2"}, "Open"},
+        {"cheese_station", {"Open", "Smoke"}, {"Smoke/Puff1", "Smoke/Puff2"}, "Open"},
+        {"water_machine",
+         {"Open", "Open/Level1", "Open/Steam", "Open/Tick"},
+         {"Open/Steam/Puff", "Open/Steam/Drip", "Open/Tick/Light"},
+         "Open/Level1"},
+        {"water_manual_machine",
+         {"Open", "Open/Level1", "Open/Pour"},
+         {"Open/Handle", "Open/Pour/Stream"},
+         "Open/Level1"},
+        {"topping_station", {"Open"}, {"Open/Nozzle"}, "Open/Level1"},
+        {"take_away", {}, {"Bag"}, "."},
+        {"souvenir_stall", {"Open"}, {"Open/Stock/Row1", "Open/Stock/Row2", "Open/Stock/Globe1"}, "Open"},
+        {"front_desk",
+         {},
+         {"ReceiptTable/Bell", "ReceiptTable/Register", "ReceiptTable/Register/Drawer", "ReceiptTable/TipJar",
+          "ReceiptTable/Name"},
+         "ReceiptTable/Level1",
+         false},
+    };
+    FloorWorld w;
+    AddTemplateFolders(*w.library, {"guests"});
+    w.Open();
+    w.InstallTemplates();
+    w.Copy("paris_items");
+    LevelFloorLinks links;
+    ConnectFloorLinks(&links);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.station);
+        engine::Object* station = w.Copy(c.station);
+        ASSERT_NE(station, nullptr);
+        station->transform.localPosition = {-2, -1.5f, 0};
+        for (const char* path : c.show)
+            station->Find(path)->SetActive(true);
+        engine::Object* guest = w.Copy("guest_01");
+        ASSERT_NE(guest, nullptr);
+        // At the station's stand, or just in front of its body where it has none.
+        const engine::Object* stand = station->Find("Stand");
+        guest->transform.localPosition =
+            stand ? stand->Position() : station->Position() - glm::vec3(0, 0.8f, 0);
+        engine::Object* item = w.engine.FindScene("Hotel")->CreateRoot("Item");
+        auto* itemDrawn = item->AddComponent<engine::SpriteRenderer>();
+        item->transform.localPosition = station->Position();
+        itemDrawn->useSortPoint = true;
+        itemDrawn->sortPointY = station->Position().y - 0.01f; // as an item set down on it stands
+        w.engine.Frame(0.02);
+
+        auto drawnAt = [](engine::Object* root, const char* path) -> engine::Renderer* {
+            engine::Object* o = std::string_view(path) == "." ? root : root->Find(path);
+            EXPECT_NE(o, nullptr) << path;
+            return o ? o->GetComponent<engine::Renderer>() : nullptr;
+        };
+        auto* body = drawnAt(station, c.body);
+        auto* figure = drawnAt(guest, "Figure");
+        std::vector<engine::Renderer*> drawn{body, figure, itemDrawn};
+        for (const char* path : c.parts)
+            drawn.push_back(drawnAt(station, path));
+        ASSERT_EQ(std::count(drawn.begin(), drawn.end(), nullptr), 0);
+        std::vector<engine::Renderer*> sorted = drawn;
+        engine::SortForDrawing(sorted);
+        auto at = [&](engine::Renderer* r) {
+            return std::find(sorted.begin(), sorted.end(), r) - sorted.begin();
+        };
+        EXPECT_EQ(at(body), 0);
+        EXPECT_EQ(at(figure), long(sorted.size()) - 1) << "the guest in front is covered";
+        for (size_t i = 0; i < c.parts.size() && c.overItems; ++i)
+            EXPECT_GT(at(drawn[3 + i]), at(itemDrawn)) << c.parts[i] << " goes under the item set down";
+        w.engine.Destroy(station->parent());
+        w.engine.Destroy(guest->parent());
+        w.engine.Destroy(item);
+        w.engine.Frame(0.02);
+    }
+    ConnectFloorLinks(nullptr);
+}
+
+// Guests and staff are drawn by depth among each other: the clerk behind the desk covers a guest who
+// walks by farther back, and a guest nearer covers the assistant.
+TEST(DrawWithBody, GuestsAndStaffDrawByDepth) {
+    FloorWorld w;
+    AddTemplateFolders(*w.library, {"guests"});
+    w.Open();
+    w.InstallTemplates();
+    w.Copy("paris_items");
+    engine::Object* desk = w.Copy("front_desk");
+    engine::Object* assistant = w.Copy("assistant");
+    engine::Object* behind = w.Copy("guest_01");
+    engine::Object* nearer = w.Copy("guest_02");
+    ASSERT_TRUE(desk && assistant && behind && nearer);
+    desk->transform.localPosition = {0, -3, 0};
+    const glm::vec3 clerkAt = desk->Find("Clerk")->Position();
+    behind->transform.localPosition = clerkAt + glm::vec3(0.2f, 0.6f, 0);
+    assistant->transform.localPosition = {3, -4, 0};
+    nearer->transform.localPosition = {3.2f, -4.4f, 0};
+    w.engine.Frame(0.02);
+    auto figure = [](engine::Object* o) { return o->Find("Figure")->GetComponent<engine::Renderer>(); };
+    engine::Renderer* clerk = desk->Find("Clerk/Figure")->GetComponent<engine::Renderer>();
+    ASSERT_TRUE(clerk);
+    std::vector<engine::Renderer*> drawn{clerk, figure(behind), figure(nearer), figure(assistant)};
+    engine::SortForDrawing(drawn);
+    const std::vector<engine::Renderer*> expected{figure(behind), clerk, figure(assistant), figure(nearer)};
+    EXPECT_EQ(drawn, expected);
 }
 
 } // namespace

@@ -445,6 +445,17 @@ void SdlGraphicsDevice::Present() {
     frameOpen_ = false;
 }
 
+void SdlGraphicsDevice::PresentAgain() {
+    if (surface_ || frameOpen_)
+        return;
+    const int calls = drawCalls_;
+    DrawClear(presented_.clear);
+    for (size_t i = 0; i < presented_.used; ++i)
+        Draw(presented_.batches[i]);
+    SDL_RenderPresent(renderer_);
+    drawCalls_ = calls;
+}
+
 bool SdlGraphicsDevice::ReadPixels(engine::Image& out) {
     const glm::ivec2 size = Size();
     if (size.x <= 0 || size.y <= 0)

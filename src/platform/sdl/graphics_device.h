@@ -34,6 +34,8 @@ public:
     void Clear(engine::Color color) override;
     void Submit(const engine::DrawList& list) override;
     void Present() override;
+    // Shows the last presented frame again, as it was: for a window uncovered while no frames are drawn.
+    void PresentAgain();
     bool ReadPixels(engine::Image& out) override;
     int DrawCallsLastFrame() const override { return drawCallsLastFrame_; }
     bool DrawsTrimmedSpritesAlike() const override { return !software_; }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -141,6 +142,8 @@ public:
     }
 
     bool background() const { return minimised_ || hidden_ || unfocused_ || appAway_; }
+    // Whether part of the window was uncovered since last asked.
+    bool TakeExposed() { return std::exchange(exposed_, false); }
     bool quit = false;
 
 private:
@@ -154,6 +157,7 @@ private:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SHOWN: minimised_ = hidden_ = unfocused_ = false; break;
+        case SDL_WINDOWEVENT_EXPOSED: exposed_ = true; break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_DISPLAY_CHANGED: Rescale(); break;
         default: break;
@@ -192,7 +196,7 @@ private:
     std::map<SDL_FingerID, int> fingers_;
     bool mouseHeld_ = false;
     int mousePointer_ = 0;
-    bool minimised_ = false, hidden_ = false, unfocused_ = false, appAway_ = false;
+    bool minimised_ = false, hidden_ = false, unfocused_ = false, appAway_ = false, exposed_ = false;
 };
 
 } // namespace
@@ -316,9 +320,14 @@ void RunMainLoop(Window& window, engine::Engine& engine, const MainLoopHooks& ho
             background(true);
             afterFrame();
             const double leftAt = LocalSecondsSince2000();
-            while (pump.background() && !pump.quit)
+            pump.TakeExposed();
+            while (pump.background() && !pump.quit) {
                 if (SDL_WaitEventTimeout(&e, kBackgroundWakeMs))
                     pump.Handle(e);
+                // A window left visible behind another one keeps showing the game where that one moves off.
+                if (pump.TakeExposed() && pump.background() && hooks.redraw)
+                    hooks.redraw();
+            }
             if (pump.quit) {
                 quit();
                 return;

@@ -24,7 +24,7 @@ void DrawWithBody::Follow() {
     for (auto* r : renderers) {
         r->sortingOrder = under->sortingOrder;
         r->useSortPoint = true;
-        r->sortPointY = under->SortY() - IN_FRONT;
+        r->sortPointY = under->SortY() - inFront;
     }
 }
 

@@ -8,14 +8,17 @@
 namespace brellow {
 
 // Draws the renderers of its object and its children at `body`'s sorting order (the parent's renderer
-// when no body is set), just in front of its ground y.
+// when no body is set), `inFront` ground units in front of its ground y.
 class DrawWithBody : public engine::Component {
     COMPONENT(DrawWithBody, engine::Component)
 public:
     // Ground units. Items set down on a station stand further in front, so a part never hides them.
     static constexpr float IN_FRONT = 0.005f;
     engine::Ref<engine::Object> body;
-    FIELDS(body)
+    // What a station gives off as it works (steam, a glow, a sparkle) stands further in front than the
+    // items set down on it, so that it covers them too, and still behind whoever stands at the station.
+    float inFront = IN_FRONT;
+    FIELDS(body, inFront)
 
     void OnEnable() override;
     void Update() override;

@@ -24,7 +24,9 @@ constexpr KivMessageType kSubscribed[] = {KivMessageType::OnGameEnd, KivMessageT
 constexpr std::array<float, 3> kNoWait{0, 0, 0};
 constexpr float kFacingDistance = 0.2f; // nearer to its corner than this, the figure keeps its facing
 constexpr float kFaceRight = 180, kFaceLeft = 0;
-constexpr int kStandingOrder = 1, kSeatedOrder = 0;
+// Standing or seated, a guest is drawn among the staff and the stations by depth, so that whoever stands
+// nearer covers it.
+constexpr int kStandingOrder = 0, kSeatedOrder = 0;
 
 // In the first two levels of the first hotel a wait stays this far from running out.
 constexpr int kGentleHotel = 1, kGentleLevels = 2;

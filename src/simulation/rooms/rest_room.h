@@ -51,7 +51,7 @@ public:
     static constexpr float PROP_DEPTH = 0.05f;  // the order's picture, this much in front of its clock
     static constexpr float TIDY_SECONDS = 2;
     static constexpr float GUEST_SEATED_YAW = 180; // the guest faces +x at its seat, its companion -x
-    static constexpr int COMPANION_SITTING_ORDER = 0, COMPANION_STANDING_ORDER = 1;
+    static constexpr int COMPANION_SITTING_ORDER = 0, COMPANION_STANDING_ORDER = 0;
     // Mission progress the room reports.
     static constexpr int MISSION_ROOM_ASKED_FOR = 4, MISSION_SERVED_RED = 6, MISSION_FOOD = 12,
                          MISSION_DRINK = 13;
