@@ -134,7 +134,7 @@ void LobbyState::OnEnable() {
     SetShown(facebookBtn, !SignedIn());
     if (levels)
         levels->boosts.clear();
-    SetUserProperties();
+    const bool newDay = SetUserProperties();
     SetShown(newVerNoti, LobbyLinks().hasNewerVersion && LobbyLinks().hasNewerVersion());
     CheckForSubscription();
     popupChain_ = StartRoutine(SpawnPopupOnMenu());
@@ -153,6 +153,10 @@ void LobbyState::OnEnable() {
         bar->ChangeState("CoinGemEnergyState", true);
         bar->CatchUpHearts();
     }
+    // The hearts' count saves only when it changes something; a day joined the days played is kept
+    // all the same.
+    if (auto* data = DataController::Instance(); newDay && data && data->HasGameData())
+        data->SaveData();
     ScheduleHeartsNotice();
     if (auto* audio = AudioController::Instance(); audio && !musicClip.empty())
         audio->PlayMusic(musicClip, true);
@@ -198,6 +202,10 @@ void LobbyState::OnApplicationPause(bool) {
     Preferences().SetInt(FIRST_LOGIN_KEY, 1);
 }
 
+void LobbyState::OnApplicationQuit() {
+    Preferences().SetInt(FIRST_LOGIN_KEY, 1);
+}
+
 void LobbyState::RefreshVip() {
     auto* levels = Levels();
     auto* data = DataController::Instance();
@@ -222,12 +230,12 @@ void LobbyState::ScheduleHeartsNotice() {
                double(DataController::HEART_REPLENISH_TIME) * (DataController::MAX_ENERGY - hearts));
 }
 
-void LobbyState::SetUserProperties() {
+bool LobbyState::SetUserProperties() {
     auto& set = LobbyLinks().setUserProperty;
     auto* levels = Levels();
     auto* data = DataController::Instance();
     if (!levels || !data || !data->HasGameData())
-        return;
+        return false;
     auto& record = data->gameData();
     if (set) {
         if (auto* latest = levels->GetLatestLevel())
@@ -241,11 +249,12 @@ void LobbyState::SetUserProperties() {
     }
     const auto today = engine::Engine::Get().calendar().Date();
     const int key = DayKey(today.year, today.month, today.day);
-    if (std::find(record.dayPlayed.begin(), record.dayPlayed.end(), key) == record.dayPlayed.end()) {
-        record.dayPlayed.push_back(key); // saved with the hearts' count at the end of the entry
-        if (set)
-            set("days_played", std::to_string(record.dayPlayed.size()));
-    }
+    if (std::find(record.dayPlayed.begin(), record.dayPlayed.end(), key) != record.dayPlayed.end())
+        return false;
+    record.dayPlayed.push_back(key); // saved at the end of the entry
+    if (set)
+        set("days_played", std::to_string(record.dayPlayed.size()));
+    return true;
 }
 
 void LobbyState::Update() {

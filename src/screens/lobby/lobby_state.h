@@ -217,6 +217,7 @@ public:
     void OnDisable() override;
     void Update() override;
     void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
     void Start() override;
 
 private:
@@ -234,7 +235,8 @@ private:
     // After the hearts are counted: with a heart or more missing, the notice for the moment they are full.
     void ScheduleHeartsNotice();
     engine::Async<> ZoomOutSoon();
-    void SetUserProperties();
+    // True when today joined the days played.
+    bool SetUserProperties();
     // --- the popup chain
     engine::Routine SpawnPopupOnMenu();
     engine::RoutineId popupChain_{};
