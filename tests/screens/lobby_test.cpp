@@ -88,7 +88,10 @@ TEST(LobbyPlayButton, OnlyTheOpenHotelBeingCompleteTurnsPlayOff) {
         LobbyFloor floor(c.hotel, c.done);
         // The win just counted: the popup chain has moved the current level on, then bumps the number.
         floor.levels.currentLevel = floor.levels.GetLatestLevelByHotel(c.hotel);
+        floor.number->SetText("won");
         floor.effect->IncreaseLevel(*floor.number);
+        floor.world.Frames(LobbyEffect::GROW + LobbyEffect::HOLD / 2);
+        EXPECT_EQ(floor.number->text, "won") << "the number holds until it shrinks back";
         floor.world.Frames(0.8);
         EXPECT_EQ(floor.number->text, c.text);
         EXPECT_EQ(floor.play->interactable, c.on);

@@ -572,20 +572,25 @@ void LobbyEffect::IncreaseLevel(engine::ui::Label& levelText) {
     engine::Ref<engine::ui::Label> label = &levelText;
     engine::Ref<LobbyEffect> self = this;
     engine::Object& text = levelText.GetObject();
+    // The number grows, holds, and takes its new value as it shrinks back.
     engine::TweenScale(text, PEAK, GROW).OnComplete([label, self, remembered]() {
-        auto* shown = label.Get();
-        if (!shown)
+        auto* grown = label.Get();
+        if (!grown)
             return;
-        auto* lobby = self ? self->GetObject().GetComponent<LobbyState>() : nullptr;
-        auto* levels = LevelDataController::Instance();
-        if (levels) {
-            const PlayButtonLook look =
-                PlayButtonFor(*levels, LobbyState::WorldIndex(), remembered ? remembered->id : 1);
-            shown->SetText(look.text);
-            if (lobby)
-                lobby->UpdatePlayButtonImage(look.active);
-        }
-        engine::TweenScale(shown->GetObject(), 1.0f, SHRINK).Delay(HOLD);
+        engine::Tween::Timer(grown, HOLD).OnComplete([label, self, remembered]() {
+            auto* shown = label.Get();
+            if (!shown)
+                return;
+            auto* lobby = self ? self->GetObject().GetComponent<LobbyState>() : nullptr;
+            if (auto* levels = LevelDataController::Instance()) {
+                const PlayButtonLook look =
+                    PlayButtonFor(*levels, LobbyState::WorldIndex(), remembered ? remembered->id : 1);
+                shown->SetText(look.text);
+                if (lobby)
+                    lobby->UpdatePlayButtonImage(look.active);
+            }
+            engine::TweenScale(shown->GetObject(), 1.0f, SHRINK);
+        });
     });
 }
 
