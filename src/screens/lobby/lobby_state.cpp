@@ -491,7 +491,7 @@ void LobbyState::OnClickMarket() {
         OpenSubScreen("MarketState");
 }
 
-void LobbyState::OnClickVip() {
+void LobbyState::OnClickVIP() {
     auto* bar = CurrencyState::Instance();
     if (auto* popup = bar ? bar->popUpVipMember.Get() : nullptr)
         popup->SetActive(true);
@@ -538,10 +538,10 @@ void LobbyState::ChangeWorldWithDelay(int index) {
 // --- the idle hint
 
 void LobbyState::StartIdleHint(double initStamp) {
-    StartRoutine(IdleHint(initStamp));
+    StartRoutine(CheckForInactive(initStamp));
 }
 
-engine::Routine LobbyState::IdleHint(double initStamp) {
+engine::Routine LobbyState::CheckForInactive(double initStamp) {
     if (!LobbyGates::IdleHint(Total()))
         co_return;
     while (inactiveTime_ <= initStamp + 2) {
