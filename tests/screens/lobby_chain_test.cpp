@@ -15,6 +15,7 @@
 #include "screen_types.h"
 #include "screens/common/currency/currency_state.h"
 #include "screens/common/popup/queue_popup.h"
+#include "screens/common/popups/popups.h"
 #include "screens/common/register.h"
 #include "screens/level/register.h"
 #include "screens/lobby/lobby_state.h"
@@ -118,6 +119,43 @@ TEST(LobbyScreens, WhatChangesTheCurrencyBarGivesItBackHoweverItIsLeft) {
         w.screens->EnterState(0);
         w.Frames(0.3);
         EXPECT_EQ(bar.stateQueue(), before);
+    }
+}
+
+// The rating request comes with the win that makes level 13 of Paris the next one, once it is the queue's
+// turn, and never once the player has rated or after a loss.
+TEST(LobbyPopupChain, TheWinBeforeParisLevelThirteenAsksForARating) {
+    struct Case {
+        int won, coins;
+        bool rated, asked;
+    };
+    for (const Case& c : {Case{12, 60, false, true}, Case{12, 60, true, false}, Case{0, -9, false, false}}) {
+        SCOPED_TRACE(c.won);
+        SCOPED_TRACE(c.rated);
+        LobbyScreens w(1, 12, c.won, c.coins);
+        if (c.rated)
+            w.prefs.SetInt(RatePanel::RATE_US, 1);
+        ASSERT_NE(w.lobby, nullptr);
+        ASSERT_TRUE(w.lobby->ratePrefab) << "the lobby holds its rating request";
+        auto shownRating = [&] {
+            std::vector<RatePanel*> panels;
+            w.queue().GetObject().GetComponentsInChildren<RatePanel>(panels, false);
+            return panels.size();
+        };
+        // Whatever else the win opened goes first, each closed as it shows.
+        const bool shown = w.RunUntil(
+            [&] {
+                if (shownRating() > 0)
+                    return true;
+                if (w.screens->CurrentState() && w.screens->CurrentStateName() != "EmptyState")
+                    w.screens->EnterState(0);
+                if (auto* head = w.queue().Head();
+                    head && head->activeSelf() && !head->GetComponent<RatePanel>())
+                    w.engine.Destroy(head);
+                return false;
+            },
+            6);
+        EXPECT_EQ(shown, c.asked);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/state_machine.h"
 #include "foundation/bus/message_manager.h"
+#include "foundation/save/save_file.h"
 #include "foundation/tables/hotel_data_controller.h"
 #include "foundation/util/utils.h"
 #include "platform/preferences.h"
@@ -87,7 +88,10 @@ TEST(LobbyPlayButton, OnlyTheOpenHotelBeingCompleteTurnsPlayOff) {
         LobbyFloor floor(c.hotel, c.done);
         // The win just counted: the popup chain has moved the current level on, then bumps the number.
         floor.levels.currentLevel = floor.levels.GetLatestLevelByHotel(c.hotel);
+        floor.number->SetText("won");
         floor.effect->IncreaseLevel(*floor.number);
+        floor.world.Frames(LobbyEffect::GROW + LobbyEffect::HOLD / 2);
+        EXPECT_EQ(floor.number->text, "won") << "the number holds until it shrinks back";
         floor.world.Frames(0.8);
         EXPECT_EQ(floor.number->text, c.text);
         EXPECT_EQ(floor.play->interactable, c.on);
@@ -403,6 +407,29 @@ TEST(LobbyHeartsNotice, IsScheduledForTheMissingHeartsOnly) {
         }
         ResetLobbyServices();
     }
+}
+
+// The first entry of a day adds it to the days played and keeps it on disk, also when the hearts'
+// count has nothing to change; a second entry that day adds nothing.
+TEST(LobbyDaysPlayed, TheFirstEntryOfADayIsSavedEvenWithAFullBar) {
+    World world;
+    auto& data = world.Boot();
+    data.gameData().heart = DataController::MAX_ENERGY;
+    data.gameData().dayPlayed.clear();
+    data.SaveData();
+    auto* lobbyObject = world.engine.activeScene()->CreateRoot("LobbyState");
+    lobbyObject->AddComponent<LobbyState>();
+    world.Frames(0.05);
+    const auto today = world.engine.calendar().Date();
+    const int key = DayKey(today.year, today.month, today.day);
+    GameData saved;
+    std::string problem;
+    ASSERT_TRUE(DecodeSaveFile(world.ReadSave(), data.KEY, saved, problem)) << problem;
+    EXPECT_EQ(saved.dayPlayed, std::vector<int>{key});
+    lobbyObject->SetActive(false);
+    lobbyObject->SetActive(true);
+    world.Frames(0.05);
+    EXPECT_EQ(data.gameData().dayPlayed, std::vector<int>{key});
 }
 
 } // namespace

@@ -391,6 +391,7 @@ TEST(FeaturePanels, ContinueFliesEachNewItemToItsButtonOnceAndThePanelGoes) {
     EXPECT_EQ(panel->itemSprites,
               (std::vector<std::string>{"upgrades/oven_1", "upgrades/pantry_1", "upgrades/croissant_1"}));
     EXPECT_EQ(panel->items[1].Get()->itemName.Get()->text, "Pantry");
+    EXPECT_EQ(panel->unlockDescription.Get()->text, "") << "new items come with no description";
     panel->OnClickContinue();
     panel->OnClickContinue();
     w.Frames(0.1);

@@ -151,7 +151,7 @@ engine::Async<> LobbyState::RefreshAfterLike() {
     UpdateReputationButton(false);
 }
 
-void LobbyState::OnClickReputation() {
+void LobbyState::OnClickReputationEvent() {
     if (auto* event = ReputationEvent::Find())
         event->OnClickOpenMainButton();
 }

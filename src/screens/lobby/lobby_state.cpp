@@ -134,7 +134,7 @@ void LobbyState::OnEnable() {
     SetShown(facebookBtn, !SignedIn());
     if (levels)
         levels->boosts.clear();
-    SetUserProperties();
+    const bool newDay = SetUserProperties();
     SetShown(newVerNoti, LobbyLinks().hasNewerVersion && LobbyLinks().hasNewerVersion());
     CheckForSubscription();
     popupChain_ = StartRoutine(SpawnPopupOnMenu());
@@ -153,6 +153,10 @@ void LobbyState::OnEnable() {
         bar->ChangeState("CoinGemEnergyState", true);
         bar->CatchUpHearts();
     }
+    // The hearts' count saves only when it changes something; a day joined the days played is kept
+    // all the same.
+    if (auto* data = DataController::Instance(); newDay && data && data->HasGameData())
+        data->SaveData();
     ScheduleHeartsNotice();
     if (auto* audio = AudioController::Instance(); audio && !musicClip.empty())
         audio->PlayMusic(musicClip, true);
@@ -198,6 +202,10 @@ void LobbyState::OnApplicationPause(bool) {
     Preferences().SetInt(FIRST_LOGIN_KEY, 1);
 }
 
+void LobbyState::OnApplicationQuit() {
+    Preferences().SetInt(FIRST_LOGIN_KEY, 1);
+}
+
 void LobbyState::RefreshVip() {
     auto* levels = Levels();
     auto* data = DataController::Instance();
@@ -222,12 +230,12 @@ void LobbyState::ScheduleHeartsNotice() {
                double(DataController::HEART_REPLENISH_TIME) * (DataController::MAX_ENERGY - hearts));
 }
 
-void LobbyState::SetUserProperties() {
+bool LobbyState::SetUserProperties() {
     auto& set = LobbyLinks().setUserProperty;
     auto* levels = Levels();
     auto* data = DataController::Instance();
     if (!levels || !data || !data->HasGameData())
-        return;
+        return false;
     auto& record = data->gameData();
     if (set) {
         if (auto* latest = levels->GetLatestLevel())
@@ -241,11 +249,12 @@ void LobbyState::SetUserProperties() {
     }
     const auto today = engine::Engine::Get().calendar().Date();
     const int key = DayKey(today.year, today.month, today.day);
-    if (std::find(record.dayPlayed.begin(), record.dayPlayed.end(), key) == record.dayPlayed.end()) {
-        record.dayPlayed.push_back(key); // saved with the hearts' count at the end of the entry
-        if (set)
-            set("days_played", std::to_string(record.dayPlayed.size()));
-    }
+    if (std::find(record.dayPlayed.begin(), record.dayPlayed.end(), key) != record.dayPlayed.end())
+        return false;
+    record.dayPlayed.push_back(key); // saved at the end of the entry
+    if (set)
+        set("days_played", std::to_string(record.dayPlayed.size()));
+    return true;
 }
 
 void LobbyState::Update() {
@@ -482,7 +491,7 @@ void LobbyState::OnClickMarket() {
         OpenSubScreen("MarketState");
 }
 
-void LobbyState::OnClickVip() {
+void LobbyState::OnClickVIP() {
     auto* bar = CurrencyState::Instance();
     if (auto* popup = bar ? bar->popUpVipMember.Get() : nullptr)
         popup->SetActive(true);
@@ -529,10 +538,10 @@ void LobbyState::ChangeWorldWithDelay(int index) {
 // --- the idle hint
 
 void LobbyState::StartIdleHint(double initStamp) {
-    StartRoutine(IdleHint(initStamp));
+    StartRoutine(CheckForInactive(initStamp));
 }
 
-engine::Routine LobbyState::IdleHint(double initStamp) {
+engine::Routine LobbyState::CheckForInactive(double initStamp) {
     if (!LobbyGates::IdleHint(Total()))
         co_return;
     while (inactiveTime_ <= initStamp + 2) {
@@ -563,20 +572,25 @@ void LobbyEffect::IncreaseLevel(engine::ui::Label& levelText) {
     engine::Ref<engine::ui::Label> label = &levelText;
     engine::Ref<LobbyEffect> self = this;
     engine::Object& text = levelText.GetObject();
+    // The number grows, holds, and takes its new value as it shrinks back.
     engine::TweenScale(text, PEAK, GROW).OnComplete([label, self, remembered]() {
-        auto* shown = label.Get();
-        if (!shown)
+        auto* grown = label.Get();
+        if (!grown)
             return;
-        auto* lobby = self ? self->GetObject().GetComponent<LobbyState>() : nullptr;
-        auto* levels = LevelDataController::Instance();
-        if (levels) {
-            const PlayButtonLook look =
-                PlayButtonFor(*levels, LobbyState::WorldIndex(), remembered ? remembered->id : 1);
-            shown->SetText(look.text);
-            if (lobby)
-                lobby->UpdatePlayButtonImage(look.active);
-        }
-        engine::TweenScale(shown->GetObject(), 1.0f, SHRINK).Delay(HOLD);
+        engine::Tween::Timer(grown, HOLD).OnComplete([label, self, remembered]() {
+            auto* shown = label.Get();
+            if (!shown)
+                return;
+            auto* lobby = self ? self->GetObject().GetComponent<LobbyState>() : nullptr;
+            if (auto* levels = LevelDataController::Instance()) {
+                const PlayButtonLook look =
+                    PlayButtonFor(*levels, LobbyState::WorldIndex(), remembered ? remembered->id : 1);
+                shown->SetText(look.text);
+                if (lobby)
+                    lobby->UpdatePlayButtonImage(look.active);
+            }
+            engine::TweenScale(shown->GetObject(), 1.0f, SHRINK);
+        });
     });
 }
 

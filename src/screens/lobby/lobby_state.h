@@ -166,7 +166,7 @@ public:
     void OnClickDailyMission();
     void OnClickMarket();
     // The VIP button: the currency bar's VIP offer.
-    void OnClickVip();
+    void OnClickVIP();
     void OnCloseAllSubState();
     void ChangeStateWithFogEffect(std::string subState);
     void ChangeWorldWithDelay(int index);
@@ -182,11 +182,11 @@ public:
     void UpdateReputationButton(bool isBeforePropReaching);
     void SpawnEffectReputation();
     // The two buttons: the running event's panel, and the coming event's notice.
-    void OnClickReputation();
+    void OnClickReputationEvent();
     void OnClickReputationNoti();
-    OPERATIONS(OnClickReputation, OnClickReputationNoti, OnClickLogBtn, OnClickPlay, OnClickUpgrade,
+    OPERATIONS(OnClickReputationEvent, OnClickReputationNoti, OnClickLogBtn, OnClickPlay, OnClickUpgrade,
                OnClickShop, OnClickSetting, OnClickSubscribe, OnClickFreeGem, OnClickChangeWorld,
-               OnClickDailyMission, OnClickMarket, OnClickVip, OnCloseAllSubState, ChangeStateWithFogEffect,
+               OnClickDailyMission, OnClickMarket, OnClickVIP, OnCloseAllSubState, ChangeStateWithFogEffect,
                ChangeWorldWithDelay, SetUIActive, UpdatePlayButtonImage)
 
     // Opens a sub-screen by name; false (logged) when no feature has built that screen yet.
@@ -217,6 +217,7 @@ public:
     void OnDisable() override;
     void Update() override;
     void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
     void Start() override;
 
 private:
@@ -228,13 +229,14 @@ private:
     void OpenLock(FeatureType feature);
     engine::Routine FreezeGuard();
     engine::Routine SideArrows();
-    engine::Routine IdleHint(double initStamp);
+    engine::Routine CheckForInactive(double initStamp);
     engine::Async<> Fog(std::string subState, bool loadLead);
     void RefreshVip();
     // After the hearts are counted: with a heart or more missing, the notice for the moment they are full.
     void ScheduleHeartsNotice();
     engine::Async<> ZoomOutSoon();
-    void SetUserProperties();
+    // True when today joined the days played.
+    bool SetUserProperties();
     // --- the popup chain
     engine::Routine SpawnPopupOnMenu();
     engine::RoutineId popupChain_{};

@@ -176,7 +176,7 @@ void UnlockFeaturePanel::Init(const std::vector<int>& itemIds, engine::Object& f
             name->SetText(record ? ItemName(*record) : std::string());
     }
     if (auto* d = unlockDescription.Get())
-        d->SetText(Words("new_item_unlock_des", "Find it under Upgrade and make it better!"));
+        d->SetText("");
     target = &flyTo;
 }
 
