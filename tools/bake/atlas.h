@@ -38,6 +38,8 @@ Packing PackPages(const std::vector<Size>& rects, int maxSide);
 // that it can be drawn without its clear margins. A page with room for it holds a white square apart
 // from every sprite, listed as the page's "white" (its middle, 1x px), for plain colour to draw from.
 // A sliced sprite whose middle is wholly clear is listed as "hollow": its middle need not be drawn.
+// The largest rectangle of a sprite that is wholly opaque at every scale, with a pixel around it that
+// is too, is listed as "opaque" (x y w h, 1x px): what is drawn under it there is never seen.
 void BakeAtlas(const std::filesystem::path& palette, const std::string& sheet,
                const std::vector<std::filesystem::path>& svgs, const std::filesystem::path& outDir);
 
