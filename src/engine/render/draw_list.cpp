@@ -309,9 +309,12 @@ void DrawList::AddOccluder(glm::vec4 r, const ClipRect& clip) {
 void DrawList::Occlude(const uint32_t* idx, size_t count, const ClipRect& clip, TextureHandle texture) const {
     constexpr float inf = std::numeric_limits<float>::infinity();
     glm::vec4 around{inf, inf, -inf, -inf}; // all the occluders together
-    for (const auto& o : occluders_)
+    uint32_t latest = 0;                    // nothing with a vertex from here on is hidden
+    for (const auto& o : occluders_) {
         around = {std::min(around.x, o.rect.x), std::min(around.y, o.rect.y), std::max(around.z, o.rect.z),
                   std::max(around.w, o.rect.w)};
+        latest = std::max(latest, o.firstVertex);
+    }
     const bool plain = !texture;
     const glm::vec4 drawn = clip.enabled ? ClipBounds(clip) : glm::vec4{-inf, -inf, inf, inf};
     // The occluder that hides all of `b` from something whose vertices end before `end`.
@@ -329,6 +332,11 @@ void DrawList::Occlude(const uint32_t* idx, size_t count, const ClipRect& clip, 
         const size_t n = pair ? 6 : 3;
         const uint32_t corners[4] = {idx[i], idx[i + 1], idx[i + 2], pair ? idx[i + 5] : idx[i + 2]};
         const uint32_t end = 1 + *std::max_element(corners, corners + 4);
+        if (end > latest) {
+            emit(idx + i, n);
+            i += n;
+            continue;
+        }
         const glm::vec4 bounds = BoundsOf(4, [&](size_t k) { return vertices_[corners[k]].position; });
         const glm::vec4 seen = Intersection(bounds, drawn);
         if (!Overlap(seen, around) || !(seen.z > seen.x && seen.w > seen.y)) {
