@@ -11,6 +11,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 #include <unistd.h>
 
 using namespace engine;
@@ -245,6 +246,134 @@ TEST(DrawList, CoveredPixelsCountsLayersCutToClipAndScreen) {
     }
 }
 
+// A rectangle as a quad, its uvs spanning `uv`.
+void Rect(DrawList& list, glm::vec4 r, uint32_t color, glm::vec4 uv = {0, 0, 1, 1}) {
+    const glm::vec2 c[4] = {{r.x, r.y}, {r.z, r.y}, {r.z, r.w}, {r.x, r.w}};
+    list.AddQuad(c, uv, color);
+}
+
+// The uv that `list`'s triangles give screen point `p`, from the first one holding it.
+std::optional<glm::vec2> UvAt(const DrawList& list, glm::vec2 p) {
+    const auto& v = list.vertices();
+    const auto& idx = list.indices();
+    for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+        const Vertex &a = v[idx[i]], &b = v[idx[i + 1]], &c = v[idx[i + 2]];
+        const float d = (b.position.y - c.position.y) * (a.position.x - c.position.x) +
+                        (c.position.x - b.position.x) * (a.position.y - c.position.y);
+        const float wa = ((b.position.y - c.position.y) * (p.x - c.position.x) +
+                          (c.position.x - b.position.x) * (p.y - c.position.y)) /
+                         d;
+        const float wb = ((c.position.y - a.position.y) * (p.x - c.position.x) +
+                          (a.position.x - c.position.x) * (p.y - c.position.y)) /
+                         d;
+        const float wc = 1 - wa - wb;
+        if (wa >= 0 && wb >= 0 && wc >= 0)
+            return a.uv * wa + b.uv * wb + c.uv * wc;
+    }
+    return std::nullopt;
+}
+
+TEST(DrawList, AnOpaqueRectangleHidesWhatLiesUnderItAndCutsLargeQuadsAroundIt) {
+    DrawList list;
+    const TextureHandle page{1};
+    list.SetTexture(page);
+    Rect(list, {300, 200, 340, 240}, 0xffffffff);             // wholly under: left out
+    Rect(list, {0, 0, 800, 600}, 0xffffffff, {0, 0, 0.5, 1}); // partly under: drawn around it
+    list.SetTexture(TextureHandle{2});
+    Rect(list, {199.5f, 99.5f, 600.5f, 400.5f}, 0xffffffff); // the opaque panel, off whole pixels
+    list.MarkOpaque();
+    Rect(list, {300, 200, 340, 240}, 0xff0000ff); // drawn after it: stays
+
+    // The panel counts from whole pixels: 200..600 by 100..400.
+    const double panel = 401.0 * 301.0, after = 40 * 40;
+    EXPECT_NEAR(list.CoveredPixels({800, 600}), 800 * 600 - 400 * 300 + panel + after, 1e-2);
+    // The pieces around the panel keep the big quad's mapping exactly: u runs 0..0.5 over 800 px.
+    for (glm::vec2 p : {glm::vec2(100, 300), glm::vec2(199.5f, 250), glm::vec2(700, 50), glm::vec2(400, 500),
+                        glm::vec2(650, 399)}) {
+        const auto uv = UvAt(list, p);
+        ASSERT_TRUE(uv) << p.x << "," << p.y;
+        EXPECT_TRUE(Near(*uv, {p.x / 1600, p.y / 600})) << p.x << "," << p.y;
+    }
+    // Nothing of the big quad is left inside the panel's whole pixels.
+    for (size_t c = 0; c < list.commands().size(); ++c) {
+        const DrawCommand& cmd = list.commands()[c];
+        if (cmd.texture != page)
+            continue;
+        for (uint32_t i = cmd.firstIndex; i < cmd.firstIndex + cmd.indexCount; ++i) {
+            const glm::vec2 q = list.vertices()[list.indices()[i]].position;
+            EXPECT_FALSE(q.x > 200 && q.x < 600 && q.y > 100 && q.y < 400) << q.x << "," << q.y;
+        }
+    }
+}
+
+TEST(DrawList, OnlyWhatIsOpaqueHidesAndOnlyWhatCameBefore) {
+    // A 100 px square and a 200 px cover that may hide it, on a 400 px screen; `mark` says the cover
+    // is opaque, or does nothing when the same list is drawn to count all it covers.
+    using Mark = std::function<void(DrawList&, const glm::vec4* texels)>;
+    const auto under = [](DrawList& l) { Rect(l, {50, 50, 150, 150}, 0xffffffff); };
+    const auto cover = [](DrawList& l, uint32_t color) { Rect(l, {0, 0, 200, 200}, color); };
+    struct Case {
+        const char* what;
+        std::function<void(DrawList&, const Mark&)> draw;
+        double hidden; // pixels of the square left out
+    };
+    const Case cases[] = {
+        {"opaque", [&](DrawList& l, const Mark& m) { under(l), cover(l, 0xffffffff), m(l, nullptr); },
+         100 * 100},
+        {"translucent", [&](DrawList& l, const Mark& m) { under(l), cover(l, 0xffffff80), m(l, nullptr); },
+         0},
+        {"additive",
+         [&](DrawList& l, const Mark& m) {
+             under(l);
+             l.SetBlend(BlendMode::Additive);
+             cover(l, 0xffffffff);
+             m(l, nullptr);
+         },
+         0},
+        {"drawn before the square",
+         [&](DrawList& l, const Mark& m) { cover(l, 0xffffffff), m(l, nullptr), under(l); }, 0},
+        {"turned",
+         [&](DrawList& l, const Mark& m) {
+             under(l);
+             const glm::vec2 c[4] = {{100, -100}, {300, 100}, {100, 300}, {-100, 100}};
+             l.AddQuad(c, glm::vec4(0, 0, 1, 1), 0xffffffff);
+             m(l, nullptr);
+         },
+         0},
+        {"clipped short of the square", // only what the clip leaves of the cover hides
+         [&](DrawList& l, const Mark& m) {
+             under(l);
+             l.PushClip({0, 0, 200, 100});
+             cover(l, 0xffffffff);
+             m(l, nullptr);
+             l.PopClip();
+         },
+         100 * 50},
+        {"opaque in its right half", // x 100..200
+         [&](DrawList& l, const Mark& m) {
+             const glm::vec4 right{0.5f, 0, 1, 1};
+             under(l), cover(l, 0xffffffff), m(l, &right);
+         },
+         50 * 100},
+        {"too small to count",
+         [&](DrawList& l, const Mark& m) {
+             Rect(l, {10, 10, 20, 20}, 0xffffffff);
+             Rect(l, {0, 0, 40, 40}, 0xffffffff);
+             m(l, nullptr);
+         },
+         0},
+    };
+    const Mark mark = [](DrawList& l, const glm::vec4* texels) {
+        texels ? l.MarkOpaque(*texels) : l.MarkOpaque();
+    };
+    for (auto& c : cases) {
+        DrawList all, list;
+        c.draw(all, [](DrawList&, const glm::vec4*) {});
+        c.draw(list, mark);
+        EXPECT_NEAR(list.CoveredPixels({400, 400}), all.CoveredPixels({400, 400}) - c.hidden, 1e-2) << c.what;
+    }
+}
+
 // --- nine slices
 
 TEST(NineSlice, CornersKeepTheirSizeAndShrinkTogetherWhenTooSmall) {
@@ -471,6 +600,18 @@ struct SpriteTest : WorldTest {
                          .string()] = Blank(w * scale, h * scale);
     }
     bool Load(int scale, std::string& error) { return sprites.Load(device, dir.string(), scale, error); }
+    // Sprites props/a and props/b, each alone on a page of its own, loaded at 2x.
+    ::testing::AssertionResult LoadTwoPageProps() {
+        Write("props", R"({"pages": [{"w": 128, "h": 128}, {"w": 128, "h": 128}],
+            "sprites": [{"id": "props/a", "page": 0, "x": 0, "y": 0, "w": 8, "h": 8},
+                        {"id": "props/b", "page": 1, "x": 0, "y": 0, "w": 8, "h": 8}]})");
+        Page("props", 2, 0, 128, 128);
+        Page("props", 2, 1, 128, 128);
+        std::string error;
+        if (!Load(2, error))
+            return ::testing::AssertionFailure() << error;
+        return ::testing::AssertionSuccess();
+    }
 };
 
 constexpr const char* kPropsSheet = R"({
@@ -651,13 +792,7 @@ TEST_F(SpriteTest, APageIsReadWhenFirstDrawnAndOnlyOnce) {
 }
 
 TEST_F(SpriteTest, APageLeftUndrawnIsGivenBackAndReadAgainWhenDrawn) {
-    Write("props", R"({"pages": [{"w": 128, "h": 128}, {"w": 128, "h": 128}],
-        "sprites": [{"id": "props/a", "page": 0, "x": 0, "y": 0, "w": 8, "h": 8},
-                    {"id": "props/b", "page": 1, "x": 0, "y": 0, "w": 8, "h": 8}]})");
-    Page("props", 2, 0, 128, 128);
-    Page("props", 2, 1, 128, 128);
-    std::string error;
-    ASSERT_TRUE(Load(2, error)) << error;
+    ASSERT_TRUE(LoadTwoPageProps());
     const auto frame = [&](const std::vector<std::string>& ids) {
         DrawList list;
         for (auto& id : ids)
@@ -689,13 +824,7 @@ TEST_F(SpriteTest, APageLeftUndrawnIsGivenBackAndReadAgainWhenDrawn) {
 TEST_F(SpriteTest, AChangeOfScreenGivesBackWhatItsFirstFrameDoesNotDraw) {
     // The lobby and the level share a scene: their change lets go of the past screen's pages at once,
     // and only when asked.
-    Write("props", R"({"pages": [{"w": 128, "h": 128}, {"w": 128, "h": 128}],
-        "sprites": [{"id": "props/a", "page": 0, "x": 0, "y": 0, "w": 8, "h": 8},
-                    {"id": "props/b", "page": 1, "x": 0, "y": 0, "w": 8, "h": 8}]})");
-    Page("props", 2, 0, 128, 128);
-    Page("props", 2, 1, 128, 128);
-    std::string error;
-    ASSERT_TRUE(Load(2, error)) << error;
+    ASSERT_TRUE(LoadTwoPageProps());
     engine.SetDevice(&device);
     auto* a = scene->CreateRoot("A")->AddComponent<SpriteRenderer>();
     a->sprite = "props/a";

@@ -143,6 +143,62 @@ TEST(OffscreenDevice, TexturesKeepTheirBytesAndUpdateInPlace) {
     EXPECT_EQ(device->TextureCount(), 0u);
 }
 
+// A popup over a busy screen: a dim over everything, then an opaque panel with a translucent shine
+// under it. What the panel hides is left out or drawn around it, and the picture stays the same to the
+// byte, on whole pixels and off them, with a clip and a turned quad among it.
+TEST(OffscreenDevice, WhatOpaquePanelsHideIsLeftOutAndThePictureStays) {
+    auto device = Offscreen(320, 200);
+    ASSERT_TRUE(device);
+    Image checks{8, 8, {}};
+    for (int i = 0; i < 64; ++i)
+        for (uint8_t c : {uint8_t(i * 4), uint8_t(255 - i * 3), uint8_t((i % 8) * 30), uint8_t(255)})
+            checks.rgba.push_back(c);
+    const TextureHandle t = device->CreateTexture(checks, false);
+    ASSERT_TRUE(t);
+    const auto draw = [&](DrawList& list, bool mark) {
+        list.SetExactQuads(device->DrawsTrimmedSpritesAlike());
+        list.SetTexture(t);
+        Quad(list, {0, 0}, {320, 140}, kWhite, {0, 0, 1, 0.5f}); // a floor, partly under the panel
+        Quad(list, {90, 60}, {150.5f, 120.3f}, kWhite);          // a room, wholly under it
+        const glm::vec2 turned[4] = {{160, 20}, {260, 80}, {200, 180}, {100, 120}};
+        list.AddQuad(turned, glm::vec4(0, 0, 1, 1), kWhite);
+        list.SetTexture({});
+        list.PushClip({0, 150, 320, 50});
+        Quad(list, {0, 100}, {320, 200}, kTeal); // a bar, clipped to below the panel's top
+        list.PopClip();
+        Quad(list, {0, 0}, {320, 200}, 0x2f1a359e); // the dim
+        list.SetBlend(BlendMode::Additive);
+        Quad(list, {60, 30}, {260, 170}, 0x806040ff); // a glow behind the panel
+        list.SetBlend(BlendMode::Alpha);
+        Quad(list, {80, 40}, {240, 160}, kCream); // the panel
+        if (mark)
+            list.MarkOpaque();
+        Quad(list, {100.4f, 70.6f}, {220.2f, 150.1f}, kPlum); // an inset off whole pixels
+        if (mark)
+            list.MarkOpaque();
+        Quad(list, {120, 90}, {200, 110}, 0xffffff80); // text on the inset
+    };
+    Image pictures[2];
+    double covered[2] = {};
+    for (int mark = 0; mark < 2; ++mark) {
+        DrawList list;
+        draw(list, mark == 1);
+        covered[mark] = list.CoveredPixels(device->Size());
+        device->Clear(Color{0, 0, 0, 1});
+        device->Submit(list);
+        device->Present();
+        ASSERT_TRUE(device->ReadPixels(pictures[mark]));
+    }
+    Snapshot(pictures[1], "occluded_popup");
+    ASSERT_EQ(pictures[0].rgba.size(), pictures[1].rgba.size());
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            ASSERT_EQ(Pixel(pictures[0], x, y), Pixel(pictures[1], x, y)) << x << "," << y;
+    // The dim and the glow are drawn around the panel, the room not at all.
+    EXPECT_LT(covered[1], covered[0] - 2 * 140 * 100) << covered[0] << " then " << covered[1];
+    device->DestroyTexture(t);
+}
+
 // A wide screen full of what a scene may hand the device: huge turned pictures reaching far past
 // every edge, under clips and not, a degenerate and a broken (not-a-number) triangle, and a clip
 // that lies off the screen. All of it draws without a fault, and what lies inside shows.

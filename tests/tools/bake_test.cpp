@@ -428,6 +428,35 @@ TEST_F(BakeRun, APackPutsSeveralSheetsOnSharedPagesAndKeepsTheirIds) {
     EXPECT_NE(twice.output.find("icons/lamp is given twice"), std::string::npos) << twice.output;
 }
 
+TEST_F(BakeRun, ASpriteListsItsLargestRectangleThatIsOpaqueWithAPixelAround) {
+    const auto json = BakeIcons({"lamp", "glass", "coin", "ring"});
+    ASSERT_EQ(json["sprites"].size(), 4u);
+    int listed = 0;
+    for (const auto& s : json["sprites"]) {
+        if (!s.contains("opaque"))
+            continue;
+        ++listed;
+        const auto& o = s["opaque"];
+        const int w = s["w"].get<int>(), h = s["h"].get<int>();
+        const int ox = o[0].get<int>(), oy = o[1].get<int>(), ow = o[2].get<int>(), oh = o[3].get<int>();
+        ASSERT_TRUE(ox >= 0 && oy >= 0 && ow > 0 && oh > 0 && ox + ow <= w && oy + oh <= h) << s;
+        for (int scale : {1, 2}) {
+            SCOPED_TRACE(s["id"].get<std::string>() + " at " + std::to_string(scale) + "x");
+            const Png png(out / json["pages"][0][std::to_string(scale) + "x"].get<std::string>());
+            const int x0 = s["x"].get<int>() * scale, y0 = s["y"].get<int>() * scale;
+            // Opaque from a pixel outside the rectangle to a pixel past it, where the sprite reaches.
+            for (int y = std::max(0, oy - 1) * scale; y < std::min(h, oy + oh + 1) * scale; ++y)
+                for (int x = std::max(0, ox - 1) * scale; x < std::min(w, ox + ow + 1) * scale; ++x)
+                    ASSERT_EQ(png.At(x0 + x, y0 + y)[3], 255) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(json["sprites"][2]["id"], "icons/lamp");
+    // The lamp shows x 10..40 by y 12..20, its first column half covered: x 11..40 is opaque, and the
+    // rectangle keeps a pixel in from where it is not.
+    EXPECT_EQ(json["sprites"][2]["opaque"], nlohmann::json({12, 13, 28, 6}));
+    EXPECT_GE(listed, 2);
+}
+
 TEST_F(BakeRun, FailuresNameTheFileAndExitNonZero) {
     const fs::path art = Fixtures() / "art";
     const fs::path badAbc = out / "no_tune.abc";

@@ -306,6 +306,59 @@ bool ClearMiddle(const Sprite& s, Image& img, int scale) {
     return true;
 }
 
+// Marks the 1x pixels of `solid` (one per 1x pixel of `s`, row by row) that `img`, drawn at `scale`,
+// does not fill wholly opaque.
+void KeepOpaque(const Sprite& s, Image& img, int scale, std::vector<uint8_t>& solid) {
+    for (int y = 0; y < s.size.h; ++y)
+        for (int x = 0; x < s.size.w; ++x)
+            for (int dy = 0; dy < scale; ++dy)
+                for (int dx = 0; dx < scale; ++dx) {
+                    const int px = x * scale + dx, py = y * scale + dy;
+                    if (px >= img.w || py >= img.h || img.At(px, py)[3] != 255)
+                        solid[static_cast<size_t>(y) * s.size.w + x] = 0;
+                }
+}
+
+// The largest rectangle of 1x pixels that are wholly opaque at every scale, as are the pixels around
+// it, so that filtering anywhere inside reads only opaque texels (the sprite's edge pixels are
+// repeated outward on the page). Found row by row from the heights of opaque columns above it.
+std::optional<Bounds> OpaqueRect(const Sprite& s, const std::vector<uint8_t>& solid) {
+    const int w = s.size.w, h = s.size.h;
+    const auto at = [&](int x, int y) {
+        return solid[static_cast<size_t>(std::clamp(y, 0, h - 1)) * w + std::clamp(x, 0, w - 1)] != 0;
+    };
+    std::vector<int> heights(w + 1, 0), stack;
+    Bounds best;
+    long long bestArea = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            bool inner = true;
+            for (int dy = -1; dy <= 1 && inner; ++dy)
+                for (int dx = -1; dx <= 1 && inner; ++dx)
+                    inner = at(x + dx, y + dy);
+            heights[x] = inner ? heights[x] + 1 : 0;
+        }
+        stack.clear();
+        for (int x = 0; x <= w; ++x) {
+            const int height = x < w ? heights[x] : 0;
+            while (!stack.empty() && heights[stack.back()] >= height) {
+                const int top = heights[stack.back()];
+                stack.pop_back();
+                const int left = stack.empty() ? 0 : stack.back() + 1;
+                const long long area = 1LL * top * (x - left);
+                if (area > bestArea) {
+                    bestArea = area;
+                    best = {left, y + 1 - top, x, y + 1};
+                }
+            }
+            stack.push_back(x);
+        }
+    }
+    if (best.Empty())
+        return std::nullopt;
+    return best;
+}
+
 // The top-left corner (1x px) of a square of kWhiteSide px on page `page` of `packing` that no cell
 // touches, or none when the page has no such room. Cells hold their sprite's padding, so what is drawn
 // from the square never reaches a sprite, nor a sprite's edge the square.
@@ -427,6 +480,10 @@ void BakeAtlas(const fs::path& palette, const std::string& sheet, const std::vec
     for (size_t i = 0; i < sprites.size(); ++i)
         hollow[i] = std::any_of(std::begin(sprites[i].slice), std::end(sprites[i].slice),
                                 [](int v) { return v > 0; });
+    // Which 1x pixels are wholly opaque at every scale.
+    std::vector<std::vector<uint8_t>> solid(sprites.size());
+    for (size_t i = 0; i < sprites.size(); ++i)
+        solid[i].assign(static_cast<size_t>(sprites[i].size.w) * sprites[i].size.h, 1);
     fs::create_directories(outDir);
     for (int scale : kScales) {
         for (size_t p = 0; p < packing.pages.size(); ++p) {
@@ -440,6 +497,7 @@ void BakeAtlas(const fs::path& palette, const std::string& sheet, const std::vec
                 visible[i].Add(VisibleBounds(img), scale);
                 if (hollow[i])
                     hollow[i] = ClearMiddle(sprites[i], img, scale);
+                KeepOpaque(sprites[i], img, scale, solid[i]);
                 Blit(page, img, (at.x + kSpritePadding) * scale, (at.y + kSpritePadding) * scale,
                      kEdgeExtrusion * scale);
             }
@@ -483,6 +541,8 @@ void BakeAtlas(const fs::path& palette, const std::string& sheet, const std::vec
                                    {"slice", {s.slice[0], s.slice[1], s.slice[2], s.slice[3]}}});
         if (hollow[i])
             entry["hollow"] = true;
+        if (const auto opaque = OpaqueRect(s, solid[i]))
+            entry["opaque"] = {opaque->x0, opaque->y0, opaque->x1 - opaque->x0, opaque->y1 - opaque->y0};
         if (const auto trim = Trim(s, visible[i]))
             entry["trim"] = {trim->x0, trim->y0, trim->x1 - trim->x0, trim->y1 - trim->y0};
     }

@@ -44,6 +44,8 @@ enum class IdsFrom { Sheet, Folder };
 // A sliced sprite whose middle is wholly clear is listed as "hollow": its middle need not be drawn.
 // With IdsFrom::Folder, `sheet` names only the pages and the JSON, and the sprites of several folders
 // are packed together, so that sheets drawn together draw from the same pages.
+// The largest rectangle of a sprite that is wholly opaque at every scale, with a pixel around it that
+// is too, is listed as "opaque" (x y w h, 1x px): what is drawn under it there is never seen.
 void BakeAtlas(const std::filesystem::path& palette, const std::string& sheet,
                const std::vector<std::filesystem::path>& svgs, const std::filesystem::path& outDir,
                IdsFrom ids = IdsFrom::Sheet);

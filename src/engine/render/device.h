@@ -64,8 +64,25 @@ public:
     void AddQuad(const glm::vec2 corners[4], const glm::vec2 uvs[4], uint32_t color);
     // Triangles with their own vertices; indices are relative to `vertices`.
     void AddTriangles(const Vertex* vertices, size_t vertexCount, const uint32_t* indices, size_t indexCount);
+    // Says that the draw just added shows wholly opaque texels: all of them, or those of the uv
+    // rectangle `texels` (u0, v0, u1, v1). Drawn alpha-blended at full alpha, they hide what was added
+    // before them: each of the draw's quads that lines up with the screen and its texture makes the
+    // rectangle where it lays out such texels opaque. The largest few opaque rectangles of a list, cut
+    // to their clip and to whole pixels, leave out the triangles wholly under them, and a quad that
+    // lines up likewise and lies partly under one is drawn as the pieces around it. A pixel under an
+    // opaque rectangle shows that rectangle whatever was drawn there before, so the picture stays.
+    void MarkOpaque();
+    void MarkOpaque(glm::vec4 texels);
+    // Whether the device draws each quad as its two triangles, interpolating uvs across them (the
+    // default). SDL's software renderer draws a quad that lines up with the screen as a scaled picture,
+    // rounding its edges and picking texels of its own: there only plain quads are cut, and opaque
+    // rectangles count from a little inside their edges.
+    void SetExactQuads(bool exact) { exactQuads_ = exact; }
 
-    const std::vector<Vertex>& vertices() const { return vertices_; }
+    const std::vector<Vertex>& vertices() const {
+        Flatten();
+        return vertices_;
+    }
     const std::vector<uint32_t>& indices() const {
         Flatten();
         return indices_;
@@ -97,10 +114,33 @@ private:
     Run& RunFor(glm::vec4 bounds, size_t firstVertex);
     // Whether a run in `run`'s state can take triangles in the current one.
     bool Joins(const Run& run, const ClipRect& clip) const;
-    // Lays the runs' indices end to end as the commands show them.
+    // Lays the runs' indices end to end as the commands show them, leaving out or cutting what the
+    // opaque rectangles hide (their pieces' vertices go at the end).
     void Flatten() const;
-    std::vector<Vertex> vertices_;
-    std::vector<Run> runs_; // the first runCount_ are in use; the rest keep their storage
+    // Appends `count` indices of a run in `clip` drawing from `texture`, as the opaque rectangles leave
+    // them.
+    void Occlude(const uint32_t* indices, size_t count, const ClipRect& clip, TextureHandle texture) const;
+    // Appends the pieces of the quad on `corners` (vertices ending before `end`) around the opaque
+    // rectangles that hide enough of it within `drawn`; false, appending nothing, if none does or the
+    // quad can't be cut exactly. `plain`: drawn without a texture.
+    bool CutAround(const uint32_t corners[4], uint32_t end, glm::vec4 drawn, bool plain) const;
+    // An opaque rectangle in whole pixels, and the first vertex of its draw: what it hides has only
+    // vertices before that one.
+    struct Occluder {
+        glm::vec4 rect;
+        uint32_t firstVertex = 0;
+    };
+    std::vector<Occluder> occluders_; // the largest, in no order
+    // Keeps `rect` (screen pixels) among the occluders, cut to `clip` and to whole pixels, if it is
+    // large enough.
+    void AddOccluder(glm::vec4 rect, const ClipRect& clip);
+    void MarkOpaque(const glm::vec4* texels);
+    // The latest draw: its first vertex, its run and where its indices start there.
+    uint32_t lastDraw_ = 0;
+    size_t lastRun_ = 0, lastIndex_ = 0;
+    bool exactQuads_ = true;
+    mutable std::vector<Vertex> vertices_; // Flatten appends the pieces of cut quads
+    std::vector<Run> runs_;                // the first runCount_ are in use; the rest keep their storage
     size_t runCount_ = 0;
     mutable std::vector<uint32_t> indices_;
     mutable std::vector<DrawCommand> commands_;

@@ -125,6 +125,7 @@ void RenderSystem::DrawFrame() {
     GraphicsDevice* device = engine_.device();
     const glm::ivec2 screen = device ? device->Size() : fallbackScreen_;
     list_.Clear();
+    list_.SetExactQuads(!device || device->DrawsTrimmedSpritesAlike());
     if (auto* fonts = FontLibrary::Current())
         fonts->BeginFrame();
     Camera* camera = Camera::Main();

@@ -308,6 +308,19 @@ bool SpriteLibrary::LoadSheet(GraphicsDevice& device, const std::string& jsonPat
             if (device.DrawsTrimmedSpritesAlike())
                 s.trim = {t.x / s.size.x, t.y / s.size.y, (t.x + t.z) / s.size.x, (t.y + t.w) / s.size.y};
         }
+        if (e.contains("opaque") && !e["opaque"].is_null()) {
+            glm::vec4 o{0};
+            if (!ReadVec4(e["opaque"], o) || o.x < 0 || o.y < 0 || o.z <= 0 || o.w <= 0 ||
+                o.x + o.z > s.size.x || o.y + o.w > s.size.y) {
+                error =
+                    fmt::format("{}: sprite {} has a bad opaque (x y w h within the sprite)", jsonPath, id);
+                return false;
+            }
+            const glm::vec2 u0{s.uv.x, s.uv.y}, du = glm::vec2(s.uv.z, s.uv.w) - u0;
+            const glm::vec2 a = u0 + du * (glm::vec2(o.x, o.y) / s.size);
+            const glm::vec2 b = u0 + du * (glm::vec2(o.x + o.z, o.y + o.w) / s.size);
+            s.opaque = glm::vec4(a, b);
+        }
         if (e.contains("hollow")) {
             if (!e["hollow"].is_boolean()) {
                 error = fmt::format("{}: sprite {} has a bad hollow (true or false)", jsonPath, id);

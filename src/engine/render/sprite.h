@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct Sprite {
     // top-left (x0 y0 x1 y1): drawing the sprite whole draws only this part, where it lies, and leaves
     // out the clear margins. `uv` still spans the whole sprite.
     glm::vec4 trim{0, 0, 1, 1};
+    // The uv rectangle (u0 v0 u1 v1) of its largest part that is wholly opaque, filtering included:
+    // what it covers there hides what was drawn before (DrawList::MarkOpaque).
+    std::optional<glm::vec4> opaque{};
     // Wholly white (a sheet's "white" sprite): drawn as plain colour, which joins a run of any page
     // that holds a white texel instead of breaking it.
     bool plain = false;
@@ -49,6 +53,15 @@ inline void UseSprite(DrawList& list, const Sprite& sprite) {
         list.SetTexture(sprite.texture, *sprite.white);
     else
         list.SetTexture(sprite.texture);
+}
+
+// Tells `list` which texels of `sprite` the draw just added shows wholly opaque, if any: a plain
+// sprite's all of them.
+inline void MarkOpaque(DrawList& list, const Sprite& sprite) {
+    if (sprite.plain)
+        list.MarkOpaque();
+    else if (sprite.opaque)
+        list.MarkOpaque(*sprite.opaque);
 }
 
 // Width and height of the UI canvas, in canvas pixels (1x art pixels).

@@ -15,6 +15,7 @@ void DrawSpriteQuad(DrawList& list, const Sprite& sprite, const glm::vec2 corner
     TrimQuad(sprite, corners, cut, uv);
     UseSprite(list, sprite);
     list.AddQuad(cut, uv, color);
+    MarkOpaque(list, sprite);
 }
 
 void DrawSprite(DrawList& list, const Sprite& sprite, const glm::mat3& toScreen, glm::vec2 topLeft,
@@ -68,6 +69,7 @@ void DrawNineSlice(DrawList& list, const Sprite& sprite, const glm::mat3& toScre
         }
     UseSprite(list, sprite);
     list.AddTriangles(v, 16, idx, n);
+    MarkOpaque(list, sprite);
 }
 
 } // namespace engine

@@ -23,6 +23,7 @@ void DrawSolid(DrawList& list, const glm::mat3& m, const UiRect& r, uint32_t col
     list.SetTexture({});
     list.SetBlend(BlendMode::Alpha);
     list.AddQuad(corners, glm::vec4(0, 0, 1, 1), color);
+    list.MarkOpaque();
 }
 
 TextAlign ToTextAlign(Alignment a) {
@@ -109,6 +110,10 @@ void Image::Draw(UiDrawContext& ctx) {
     ctx.list.SetBlend(BlendMode::Alpha);
     ctx.list.AddTriangles(mesh.vertices.data(), mesh.vertices.size(), mesh.indices.data(),
                           mesh.indices.size());
+    if (drawn)
+        MarkOpaque(ctx.list, *drawn);
+    else
+        ctx.list.MarkOpaque();
 }
 
 // --- Label
