@@ -199,6 +199,75 @@ TEST(OffscreenDevice, WhatOpaquePanelsHideIsLeftOutAndThePictureStays) {
     device->DestroyTexture(t);
 }
 
+// A black dim over the whole screen is not drawn: what lies under it, and the clear colour, are
+// darkened by as much instead, and the picture is the one the dim would give, to rounding (where
+// additive light saturated under it, the folded dim lets a little more of it through). A dim of
+// another colour, one under a clip and one short of an edge are drawn as they are.
+TEST(OffscreenDevice, ABlackDimOverTheScreenDarkensWhatItCoversWithoutBeingDrawn) {
+    auto device = Offscreen(320, 200);
+    ASSERT_TRUE(device);
+    Image checks{8, 8, {}};
+    for (int i = 0; i < 64; ++i)
+        for (uint8_t c :
+             {uint8_t(i * 3), uint8_t(200 - i * 3), uint8_t((i % 8) * 25), uint8_t(i < 32 ? 255 : 120)})
+            checks.rgba.push_back(c);
+    const TextureHandle t = device->CreateTexture(checks, false);
+    ASSERT_TRUE(t);
+    const auto draw = [&](DrawList& list, uint32_t dim, glm::vec2 dimEnd, bool clipped) {
+        list.SetTexture(t);
+        Quad(list, {0, 0}, {320, 160}, kWhite); // a floor, half of it translucent, over the clear colour
+        list.SetBlend(BlendMode::Additive);
+        Quad(list, {40, 20}, {200, 120}, 0x303030ff); // a glow that doesn't saturate
+        list.SetBlend(BlendMode::Alpha);
+        list.SetTexture({});
+        Quad(list, {0, 150}, {320, 200}, kTeal); // a bar
+        if (clipped)
+            list.PushClip({0, 0, 320, 200});
+        Quad(list, {-4, -4}, dimEnd, dim);
+        if (clipped)
+            list.PopClip();
+        Quad(list, {80, 40}, {240, 160}, kCream); // the panel, over the dim
+    };
+    const Color clear{0.8f, 0.4f, 0.2f, 1};
+    const auto shoot = [&](DrawList& list, Image& picture) {
+        const float shade = list.ClearShade();
+        device->Clear({clear.r * shade, clear.g * shade, clear.b * shade, 1});
+        device->Submit(list);
+        device->Present();
+        ASSERT_TRUE(device->ReadPixels(picture));
+    };
+    Image drawn, folded;
+    DrawList plain, fold;
+    draw(plain, 0x0000009e, {330, 210}, false); // no screen given: the dim is drawn
+    fold.SetScreen(device->Size());
+    draw(fold, 0x0000009e, {330, 210}, false);
+    shoot(plain, drawn);
+    shoot(fold, folded);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            ASSERT_LE(Distance(Pixel(drawn, x, y), Pixel(folded, x, y)), 3) << x << "," << y;
+    EXPECT_NEAR(fold.CoveredPixels(device->Size()), plain.CoveredPixels(device->Size()) - 320 * 200, 1);
+    EXPECT_LT(fold.ClearShade(), 0.5f);
+
+    struct Case {
+        const char* what;
+        uint32_t dim;
+        glm::vec2 end;
+        bool clipped;
+    };
+    for (const Case& c :
+         {Case{"purple", 0x2f1a359e, {330, 210}, false}, Case{"clipped", 0x0000009e, {330, 210}, true},
+          Case{"short of the right edge", 0x0000009e, {319, 210}, false}}) {
+        DrawList list, reference;
+        list.SetScreen(device->Size());
+        draw(list, c.dim, c.end, c.clipped);
+        draw(reference, c.dim, c.end, c.clipped);
+        EXPECT_EQ(list.CoveredPixels(device->Size()), reference.CoveredPixels(device->Size())) << c.what;
+        EXPECT_EQ(list.ClearShade(), 1.0f) << c.what;
+    }
+    device->DestroyTexture(t);
+}
+
 // A wide screen full of what a scene may hand the device: huge turned pictures reaching far past
 // every edge, under clips and not, a degenerate and a broken (not-a-number) triangle, and a clip
 // that lies off the screen. All of it draws without a fault, and what lies inside shows.

@@ -78,6 +78,17 @@ public:
     // rounding its edges and picking texels of its own: there only plain quads are cut, and opaque
     // rectangles count from a little inside their edges.
     void SetExactQuads(bool exact) { exactQuads_ = exact; }
+    // The screen the list is drawn on. A black plain quad over all of it, drawn alpha-blended (a
+    // popup's dim), is then not drawn: everything added before it, and the clear colour, have their
+    // colour multiplied by what the dim lets through, which gives the same picture without filling
+    // the screen once more. Blending is linear in the colours drawn, so the product is exact but for
+    // rounding, and where additive light saturated: there a little more of it shows through.
+    void SetScreen(glm::ivec2 screen) { screen_ = screen; }
+    // What the clear colour is multiplied by, for the dims so folded (1 without one).
+    float ClearShade() const {
+        Flatten();
+        return clearShade_;
+    }
 
     const std::vector<Vertex>& vertices() const {
         Flatten();
@@ -135,6 +146,22 @@ private:
     // large enough.
     void AddOccluder(glm::vec4 rect, const ClipRect& clip);
     void MarkOpaque(const glm::vec4* texels);
+    // A dim to fold: its quad's first vertex, and the share of what lies under it that it lets through.
+    struct Dim {
+        uint32_t firstVertex = 0;
+        float through = 1;
+    };
+    std::vector<Dim> dims_;
+    mutable size_t dimsFolded_ = 0;
+    mutable float clearShade_ = 1;
+    glm::ivec2 screen_{0, 0};
+    // Whether the quad just added on `corners` in `color` is a dim to fold.
+    bool IsDim(const glm::vec2 corners[4], uint32_t color) const;
+    // Multiplies the colours under the dims not folded yet; their own quads are left out of the runs.
+    void FoldDims() const;
+    // `count` indices of a run without the triangles of dims.
+    const uint32_t* WithoutDims(const uint32_t* indices, size_t& count) const;
+    mutable std::vector<uint32_t> undimmed_;
     // The latest draw: its first vertex, its run and where its indices start there.
     uint32_t lastDraw_ = 0;
     size_t lastRun_ = 0, lastIndex_ = 0;

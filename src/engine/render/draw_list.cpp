@@ -50,6 +50,9 @@ glm::vec4 BoundsOf(size_t count, Point point) {
 
 void DrawList::Clear() {
     vertices_.clear();
+    dims_.clear();
+    dimsFolded_ = 0;
+    clearShade_ = 1;
     occluders_.clear();
     lastDraw_ = 0;
     lastRun_ = lastIndex_ = 0;
@@ -142,14 +145,17 @@ void DrawList::Flatten() const {
         return;
     indices_.clear();
     commands_.clear();
+    FoldDims();
     for (size_t i = 0; i < runCount_; ++i) {
         const Run& run = runs_[i];
         DrawCommand command = run.state;
         command.firstIndex = static_cast<uint32_t>(indices_.size());
+        size_t count = run.indices.size();
+        const uint32_t* idx = WithoutDims(run.indices.data(), count);
         if (occluders_.empty())
-            indices_.insert(indices_.end(), run.indices.begin(), run.indices.end());
+            indices_.insert(indices_.end(), idx, idx + count);
         else
-            Occlude(run.indices.data(), run.indices.size(), run.state.clip, run.state.texture);
+            Occlude(idx, count, run.state.clip, run.state.texture);
         command.indexCount = static_cast<uint32_t>(indices_.size()) - command.firstIndex;
         if (command.indexCount == 0 && !run.indices.empty())
             continue; // wholly hidden: its page need not even be read
@@ -431,11 +437,55 @@ void DrawList::AddQuad(const glm::vec2 c[4], const glm::vec2 uvs[4], uint32_t co
     for (int i = 0; i < 4; ++i)
         vertices_.push_back({c[i], uvs[i], color});
     lastDraw_ = base;
+    if (IsDim(c, color))
+        dims_.push_back({base, 1 - float(color & 0xffu) / 255.0f});
     auto& run = RunFor(BoundsOf(4, [c](size_t i) { return c[i]; }), base);
     lastRun_ = size_t(&run - runs_.data());
     lastIndex_ = run.indices.size();
     for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
         run.indices.push_back(base + i);
+}
+
+bool DrawList::IsDim(const glm::vec2 c[4], uint32_t color) const {
+    const uint32_t alpha = color & 0xffu;
+    if (texture_ || blend_ != BlendMode::Alpha || !clips_.empty() || (color & 0xffffff00u) != 0 ||
+        alpha == 0 || alpha == 0xffu || screen_.x <= 0 || screen_.y <= 0)
+        return false;
+    // Lined up with the screen, and over all of it.
+    const bool rect = c[0].y == c[1].y && c[1].x == c[2].x && c[2].y == c[3].y && c[3].x == c[0].x;
+    const glm::vec4 b = BoundsOf(4, [c](size_t i) { return c[i]; });
+    return rect && b.x <= 0 && b.y <= 0 && b.z >= float(screen_.x) && b.w >= float(screen_.y);
+}
+
+void DrawList::FoldDims() const {
+    for (; dimsFolded_ < dims_.size(); ++dimsFolded_) {
+        const Dim& dim = dims_[dimsFolded_];
+        const auto shade = [&](uint32_t channel) {
+            return uint32_t(std::lround(float(channel) * dim.through));
+        };
+        for (uint32_t v = 0; v < dim.firstVertex && v < vertices_.size(); ++v) {
+            const uint32_t c = vertices_[v].color;
+            vertices_[v].color = shade(c >> 24) << 24 | shade((c >> 16) & 0xffu) << 16 |
+                                 shade((c >> 8) & 0xffu) << 8 | (c & 0xffu);
+        }
+        clearShade_ *= dim.through;
+    }
+}
+
+const uint32_t* DrawList::WithoutDims(const uint32_t* idx, size_t& count) const {
+    if (dims_.empty())
+        return idx;
+    const auto isDim = [&](uint32_t vertex) {
+        return std::any_of(dims_.begin(), dims_.end(), [vertex](const Dim& d) {
+            return vertex >= d.firstVertex && vertex < d.firstVertex + 4;
+        });
+    };
+    undimmed_.clear();
+    for (size_t i = 0; i + 2 < count; i += 3)
+        if (!isDim(idx[i]))
+            undimmed_.insert(undimmed_.end(), idx + i, idx + i + 3);
+    count = undimmed_.size();
+    return undimmed_.data();
 }
 
 void DrawList::AddTriangles(const Vertex* v, size_t vertexCount, const uint32_t* idx, size_t indexCount) {

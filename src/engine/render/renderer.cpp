@@ -125,6 +125,7 @@ void RenderSystem::DrawFrame() {
     GraphicsDevice* device = engine_.device();
     const glm::ivec2 screen = device ? device->Size() : fallbackScreen_;
     list_.Clear();
+    list_.SetScreen(screen);
     list_.SetExactQuads(!device || device->DrawsTrimmedSpritesAlike());
     if (auto* fonts = FontLibrary::Current())
         fonts->BeginFrame();
@@ -174,7 +175,8 @@ void RenderSystem::PresentLastFrame() {
         letGoUndrawn_ = false;
     }
     sprites_.LoadPagesOf(*device, list_);
-    device->Clear(clear_);
+    const float shade = list_.ClearShade(); // the dims folded into what they cover
+    device->Clear({clear_.r * shade, clear_.g * shade, clear_.b * shade, clear_.a});
     device->Submit(list_);
     device->Present();
 }
