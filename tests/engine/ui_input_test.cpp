@@ -347,5 +347,23 @@ TEST_F(ClickTest, TappablesAreWhatATapWouldReach) {
     EXPECT_EQ(log, std::vector<std::string>{"crate"});
 }
 
+// A screen-wide catcher behind the bubble it closes: its centre is covered, yet a tap beside the
+// bubble reaches it, so it is listed at such a point. The button it covers all over is not.
+TEST_F(ClickTest, AButtonCoveredAtItsCentreIsTappedWhereItShows) {
+    MakeButton(canvas, "Under", {-600, 0});
+    Object* popup = MakeCanvas("Popup", 10);
+    MakeButton(popup, "Catcher", {0, 0}, {1920, 1080});
+    MakeBox(popup, "Bubble", {0, 0}, {600, 300});
+
+    auto taps = ui->events().Tappables();
+    ASSERT_EQ(taps.size(), 1u);
+    EXPECT_EQ(taps[0].name, "Popup/Catcher");
+    EXPECT_EQ(taps[0].size, glm::vec2(1920, 1080));
+    const glm::vec2 off = glm::abs(taps[0].center - glm::vec2(960, 540));
+    EXPECT_TRUE(off.x > 300 || off.y > 150) << "beside the bubble, not on it";
+    Tap(taps[0].center);
+    EXPECT_EQ(log, std::vector<std::string>{"Catcher"});
+}
+
 } // namespace
 } // namespace uitest

@@ -357,6 +357,9 @@ TEST(PlaytestNavigator, TheWayToTheLobbyLeavesWhatARunLeftOpenWithoutPayingOrQui
         R"({"scene":"Hotel_4","screens":["PlayState","RewardView"],"timeScale":0,"ads":{"advert":{"rewarded":true}},
             "level":{"inPlay":true,"RemainTime":90},"taps":[
             {"name":"AdsCanvas/TestAdvert/CloseButton","x":700,"y":60,"w":80,"h":80,"icons":["icons/close"]}]})",
+        // The level start panel's gift bubble: its unseen catcher, over the whole screen, closes it.
+        R"({"scene":"Hotel_1","screens":["LobbyState","PlayPanelState"],"screen":[1280,720],"taps":[
+            {"name":"Screens/LobbyState/SubCanvasMenu/PlayPanelState/Window/GiftCatcher","x":700,"y":72,"w":3013,"h":1520}]})",
     };
     for (const char* look : cases) {
         FakeSeat seat(Json::parse(look));

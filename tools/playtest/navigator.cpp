@@ -106,7 +106,18 @@ const engine::Json* FindButton(const engine::Json& look, const Wanted& wanted) {
 const engine::Json* FindDismiss(const engine::Json& look) {
     if (const auto* yes = FindButton(look, kConfirmClose))
         return yes;
-    return FindButton(look, kDismiss);
+    if (const auto* close = FindButton(look, kDismiss))
+        return close;
+    // An unseen catcher over the whole screen, as behind a bubble: a tap beside the bubble closes it.
+    const auto screen = look.value("screen", engine::Json::array());
+    auto taps = look.find("taps");
+    if (screen.size() != 2 || taps == look.end())
+        return nullptr;
+    for (auto& tap : *taps)
+        if (!tap.contains("label") && !tap.contains("icons") &&
+            tap.value("w", 0.0) >= screen[0].get<double>() && tap.value("h", 0.0) >= screen[1].get<double>())
+            return &tap;
+    return nullptr;
 }
 
 std::string Sighting(const engine::Json& look) {

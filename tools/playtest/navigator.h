@@ -36,7 +36,8 @@ extern const Wanted kWinContinue, kLoseRetry, kLoseClose;
 // Back to the floor from a paused level: the pause screen's Continue, the quit question's Cancel.
 extern const Wanted kPauseContinue, kQuitCancel;
 
-// What closes the popup or panel on top: the closing question's yes when it asks, else kDismiss.
+// What closes the popup or panel on top: the closing question's yes when it asks, else kDismiss, else an
+// unseen button over the whole screen that catches a tap beside what is open.
 const engine::Json* FindDismiss(const engine::Json& look);
 
 // The first tap of `look` that `wanted` describes, or nullptr.

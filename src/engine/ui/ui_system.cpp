@@ -10,12 +10,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace engine::ui {
 
 namespace {
 
 UiSystem* gCurrent = nullptr;
+
+// Points tried across and up a button whose centre is covered, to find where a tap still reaches it.
+constexpr int kCoverSamples = 5;
 
 UiRect ScreenBounds(const glm::mat3& m, const UiRect& r) {
     const glm::vec2 corners[4] = {r.min, {r.max.x, r.min.y}, r.max, {r.min.x, r.max.y}};
@@ -661,10 +665,26 @@ std::vector<Tappable> EventSystem::Tappables() {
             if (switchedOff)
                 continue;
             const glm::mat3 m = ui_.NodeToScreen(n, pass);
+            const UiRect bounds = ScreenBounds(m, n.local);
             const glm::vec2 centre(m * glm::vec3(n.local.Center(), 1));
-            if (!reaches(centre, handler))
+            // A button whose centre is covered (a screen-wide catcher behind the bubble it closes) is
+            // still tapped wherever it shows: the first point of it on the screen that a tap reaches.
+            std::optional<glm::vec2> at;
+            if (reaches(centre, handler)) {
+                at = centre;
+            } else {
+                const UiRect shown = Intersect(bounds, screen);
+                for (int row = 0; row < kCoverSamples && !at; ++row)
+                    for (int column = 0; column < kCoverSamples && !at; ++column) {
+                        const glm::vec2 f((column + 0.5f) / kCoverSamples, (row + 0.5f) / kCoverSamples);
+                        const glm::vec2 p = shown.min + f * shown.Size();
+                        if (reaches(p, handler))
+                            at = p;
+                    }
+            }
+            if (!at)
                 continue;
-            out.push_back({n.object->Path(), centre, ScreenBounds(m, n.local).Size(), n.object});
+            out.push_back({n.object->Path(), *at, bounds.Size(), n.object});
         }
     if (Camera* camera = Camera::Main()) {
         for (Collider2D* c : Pickable()) {

@@ -29,7 +29,8 @@ class InputField;
 class Label;
 class LayoutGroup;
 
-// Something a tap would reach now: its object's path, centre and size in screen pixels.
+// Something a tap would reach now: its object's path, where to tap it and its size in screen pixels.
+// It is tapped at its centre, or, where something covers that, at a point of it that shows.
 struct Tappable {
     std::string name;
     glm::vec2 center{0, 0};
@@ -53,7 +54,7 @@ public:
     // The object under a screen point: a raycast-target graphic, else a picked world object. Lays out
     // first.
     Object* HitTest(glm::vec2 screenPoint);
-    // What a tap would reach now: shown, interactable and not covered at its centre. Lays out first.
+    // What a tap would reach now: shown, interactable and not covered all over. Lays out first.
     std::vector<Tappable> Tappables();
 
     // The focused text field, which takes typed text and keys.
