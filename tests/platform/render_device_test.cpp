@@ -223,7 +223,13 @@ TEST(OffscreenDevice, ABlackDimOverTheScreenDarkensWhatItCoversWithoutBeingDrawn
         Quad(list, {0, 150}, {320, 200}, kTeal); // a bar
         if (clipped)
             list.PushClip({0, 0, 320, 200});
-        Quad(list, {-4, -4}, dimEnd, dim);
+        // As the UI draws an image: four corners and two triangles of its own.
+        const Vertex corners[4] = {{{-4, -4}, {0, 0}, dim},
+                                   {{dimEnd.x, -4}, {1, 0}, dim},
+                                   {{-4, dimEnd.y}, {0, 1}, dim},
+                                   {dimEnd, {1, 1}, dim}};
+        const uint32_t triangles[6] = {0, 1, 3, 0, 3, 2};
+        list.AddTriangles(corners, 4, triangles, 6);
         if (clipped)
             list.PopClip();
         Quad(list, {80, 40}, {240, 160}, kCream); // the panel, over the dim
@@ -248,6 +254,10 @@ TEST(OffscreenDevice, ABlackDimOverTheScreenDarkensWhatItCoversWithoutBeingDrawn
             ASSERT_LE(Distance(Pixel(drawn, x, y), Pixel(folded, x, y)), 3) << x << "," << y;
     EXPECT_NEAR(fold.CoveredPixels(device->Size()), plain.CoveredPixels(device->Size()) - 320 * 200, 1);
     EXPECT_LT(fold.ClearShade(), 0.5f);
+    DrawList quad; // the same dim as a quad of the list's own
+    quad.SetScreen(device->Size());
+    Quad(quad, {0, 0}, {320, 200}, 0x00000080);
+    EXPECT_EQ(quad.CoveredPixels(device->Size()), 0);
 
     struct Case {
         const char* what;

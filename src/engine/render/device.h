@@ -155,8 +155,9 @@ private:
     mutable size_t dimsFolded_ = 0;
     mutable float clearShade_ = 1;
     glm::ivec2 screen_{0, 0};
-    // Whether the quad just added on `corners` in `color` is a dim to fold.
-    bool IsDim(const glm::vec2 corners[4], uint32_t color) const;
+    // Whether the triangles just added (`count` vertices, `indexCount` indices into them) are a dim to
+    // fold.
+    bool IsDim(const Vertex* vertices, size_t count, const uint32_t* indices, size_t indexCount) const;
     // Multiplies the colours under the dims not folded yet; their own quads are left out of the runs.
     void FoldDims() const;
     // `count` indices of a run without the triangles of dims.

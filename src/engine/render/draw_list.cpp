@@ -437,7 +437,8 @@ void DrawList::AddQuad(const glm::vec2 c[4], const glm::vec2 uvs[4], uint32_t co
     for (int i = 0; i < 4; ++i)
         vertices_.push_back({c[i], uvs[i], color});
     lastDraw_ = base;
-    if (IsDim(c, color))
+    static constexpr uint32_t kQuad[6] = {0, 1, 2, 0, 2, 3};
+    if (IsDim(&vertices_[base], 4, kQuad, 6))
         dims_.push_back({base, 1 - float(color & 0xffu) / 255.0f});
     auto& run = RunFor(BoundsOf(4, [c](size_t i) { return c[i]; }), base);
     lastRun_ = size_t(&run - runs_.data());
@@ -446,15 +447,33 @@ void DrawList::AddQuad(const glm::vec2 c[4], const glm::vec2 uvs[4], uint32_t co
         run.indices.push_back(base + i);
 }
 
-bool DrawList::IsDim(const glm::vec2 c[4], uint32_t color) const {
-    const uint32_t alpha = color & 0xffu;
-    if (texture_ || blend_ != BlendMode::Alpha || !clips_.empty() || (color & 0xffffff00u) != 0 ||
-        alpha == 0 || alpha == 0xffu || screen_.x <= 0 || screen_.y <= 0)
+bool DrawList::IsDim(const Vertex* v, size_t count, const uint32_t* idx, size_t indexCount) const {
+    if (count != 4 || indexCount != 6 || texture_ || blend_ != BlendMode::Alpha || !clips_.empty() ||
+        screen_.x <= 0 || screen_.y <= 0)
         return false;
-    // Lined up with the screen, and over all of it.
-    const bool rect = c[0].y == c[1].y && c[1].x == c[2].x && c[2].y == c[3].y && c[3].x == c[0].x;
-    const glm::vec4 b = BoundsOf(4, [c](size_t i) { return c[i]; });
-    return rect && b.x <= 0 && b.y <= 0 && b.z >= float(screen_.x) && b.w >= float(screen_.y);
+    const uint32_t color = v[0].color, alpha = color & 0xffu;
+    if ((color & 0xffffff00u) != 0 || alpha == 0 || alpha == 0xffu)
+        return false;
+    for (size_t i = 1; i < 4; ++i)
+        if (v[i].color != color)
+            return false;
+    // Lined up with the screen, over all of it, and filled: each corner on a corner of the bounds, and
+    // the two triangles as large as the rectangle.
+    const glm::vec4 b = BoundsOf(4, [v](size_t i) { return v[i].position; });
+    if (!(b.x <= 0 && b.y <= 0 && b.z >= float(screen_.x) && b.w >= float(screen_.y)))
+        return false;
+    for (size_t i = 0; i < 4; ++i)
+        if ((v[i].position.x != b.x && v[i].position.x != b.z) ||
+            (v[i].position.y != b.y && v[i].position.y != b.w))
+            return false;
+    float area = 0;
+    for (size_t i = 0; i < 6; i += 3) {
+        if (idx[i] > 3 || idx[i + 1] > 3 || idx[i + 2] > 3)
+            return false;
+        const glm::vec2 p = v[idx[i]].position, q = v[idx[i + 1]].position, r = v[idx[i + 2]].position;
+        area += std::abs((q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y)) / 2;
+    }
+    return std::abs(area - (b.z - b.x) * (b.w - b.y)) <= 1;
 }
 
 void DrawList::FoldDims() const {
@@ -492,6 +511,8 @@ void DrawList::AddTriangles(const Vertex* v, size_t vertexCount, const uint32_t*
     const uint32_t base = static_cast<uint32_t>(vertices_.size());
     vertices_.insert(vertices_.end(), v, v + vertexCount);
     lastDraw_ = base;
+    if (IsDim(v, vertexCount, idx, indexCount))
+        dims_.push_back({base, 1 - float(v[0].color & 0xffu) / 255.0f});
     auto& run = RunFor(BoundsOf(vertexCount, [v](size_t i) { return v[i].position; }), base);
     lastRun_ = size_t(&run - runs_.data());
     lastIndex_ = run.indices.size();
