@@ -129,6 +129,11 @@ TEST(LobbyPopupChain, TheWinBeforeParisLevelThirteenAsksForARating) {
         int won, coins;
         bool rated, asked;
     };
+    // The popup opens with the panels' clips, which this world doesn't load by itself.
+    std::string error;
+    ASSERT_TRUE(engine::AnimationLibrary::Current().LoadFolder(
+        (test::SourceDir() / "assets/animations").string(), error))
+        << error;
     for (const Case& c : {Case{12, 60, false, true}, Case{12, 60, true, false}, Case{0, -9, false, false}}) {
         SCOPED_TRACE(c.won);
         SCOPED_TRACE(c.rated);
