@@ -345,13 +345,11 @@ void DrawList::Occlude(const uint32_t* idx, size_t count, const ClipRect& clip, 
         }
         const glm::vec4 bounds = BoundsOf(4, [&](size_t k) { return vertices_[corners[k]].position; });
         const glm::vec4 seen = Intersection(bounds, drawn);
-        if (!Overlap(seen, around) || !(seen.z > seen.x && seen.w > seen.y)) {
+        // Drawn as it is, unless an occluder hides all of it (left out) or it is cut into the pieces
+        // around those that hide part of it.
+        const bool under = Overlap(seen, around) && seen.z > seen.x && seen.w > seen.y;
+        if (!under || (!hides(seen, end) && (!pair || !CutAround(corners, end, drawn, plain))))
             emit(idx + i, n);
-        } else if (hides(seen, end)) {
-            // left out
-        } else if (!pair || !CutAround(corners, end, drawn, plain)) {
-            emit(idx + i, n);
-        }
         i += n;
     }
     emit(idx + i, count - i); // a broken tail, as it came
