@@ -78,6 +78,19 @@ if(EXISTS ${packs_file})
   endforeach()
 endif()
 
+# One atlas step: bakes the drawings SVGS into the atlas NAME (extra arguments go to the baker) and
+# adds its outputs to the lists the bake target and the stale-file sweep read.
+macro(bake_atlas name what svgs)
+  add_custom_command(
+    OUTPUT ${out}/atlas/${name}.json
+    COMMAND bake atlas --palette ${src}/art/palette.svg --sheet ${name} ${ARGN} --out ${out}/atlas ${svgs}
+    DEPENDS bake ${src}/art/palette.svg ${svgs}
+    COMMENT "Baking ${what}"
+    VERBATIM)
+  list(APPEND baked ${out}/atlas/${name}.json)
+  list(APPEND sheet_outputs ${name}.json)
+endmacro()
+
 file(GLOB art_entries LIST_DIRECTORIES true CONFIGURE_DEPENDS ${src}/art/*)
 set(sheet_outputs)
 foreach(dir IN LISTS art_entries)
@@ -93,14 +106,7 @@ foreach(dir IN LISTS art_entries)
     continue()
   endif()
   list(SORT svgs)
-  add_custom_command(
-    OUTPUT ${out}/atlas/${sheet}.json
-    COMMAND bake atlas --palette ${src}/art/palette.svg --sheet ${sheet} --out ${out}/atlas ${svgs}
-    DEPENDS bake ${src}/art/palette.svg ${svgs}
-    COMMENT "Baking sprite sheet ${sheet}"
-    VERBATIM)
-  list(APPEND baked ${out}/atlas/${sheet}.json)
-  list(APPEND sheet_outputs ${sheet}.json)
+  bake_atlas(${sheet} "sprite sheet ${sheet}" "${svgs}")
 endforeach()
 foreach(pack IN LISTS packs)
   set(svgs)
@@ -110,14 +116,7 @@ foreach(pack IN LISTS packs)
     list(APPEND svgs ${member_svgs})
   endforeach()
   string(REPLACE ";" " " members "${pack_${pack}}")
-  add_custom_command(
-    OUTPUT ${out}/atlas/${pack}.json
-    COMMAND bake atlas --palette ${src}/art/palette.svg --sheet ${pack} --pack --out ${out}/atlas ${svgs}
-    DEPENDS bake ${src}/art/palette.svg ${svgs}
-    COMMENT "Baking sprite pack ${pack} (${members})"
-    VERBATIM)
-  list(APPEND baked ${out}/atlas/${pack}.json)
-  list(APPEND sheet_outputs ${pack}.json)
+  bake_atlas(${pack} "sprite pack ${pack} (${members})" "${svgs}" --pack)
 endforeach()
 file(GLOB atlas_files ${out}/atlas/*)
 foreach(file IN LISTS atlas_files)
