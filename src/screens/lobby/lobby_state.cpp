@@ -25,6 +25,16 @@
 
 namespace brellow {
 
+void EnterScreenOrClose(engine::ui::StateMachine& machine, const std::string& state) {
+    for (int i = 0; i < machine.StateCount(); ++i)
+        if (auto* s = machine.State(i); s && s->name == state) {
+            machine.EnterState(i);
+            return;
+        }
+    engine::LogInfoF("lobby: the {} screen is not in this hotel yet", state);
+    machine.EnterState(0);
+}
+
 namespace {
 LobbyServices& LobbyLinks() {
     static LobbyServices services;

@@ -77,6 +77,10 @@ struct LobbyServices {
 LobbyServices& Lobby();
 void ResetLobbyServices();
 
+// Enters the named state of a lobby screen machine, or its empty state 0 when this hotel has no such
+// screen yet (logged).
+void EnterScreenOrClose(engine::ui::StateMachine& machine, const std::string& state);
+
 class LobbyState : public engine::Component, public IMessageHandle {
     COMPONENT(LobbyState, engine::Component)
 public:

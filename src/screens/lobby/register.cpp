@@ -1,8 +1,8 @@
 #include "screens/lobby/register.h"
 
+#include "screens/common/popup/popup_animation.h"
 #include "screens/lobby/feature_panels/feature_panels.h"
 #include "screens/lobby/lobby_state.h"
-#include "screens/lobby/panel_motion.h"
 #include "screens/lobby/select_hotel_state.h"
 #include "screens/lobby/subscribe/subscribe_state.h"
 #include "screens/lobby/upgrade_complete/upgrade_complete_panel.h"
@@ -14,7 +14,6 @@ void RegisterLobbyComponents(engine::TypeRegistry& types) {
     types.Add<LobbyState>();
     types.Add<LobbyEffect>();
     types.Add<SpriteHotelController>();
-    types.Add<PanelMotion>();
     types.Add<UpgradeElement>();
     types.Add<UpgradePanelState>();
     types.Add<UpgradeCompletePanel>();

@@ -9,7 +9,7 @@
 #include "foundation/tables/hotel_data_controller.h"
 #include "foundation/tables/level_data_controller.h"
 #include "foundation/util/utils.h"
-#include "screens/lobby/panel_motion.h"
+#include "screens/common/popup/popup_animation.h"
 #include "screens/lobby/upgrades/upgrade_element.h"
 
 #include <algorithm>

@@ -14,8 +14,8 @@
 #include "engine/core/routine.h"
 #include "engine/ui/graphic.h"
 #include "foundation/tables/boost_type.h"
+#include "screens/common/popup/popup_animation.h"
 #include "screens/lobby/lobby_state.h"
-#include "screens/lobby/panel_motion.h"
 
 #include <functional>
 #include <string>
@@ -36,7 +36,7 @@ public:
     FeatureType indexHint = FeatureType::Mission;
     engine::Ref<engine::Object> buttonGotoUnlock;
     std::vector<std::string> featureName = {"daily_mission", "market", "map"};
-    engine::Ref<PanelMotion> motion;
+    engine::Ref<PopupAnimation> motion;
     FIELDS(featureSprites, unlockImage, title, description, indexHint, buttonGotoUnlock, featureName, motion)
 
     void Init(FeatureType featureType);
@@ -77,7 +77,7 @@ public:
     engine::Ref<engine::Object> click;         // the burst where it lands
     engine::Ref<engine::Object> itemPositions; // child k: the layout for k + 1 items
     engine::Ref<engine::ui::Label> title, unlockDescription;
-    engine::Ref<PanelMotion> animator;
+    engine::Ref<PopupAnimation> animator;
     FIELDS(defaultSprite, hotelItems, prop, click, itemPositions, title, unlockDescription, animator)
 
     std::function<void()> onClose;

@@ -9,7 +9,7 @@
 #include "engine/core/routine.h"
 #include "engine/ui/selectable.h"
 #include "screens/common/currency/currency_state.h"
-#include "screens/lobby/panel_motion.h"
+#include "screens/common/popup/popup_animation.h"
 
 namespace brellow {
 
@@ -20,7 +20,7 @@ public:
 
     engine::Ref<engine::ui::Toggle> confirm;
     engine::Ref<engine::ui::Button> sendBtn;
-    engine::Ref<PanelMotion> motion;
+    engine::Ref<PopupAnimation> motion;
     FIELDS(confirm, sendBtn, motion)
 
     // The queue's holder that opened the page, or none when the lobby's button did.

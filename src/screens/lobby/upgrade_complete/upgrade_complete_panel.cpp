@@ -6,7 +6,7 @@
 #include "foundation/save/data_controller.h"
 #include "foundation/tables/hotel_data_controller.h"
 #include "foundation/util/services.h"
-#include "screens/lobby/panel_motion.h"
+#include "screens/common/popup/popup_animation.h"
 #include "screens/lobby/upgrades/upgrade_element.h"
 #include "screens/lobby/upgrades/upgrade_rules.h"
 

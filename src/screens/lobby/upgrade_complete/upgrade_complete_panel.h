@@ -9,7 +9,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "engine/ui/graphic.h"
-#include "screens/lobby/panel_motion.h"
+#include "screens/common/popup/popup_animation.h"
 
 #include <string>
 #include <vector>
@@ -35,7 +35,7 @@ public:
     std::vector<std::string> hotelItems; // the upgrade list templates of all hotels, searched in order
     engine::Ref<engine::Object> itemPrefab;
     engine::Ref<engine::Object> itemList;
-    engine::Ref<PanelMotion> animator;
+    engine::Ref<PopupAnimation> animator;
     FIELDS(defaultSprite, hotelItems, itemPrefab, itemList, animator)
 
     // On the template: the copy made by the last Spawn.

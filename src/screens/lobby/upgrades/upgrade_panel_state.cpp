@@ -13,8 +13,8 @@
 #include "foundation/util/utils.h"
 #include "monetization/ads/ads_controller.h"
 #include "screens/common/currency/currency_state.h"
+#include "screens/common/popup/popup_animation.h"
 #include "screens/lobby/lobby_state.h"
-#include "screens/lobby/panel_motion.h"
 #include "screens/lobby/upgrades/upgrade_rules.h"
 #include "services/backend/firebase_service_controller.h"
 

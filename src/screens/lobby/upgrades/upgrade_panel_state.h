@@ -13,7 +13,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/state_machine.h"
 #include "foundation/bus/message.h"
-#include "screens/lobby/panel_motion.h"
+#include "screens/common/popup/popup_animation.h"
 #include "screens/lobby/upgrades/upgrade_element.h"
 
 #include <functional>
@@ -92,7 +92,7 @@ public:
     engine::Ref<engine::Object> noCoinPanelPrefab, upgradeTutorialPrefab;
     std::string openClip;
     std::string adsName = "upgradeTime";
-    engine::Ref<PanelMotion> motion;
+    engine::Ref<PopupAnimation> motion;
     FIELDS(upgradePanels, activeUpgradePanel, listHolder, hotelTittle, machineTittle, waitTime, coinText,
            gemText, durationText, gemTextFinish, deliverText, statPanels, statTexts, icons, currentValueText,
            upgradeValueText, upgradeValueArrow, currentBar, upgradeBar, keys, iconSprites, progressSprites,
