@@ -2,6 +2,7 @@
 // through the real lobby and its popup queue, and the gift-code popup against a server whose answers
 // the test hands over when it likes (or never).
 #include "../foundation/support.h"
+#include "engine/text/localization.h"
 #include "engine/ui/state_machine.h"
 #include "foundation/tables/boost_type.h"
 #include "liveops/gifts/gift_code_panel.h"
@@ -298,6 +299,27 @@ TEST(GiftCode, ARefusalShowsTheServersTextAndRetryClearsTheEntry) {
     EXPECT_FALSE(w.Shown(panel->failPanel));
     EXPECT_TRUE(w.Shown(panel->redeemBtn));
     EXPECT_FALSE(w.Shown(panel->retryBtn));
+}
+
+// The game's own failure text shows in the player's language; the server's words come as they are.
+TEST(GiftCode, AFailedCheckShowsTheGamesOwnTextInThePlayersLanguage) {
+    GiftCodes w;
+    engine::Localization words;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(words.LoadFolder((SourceDir() / "assets" / "text").string(), problems));
+    ASSERT_TRUE(words.SetLanguage("French"));
+    engine::Localization::SetCurrent(&words);
+    auto* panel = w.Open();
+    w.Redeem(*panel, "ANY-CODE");
+    w.http.Answer(0, ""); // no reply text
+    w.Frames(0.2);
+    EXPECT_EQ(panel->failMessage->text, "Erreur du serveur !");
+    panel->OnClickRetry();
+    w.Redeem(*panel, "USED-CODE");
+    w.http.Answer(1, kRefusedSubscribing);
+    w.Frames(0.2);
+    EXPECT_EQ(panel->failMessage->text, "This gift code has been used up.");
+    engine::Localization::SetCurrent(nullptr);
 }
 
 // No answer within 15 s: the popup is usable again. The player closes it, and the answers come after:

@@ -1,4 +1,5 @@
 // Sign-in, the cloud copy and the account overlay, against a scripted backend and social login.
+#include "engine/text/localization.h"
 #include "foundation/save/save_file.h"
 #include "services/account/account_links.h"
 #include "services/account/account_transaction_controller.h"
@@ -218,6 +219,34 @@ TEST_F(Accounts, WithoutATapTheOverlayClosesSixtySecondsAfterItsLastStatus) {
     EXPECT_TRUE(o.isOverlayActive);
     w.Frames(14);
     EXPECT_FALSE(o.isOverlayActive);
+}
+
+// The overlay's own messages show in the player's language, a service's words after them as they come.
+TEST_F(Accounts, TheOverlaysMessagesShowInThePlayersLanguage) {
+    engine::AllowError("SignInWithCredentialAsync encountered an error");
+    engine::Localization words;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(words.LoadFolder((SourceDir() / "assets" / "text").string(), problems));
+    ASSERT_TRUE(words.SetLanguage("French"));
+    engine::Localization::SetCurrent(&words);
+    struct Case {
+        std::optional<std::string> signInError, readError;
+        std::string detail;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, "Progression enregistrée"},
+        {std::nullopt, "offline", "Impossible de joindre la base de données : offline"},
+        {"refused", std::nullopt, "La connexion au serveur a échoué : refused"},
+    };
+    for (const Case& c : cases) {
+        backend.nodes.clear();
+        backend.signInError = c.signInError;
+        backend.readError = c.readError;
+        SignIn();
+        EXPECT_EQ(Overlay().detail, c.detail + DoubleTapHint()) << c.detail;
+        Overlay().isFirstTimeLoggedIn = false;
+    }
+    engine::Localization::SetCurrent(nullptr);
 }
 
 TEST_F(Accounts, LogOutEndsTheSocialLoginAndTheBackendUser) {

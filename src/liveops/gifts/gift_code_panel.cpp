@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/text/localization.h"
 #include "engine/tween/tween.h"
 #include "screens/common/reward/reward_panel.h"
 #include "services/api/api_controller.h"
@@ -111,12 +112,20 @@ void GiftCodePanel::OnSuccess(engine::Ref<GiftCodePanel> panel, const Pack& pack
     CheckSubscription();
 }
 
+// The game's own failure text in the player's language; the server's and the connection's as they come.
+std::string GiftCodePanel::FailureText(const std::string& message) {
+    auto* words = engine::Localization::Current();
+    if (words && message == APIController::SERVER_ERROR)
+        return words->Get("gift_code_server_error", message);
+    return message;
+}
+
 void GiftCodePanel::OnFailure(engine::Ref<GiftCodePanel> panel, const std::string& message) {
     if (auto* me = panel.Get(); me && !me->closing_) {
         me->SetBlocked(false);
         SetShown(me->failPanel, true);
         if (auto* label = me->failMessage.Get())
-            label->SetText(message);
+            label->SetText(FailureText(message));
         SetShown(me->redeemBtn, false);
         SetShown(me->retryBtn, true);
     } else {

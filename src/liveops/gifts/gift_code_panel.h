@@ -67,6 +67,8 @@ private:
     // The answer's handlers: static, as the popup may be gone when the answer comes.
     static void OnSuccess(engine::Ref<GiftCodePanel> panel, const Pack& pack);
     static void OnFailure(engine::Ref<GiftCodePanel> panel, const std::string& message);
+    // What the panel shows for a failure's message.
+    static std::string FailureText(const std::string& message);
     static void GiveReward(const Pack& pack, engine::Object* rewardTemplate);
     engine::Routine BlockWhileWaiting();
     engine::Async<> DestroyLater();

@@ -28,6 +28,7 @@ void RegisterLobbyComponents(engine::TypeRegistry& types) {
     types.Add<ComingSoonState>();
     types.Add<AutoChangeWorld>();
     types.Add<SubscribeState>();
+    types.Add<ATTController>();
 }
 
 } // namespace brellow

@@ -11,6 +11,7 @@
 #include "services/backend/firebase_service_controller.h"
 
 #include <fmt/format.h>
+#include <string_view>
 
 namespace brellow {
 namespace {
@@ -30,11 +31,26 @@ std::string Shown(const std::string& text) {
         {AppleSignInController::LOGIN_FAILED, "account_apple_failed"},
         {AppleSignInController::COMPARE_FAILED, "account_apple_failed"},
         {"Sign in with Apple isn't offered on this device.", "account_apple_unavailable"},
+        {FirebaseServiceController::DATA_SAVED, "account_data_saved"},
+        {FirebaseServiceController::NO_DATABASE, "account_no_database"},
+        {FirebaseServiceController::CLOUD_NOT_A_RECORD, "account_cloud_unreadable"},
+        {FirebaseServiceController::SIGN_IN_CANCELLED, "account_sign_in_cancelled"},
+    };
+    // Messages that lead a service's own words: the lead in the player's language, the rest as it is.
+    static const Known kLeads[] = {
+        {FirebaseServiceController::DATABASE_ERROR, "account_database_error"},
+        {FirebaseServiceController::SIGN_IN_ERROR, "account_sign_in_error"},
     };
     auto* words = engine::Localization::Current();
     for (const auto& k : kKnown)
         if (text == k.english)
             return words ? words->Get(k.key, text) : text;
+    for (const auto& k : kLeads) {
+        const std::string_view lead = k.english;
+        if (words && text.starts_with(lead))
+            return engine::FormatText(words->Get(k.key, std::string(lead) + "{0}"),
+                                      {text.substr(lead.size())});
+    }
     return text;
 }
 } // namespace

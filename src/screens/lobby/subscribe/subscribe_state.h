@@ -42,4 +42,10 @@ private:
     TopBarTurn barTurn_;
 };
 
+// Stands where a device asks the player's leave to track them across apps. This game asks nothing
+// of the kind, so it does nothing.
+class ATTController : public engine::Component {
+    COMPONENT(ATTController, engine::Component)
+};
+
 } // namespace brellow
