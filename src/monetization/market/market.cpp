@@ -33,6 +33,7 @@ using engine::Show;
 namespace {
 
 constexpr const char* SOURCE = "market";
+constexpr int REWARD_BOX_SKIN = 2; // the reward panel's box look for the market's rewards
 constexpr const char* KIND_WEIGHT_NAMES[] = {"super", "low", "medium", "high"};
 
 void SetText(const engine::Ref<engine::ui::Label>& label, const std::string& text) {
@@ -346,7 +347,7 @@ void MarketPackItem::GrantPack(std::string productId) {
         FirebaseServiceController::LogGemEarn("IAP", bought.gem);
     data->SaveData();
     // Display only: everything is credited above.
-    RewardPanel::SpawnDefault(bought, false, {}, false, false, "default", VIP_SKIN);
+    RewardPanel::SpawnDefault(bought, false, {}, false, false, "default", REWARD_BOX_SKIN);
     if (auto* bus = MessageManager::Instance())
         bus->SendMessage(Message(KivMessageType::OnBuyIAP, {productId}));
 }
@@ -420,7 +421,7 @@ void MarketChangeItem::SpawnReward() {
             if (auto* slot = self.Get())
                 slot->SetItem();
         },
-        true, false, "default", VIP_SKIN);
+        true, false, "default", REWARD_BOX_SKIN);
 }
 
 void MarketChangeItem::LogAccept() const {
