@@ -17,6 +17,7 @@
 #include "foundation/tables/market_data.h"
 #include "foundation/tables/skin_data.h"
 #include "foundation/tables/spin_data.h"
+#include "foundation/util/user_data.h"
 #include "foundation/view/button_effect.h"
 #include "foundation/view/skeleton_graphic.h"
 #include "foundation/view/view_effects.h"
@@ -60,6 +61,7 @@ void RegisterComponents(engine::TypeRegistry& types) {
     types.Add<brellow::MarketDataController>();
     types.Add<brellow::SkinDataController>();
     types.Add<brellow::DataController>();
+    types.Add<brellow::UserData>();
     types.Add<brellow::SceneController>();
     types.Add<brellow::SceneLoader>();
     types.Add<brellow::WaitForGameData>();

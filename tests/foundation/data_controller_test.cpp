@@ -1,4 +1,5 @@
 #include "foundation/save/save_file.h"
+#include "foundation/util/user_data.h"
 #include "support.h"
 
 #include <algorithm>
@@ -274,6 +275,10 @@ TEST(DataController, DailyFlagsAndTheInstantUpgradeLatch) {
         auto& data = w.Boot();
         EXPECT_TRUE(data.RemoveAdsInDay()) << "the same day keeps it";
         EXPECT_FALSE(data.HaveUnlockInstantUpgrade());
+        data.SetHaveUnlockInstantUpgrade(true);
+        EXPECT_TRUE(Saved(w).haveUnlockInstantUpgrade) << "a write saves";
+        data.SetHaveUnlockInstantUpgrade(false);
+        EXPECT_FALSE(Saved(w).haveUnlockInstantUpgrade);
         data.gameData().packsHaveBuy.push_back(std::string(Constant::idPackVipmemberSale));
         EXPECT_TRUE(data.HaveUnlockInstantUpgrade());
         EXPECT_TRUE(Saved(w).haveUnlockInstantUpgrade) << "latched and saved";
@@ -284,6 +289,16 @@ TEST(DataController, DailyFlagsAndTheInstantUpgradeLatch) {
     auto& data = w.Boot();
     EXPECT_FALSE(data.RemoveAdsInDay()) << "a new day clears it";
     EXPECT_EQ(data.dayPlayGame(), Utils::DayOfYear());
+
+    // The older preferences flag of the same latch: only a stored 1 is true.
+    for (auto [stored, expected] : {std::pair{0, false}, {1, true}, {2, false}}) {
+        w.prefs.SetInt("HaveUnlockInstandUpgrade", stored);
+        EXPECT_EQ(UserData::HaveUnlockInstandUpgrade(), expected) << stored;
+    }
+    UserData::SetHaveUnlockInstandUpgrade(true);
+    EXPECT_EQ(w.prefs.GetInt("HaveUnlockInstandUpgrade", -1), 1);
+    UserData::SetHaveUnlockInstandUpgrade(false);
+    EXPECT_EQ(w.prefs.GetInt("HaveUnlockInstandUpgrade", -1), 0);
 }
 
 TEST(DataController, ReadingTheRecordBeforeItLoadsIsAnError) {

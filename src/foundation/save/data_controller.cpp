@@ -353,6 +353,11 @@ bool DataController::HaveUnlockInstantUpgrade() {
     return d.haveUnlockInstantUpgrade;
 }
 
+void DataController::SetHaveUnlockInstantUpgrade(bool value) {
+    gameData().haveUnlockInstantUpgrade = value;
+    SaveData();
+}
+
 bool DataController::RemoveAdsInDay() const {
     return Preferences().GetInt("RemoveAdsInDay", 0) == 1;
 }

@@ -104,6 +104,8 @@ public:
 
     // Latched on by a VIP purchase.
     bool HaveUnlockInstantUpgrade();
+    // Stores the flag and saves.
+    void SetHaveUnlockInstantUpgrade(bool value);
     bool RemoveAdsInDay() const;
     void SetRemoveAdsInDay(bool value);
     int dayPlayGame() const;
