@@ -7,6 +7,7 @@
 #include "engine/render/sprite_renderer.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 using namespace brellow;
@@ -237,6 +238,39 @@ TEST(DrawWithBody, GuestsAndStaffDrawByDepth) {
     engine::SortForDrawing(drawn);
     const std::vector<engine::Renderer*> expected{figure(behind), clerk, figure(assistant), figure(nearer)};
     EXPECT_EQ(drawn, expected);
+}
+
+// The stars of the energy buff twinkle with the one who has it: over its figure, and under a guest who
+// stands nearer, as the figure is; a guest farther back stays under them.
+TEST(DrawWithBody, StaffEnergyStarsDrawWithTheirFigure) {
+    FloorWorld w;
+    AddTemplateFolders(*w.library, {"guests"});
+    w.Open();
+    w.InstallTemplates();
+    w.Copy("paris_items");
+    engine::Object* assistant = w.Copy("assistant");
+    engine::Object* behind = w.Copy("guest_01");
+    engine::Object* nearer = w.Copy("guest_02");
+    ASSERT_TRUE(assistant && behind && nearer);
+    assistant->transform.localPosition = {3, -4, 0};
+    behind->transform.localPosition = {3.3f, -3.7f, 0};
+    nearer->transform.localPosition = {3.2f, -4.4f, 0};
+    assistant->Find("Figure/EnergyTrail")->SetActive(true);
+    w.engine.Frame(0.02);
+    auto figure = [](engine::Object* o) { return o->Find("Figure")->GetComponent<engine::Renderer>(); };
+    std::vector<engine::Renderer*> stars;
+    for (const char* star : {"Star1", "Star2", "Star3"})
+        stars.push_back(
+            assistant->Find(std::string("Figure/EnergyTrail/") + star)->GetComponent<engine::Renderer>());
+    std::vector<engine::Renderer*> drawn{figure(nearer), stars[0],          figure(behind),
+                                         stars[1],       figure(assistant), stars[2]};
+    engine::SortForDrawing(drawn);
+    auto at = [&](engine::Renderer* r) { return std::find(drawn.begin(), drawn.end(), r) - drawn.begin(); };
+    for (auto* star : stars) {
+        EXPECT_GT(at(star), at(figure(assistant)));
+        EXPECT_GT(at(star), at(figure(behind)));
+        EXPECT_LT(at(star), at(figure(nearer)));
+    }
 }
 
 } // namespace

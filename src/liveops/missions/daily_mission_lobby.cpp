@@ -191,10 +191,13 @@ void DailyMissionLobby::ShowLockLook() {
         label->SetText(Word("level", "Level") + " 24\n" + Word("unlock", "Unlock"));
     Show(unlockText, !open);
     Show(missionRealText, open);
-    // The button's picture promises missions to tick off: while they are locked only the level that
-    // opens them shows, on the greyed button.
+    // While the missions are locked their picture shows greyed under a padlock, over the level that
+    // opens them.
     if (auto* icon = GetObject().Child("Icon"))
-        icon->SetActive(open);
+        if (auto* image = icon->GetComponent<engine::ui::Image>())
+            image->SetGreyed(!open);
+    if (auto* padlock = GetObject().Child("Padlock"))
+        padlock->SetActive(!open);
     auto* levels = LevelDataController::Instance();
     const bool early = !levels || levels->GetCurrentTotalPassedLevel() < missions::SCREENS_FROM_PASSED;
     if (auto* effect = GetObject().GetComponent<ButtonEffect>())
