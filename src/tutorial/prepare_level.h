@@ -3,7 +3,7 @@
 // at from the first second: a guest already ordering in a room, dirty rooms, guests lined up at the
 // desk, one station's work sped up or slowed down until the tutorial ends, an item in the assistant's
 // hand, and a boost whose next use is free. Beside it, the overlay button of the first second
-// chance, which takes the free continue.
+// chance, which takes the free continue, and two small markers of the same templates.
 #include "engine/core/routine.h"
 #include "foundation/bus/message.h"
 #include "foundation/tables/boost_type.h"
@@ -60,6 +60,21 @@ class SecondChanceTutorial : public engine::Component {
 public:
     void OnClickSecondChance();
     OPERATIONS(OnClickSecondChance)
+};
+
+// Keeps a tutorial canvas bound to the scene's main camera. Canvases here always draw over the
+// screen and look the main camera up whenever they need it, also after a scene change, so it has
+// nothing to do.
+class TutorialCameraAssign : public engine::Component {
+    COMPONENT(TutorialCameraAssign, engine::Component)
+};
+
+// Marks the zone of the floor that a tutorial is about; nothing reads it.
+class SwitchZoneTutorial : public engine::Component {
+    COMPONENT(SwitchZoneTutorial, engine::Component)
+public:
+    int32_t zoneIndex = 2;
+    FIELDS(zoneIndex)
 };
 
 } // namespace brellow

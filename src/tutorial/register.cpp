@@ -24,6 +24,8 @@ void RegisterTutorialComponents(engine::TypeRegistry& types) {
     types.Add<EventManager>();
     types.Add<PrepareLevelForTutorial>();
     types.Add<SecondChanceTutorial>();
+    types.Add<TutorialCameraAssign>();
+    types.Add<SwitchZoneTutorial>();
     types.Add<TutorialClickButton>();
     types.Add<TutorialShowLobby>();
     types.Add<DestroyTutorialCopy>();

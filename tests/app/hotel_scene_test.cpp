@@ -24,6 +24,8 @@
 #include "simulation/stations/topping_machines.h"
 #include "simulation/stations/water_stations.h"
 #include "testpaths/test_paths.h"
+#include "tutorial/tutorial_controller.h"
+#include "tutorial/tutorial_steps.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -115,6 +117,40 @@ TEST(HotelScene, TheLevelsTopRowLeavesEveryRoomsNumberInSight) {
                         << ")";
             }
         }
+}
+
+// A step that waits for the game (a delay or an event step) listens only from the moment it is current.
+// A step before it that ends after a delay of its own, with the game running, leaves a moment when
+// nothing listens: a quick player's check-in there would keep the check-in hint waiting for ever.
+TEST(HotelScene, NoTutorialStepWaitsForAMoveMadeWhileNothingListens) {
+    Floor floor(1);
+    ASSERT_TRUE(floor.Play());
+    auto holders = floor.game->engine().FindObjectsOfType<brellow::TutorialHolder>(true);
+    ASSERT_GE(holders.size(), 13u) << "Paris's tutorials were not found";
+    auto closingDelay = [](const engine::Object& step) {
+        if (auto* s = step.GetComponent<brellow::GreetingTutorialState>())
+            return s->delay;
+        if (auto* s = step.GetComponent<brellow::BubbleTutorialState>())
+            return s->delay;
+        if (auto* s = step.GetComponent<brellow::DelayTutorialState>())
+            return s->delay;
+        if (auto* s = step.GetComponent<brellow::EventTutorialState>())
+            return s->delay;
+        return 0.0f;
+    };
+    auto listens = [](const engine::Object& step) {
+        return step.GetComponent<brellow::DelayTutorialState>() ||
+               step.GetComponent<brellow::EventTutorialState>();
+    };
+    for (auto* holder : holders) {
+        auto* steps = holder->Steps();
+        ASSERT_NE(steps, nullptr) << holder->GetObject().Path();
+        const auto& kids = steps->GetObject().children();
+        for (size_t i = 1; i < kids.size(); ++i)
+            EXPECT_FALSE(closingDelay(*kids[i - 1]) > 0 && listens(*kids[i]))
+                << kids[i]->Path() << " starts listening " << closingDelay(*kids[i - 1])
+                << " s after the step before it ended its own wait";
+    }
 }
 
 TEST(HotelScene, EveryStationKnowsItsIdStandAndAssistant) {

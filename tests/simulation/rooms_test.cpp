@@ -338,7 +338,7 @@ TEST(RoomCheckIn, ASingleGuestTakesAnyFreeRoomAPairOnlyADoubleOne) {
 
 TEST(RoomOrders, OneAfterAnotherEachOnItsClockAMissIsMadAndAServiceInGreenALike) {
     RoomFloor f;
-    f.UseLevel(1, {OrderData{{kCoffee}}, OrderData{{kCroissant}}});
+    f.UseLevel(3, {OrderData{{kCoffee}}, OrderData{{kCroissant}}}); // past the levels where none runs out
     auto& room = f.MakeRoom();
     f.StartLevel();
     auto& guest = f.MakeGuest(RoomFloor::Stay(kRoom2, 2));
@@ -409,7 +409,7 @@ TEST(RoomOrders, OneAfterAnotherEachOnItsClockAMissIsMadAndAServiceInGreenALike)
 
 TEST(RoomOrders, AnOrderSetToStartRedDoesSoOnceWithoutThePauseBeforeIt) {
     RoomFloor f;
-    f.UseLevel(1, {OrderData{{kCoffee}}}, 0);
+    f.UseLevel(3, {OrderData{{kCoffee}}}, 0);
     DataController::Required().CompleteLevel(*LevelDataController::Instance()->GetLevelData(1, 1));
     auto& room = f.MakeRoom();
     f.StartLevel();
@@ -431,6 +431,32 @@ TEST(RoomOrders, AnOrderSetToStartRedDoesSoOnceWithoutThePauseBeforeIt) {
     EXPECT_EQ(f.NextOrder(room), kCoffee);
     f.Step();
     EXPECT_EQ(f.Faces(room.clock.Get()), std::vector<int>{0}) << "the next order starts green";
+}
+
+// As the guests' other waits there, an order in Paris's first two levels stays in the red a second
+// short of its end: the guest waits to be served for as long as it takes, and can still be served.
+TEST(RoomOrders, InTheFirstTwoLevelsOfTheFirstHotelAnOrderNeverRunsOut) {
+    for (int id : {1, 2, 3}) {
+        SCOPED_TRACE(id);
+        RoomFloor f;
+        f.UseLevel(id);
+        auto& room = f.MakeRoom();
+        f.StartLevel();
+        auto& guest = f.MakeGuest(RoomFloor::Stay(kRoom1, 1));
+        f.Seat(guest, room);
+        ASSERT_EQ(f.NextOrder(room), kCoffee);
+        f.Run(kGreen + kYellow + kRed + 10);
+        EXPECT_EQ(f.game->noServeCount, id <= 2 ? 0 : 1);
+        if (id > 2)
+            continue;
+        EXPECT_TRUE(room.activeProp) << "the order still shows";
+        EXPECT_LE(room.timeWaitEslapse, kGreen + kYellow + kRed - 1 + f.step + 1e-4f);
+        const int completed = f.heard->Count(KMT::OnCompleteOrder);
+        f.a->TakeItem(*f.Food(kCoffee));
+        room.OnSelectRoom();
+        ASSERT_TRUE(f.RunUntil([&] { return room.ordersRecord[0]; }, 5)) << "served at last";
+        EXPECT_EQ(f.heard->Count(KMT::OnCompleteOrder) - completed, 1);
+    }
 }
 
 TEST(RoomOrders, AServiceCountsByThePhaseItCameIn) {

@@ -12,6 +12,11 @@ const LevelData* CurrentLevel() {
     return levels ? levels->currentLevel : nullptr;
 }
 
+bool WaitsNeverRunOut(const LevelData* level) {
+    constexpr int GENTLE_HOTEL = 1, GENTLE_LEVELS = 2;
+    return level && level->chapter == GENTLE_HOTEL && level->id >= 1 && level->id <= GENTLE_LEVELS;
+}
+
 bool LevelHasCondition(int condition) {
     const LevelData* level = CurrentLevel();
     return level && std::find(level->conditions.begin(), level->conditions.end(), condition) !=

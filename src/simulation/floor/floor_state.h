@@ -12,6 +12,10 @@ namespace brellow {
 
 // LevelDataController.currentLevel, or nullptr.
 const LevelData* CurrentLevel();
+// In the first two levels of the first hotel no wait of a guest runs out, at the desk, on its route
+// or for an order in its room: each stays GENTLE_MARGIN seconds short of its end.
+inline constexpr float GENTLE_MARGIN = 1;
+bool WaitsNeverRunOut(const LevelData* level);
 // The level's conditions hold `condition`.
 bool LevelHasCondition(int condition);
 // GameData.lostCount; 0 before the record is loaded.

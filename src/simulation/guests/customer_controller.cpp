@@ -28,10 +28,6 @@ constexpr float kFaceRight = 180, kFaceLeft = 0;
 // nearer covers it.
 constexpr int kStandingOrder = 0, kSeatedOrder = 0;
 
-// In the first two levels of the first hotel a wait stays this far from running out.
-constexpr int kGentleHotel = 1, kGentleLevels = 2;
-constexpr float kGentleMargin = 1;
-
 // The tip item of a hotel: chapter x 1000 + 2000999.
 constexpr int kTipItemPerChapter = 1000, kTipItemBase = 2000999;
 
@@ -64,10 +60,6 @@ int TipPhase(float elapsed, const std::array<float, 3>& times) {
     if (elapsed < times[0])
         return 0;
     return elapsed > times[0] + times[1] ? 2 : 1;
-}
-
-bool WaitsNeverRunOut(const LevelData* level) {
-    return level && level->chapter == kGentleHotel && level->id >= 1 && level->id <= kGentleLevels;
 }
 
 int Chapter() {
@@ -351,8 +343,8 @@ engine::Routine CustomerController::Wait() {
                 PlayAnimation(BORED, false);
                 PlayFloorSound(customerAngry);
             }
-            if (neverRunsOut && timeEslapse > total - kGentleMargin)
-                timeEslapse = total - kGentleMargin;
+            if (neverRunsOut && timeEslapse > total - GENTLE_MARGIN)
+                timeEslapse = total - GENTLE_MARGIN;
             if (clock)
                 Links().SetClockFill(clock->GetObject(), (timeEslapse - green - yellow) / red, 2);
         }

@@ -417,6 +417,7 @@ engine::Routine RestRoom::Order(bool fastForward) {
             ORDER_MESSAGE_DELAY);
 
     // The wait; serving sets it to its total, so a served order ends on the next frame.
+    const bool neverRunsOut = WaitsNeverRunOut(CurrentLevel());
     while (timeWaitEslapse <= TotalWait()) {
         co_await engine::NextFrame();
         guest = AsGuest(customer);
@@ -438,6 +439,8 @@ engine::Routine RestRoom::Order(bool fastForward) {
                 guest->PlayAnimation(CustomerController::BORED, false);
                 Sfx(guest->customerAngry);
             }
+            if (neverRunsOut && timeWaitEslapse > TotalWait() - GENTLE_MARGIN)
+                timeWaitEslapse = TotalWait() - GENTLE_MARGIN;
             if (clock)
                 Links().SetClockFill(*clock, (timeWaitEslapse - green - yellow) / red, 2);
         }
