@@ -52,6 +52,7 @@ protected:
 
 private:
     using Value = std::variant<int, float, std::string>;
+    void Set(std::string_view key, Value value);
     void Changed();
     std::map<std::string, Value, std::less<>> values_;
     bool unsaved_ = false;
