@@ -43,8 +43,7 @@ std::string Preferences::GetString(std::string_view key, const std::string& fall
 }
 
 void Preferences::SetInt(std::string_view key, int value) {
-    values_.insert_or_assign(std::string(key), value);
-    Changed();
+    Set(key, value);
 }
 
 void Preferences::SetFloat(std::string_view key, float value) {
@@ -52,12 +51,22 @@ void Preferences::SetFloat(std::string_view key, float value) {
         engine::LogWarningF("preference '{}' refused a value that is not a finite number", key);
         return;
     }
-    values_.insert_or_assign(std::string(key), value);
-    Changed();
+    Set(key, value);
 }
 
 void Preferences::SetString(std::string_view key, std::string value) {
-    values_.insert_or_assign(std::string(key), std::move(value));
+    Set(key, std::move(value));
+}
+
+void Preferences::Set(std::string_view key, Value value) {
+    // A key set to the value it holds changes nothing, and costs no write.
+    if (auto it = values_.find(key); it != values_.end()) {
+        if (it->second == value)
+            return;
+        it->second = std::move(value);
+    } else {
+        values_.emplace(std::string(key), std::move(value));
+    }
     Changed();
 }
 

@@ -21,7 +21,8 @@ public:
     int GetInt(std::string_view key, int fallback = 0) const;
     float GetFloat(std::string_view key, float fallback = 0) const;
     std::string GetString(std::string_view key, const std::string& fallback = {}) const;
-    // Sets `key`, replacing any value of any type. A float that is not finite is refused with a warning.
+    // Sets `key`, replacing any value of any type; the value it already holds leaves nothing to write.
+    // A float that is not finite is refused with a warning.
     void SetInt(std::string_view key, int value);
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string value);
@@ -52,6 +53,7 @@ protected:
 
 private:
     using Value = std::variant<int, float, std::string>;
+    void Set(std::string_view key, Value value);
     void Changed();
     std::map<std::string, Value, std::less<>> values_;
     bool unsaved_ = false;

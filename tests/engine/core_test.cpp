@@ -439,3 +439,29 @@ TEST_F(EngineTest, SingleInstanceKeepsTheFirstAndForgetsItWhenDestroyedOrWithThe
     EXPECT_EQ(Director::Instance(), nullptr);
 }
 } // namespace
+
+// A path names each object from its root; a placement composes every parent's move, turn, flip and
+// scale, whether or not an object is turned.
+TEST_F(EngineTest, PathAndWorldPlacementComposeTheParents) {
+    Object* hotel = scene->CreateRoot("Hotel");
+    Object* floor = hotel->AddChild("Floor");
+    Object* desk = floor->AddChild("Desk");
+    EXPECT_EQ(hotel->Path(), "Hotel");
+    EXPECT_EQ(desk->Path(), "Hotel/Floor/Desk");
+    Object* unnamed = desk->AddChild("");
+    EXPECT_EQ(unnamed->Path(), "Hotel/Floor/Desk/");
+
+    hotel->transform.localPosition = {10, 0, 1};
+    floor->transform.localRotation = 90;
+    floor->transform.localScale = {2, 2, 1};
+    desk->transform.localPosition = {1, 0, 0.5f};
+    EXPECT_NEAR(desk->Position().x, 10, 1e-5);
+    EXPECT_NEAR(desk->Position().y, 2, 1e-5);
+    EXPECT_FLOAT_EQ(desk->Position().z, 1.5f);
+    floor->transform.localRotation = 0;
+    floor->transform.localYaw = 180; // flipped: x runs the other way
+    EXPECT_NEAR(desk->Position().x, 8, 1e-5);
+    EXPECT_NEAR(desk->Position().y, 0, 1e-5);
+    floor->transform.localYaw = 0;
+    EXPECT_EQ(desk->Position(), glm::vec3(12, 0, 1.5f));
+}

@@ -38,6 +38,12 @@ TEST_F(NavTest, NearestWalkablePointWithinARadius) {
     ASSERT_TRUE(inside);
     EXPECT_GE(std::abs(inside->x), 1.0f);
     EXPECT_FALSE(mesh.SamplePosition({30, 0}, 4));
+    // A point on the open floor is its own nearest; one past its edge comes back onto it.
+    EXPECT_EQ(mesh.SamplePosition({3.5f, 1.25f}, 4), glm::vec2(3.5f, 1.25f));
+    auto beyond = mesh.SamplePosition({7, 0}, 4);
+    ASSERT_TRUE(beyond);
+    EXPECT_LT(beyond->x, 5.0f);
+    EXPECT_GT(beyond->x, 4.0f);
 }
 
 TEST_F(NavTest, AgentArrivesInTheSameGameTimeAtAnyFrameRate) {

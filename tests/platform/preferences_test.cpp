@@ -65,8 +65,8 @@ TEST(Preferences, RoundTripThroughTheFileKeepsTypes) {
     EXPECT_EQ(nlohmann::json::parse(*ReadFile(file)), nlohmann::json::object());
 }
 
-// Many changes in a frame cost one write, at Flush; nothing changed, nothing written. A failing write is
-// logged once, not every frame, and tried again at the next change.
+// Many changes in a frame cost one write, at Flush; nothing changed (a value set again), nothing written. A
+// failing write is logged once, not every frame, and tried again at the next change.
 TEST(Preferences, FlushWritesChangesOnceAndReportsAFailureOnce) {
     LogCapture log;
     MemoryPreferences prefs;
@@ -81,6 +81,18 @@ TEST(Preferences, FlushWritesChangesOnceAndReportsAFailureOnce) {
     EXPECT_EQ(prefs.writes(), 1);
     EXPECT_FALSE(prefs.unsaved());
     EXPECT_EQ(nlohmann::json::parse(prefs.written()), (nlohmann::json{{"taps", 49}, {"volume", 0.5}}));
+    // A key set to the value it holds is no change; the same number as another type is.
+    prefs.SetInt("taps", 49);
+    prefs.SetFloat("volume", 0.5f);
+    EXPECT_FALSE(prefs.unsaved());
+    prefs.SetFloat("taps", 49);
+    EXPECT_TRUE(prefs.unsaved());
+    prefs.Flush();
+    EXPECT_EQ(prefs.writes(), 2);
+    EXPECT_EQ(prefs.GetInt("taps", -1), -1); // a float now
+    prefs.SetInt("taps", 49);
+    prefs.Flush();
+    EXPECT_EQ(prefs.writes(), 3);
 
     engine::AllowError("the preferences can't be written");
     prefs.SetFailWrites(true);
@@ -93,7 +105,7 @@ TEST(Preferences, FlushWritesChangesOnceAndReportsAFailureOnce) {
     prefs.SetFailWrites(false);
     prefs.SetInt("taps", 51);
     prefs.Flush();
-    EXPECT_EQ(prefs.writes(), 2);
+    EXPECT_EQ(prefs.writes(), 4);
     EXPECT_FALSE(prefs.unsaved());
     EXPECT_EQ(engine::UnexpectedErrorCount(), 0);
 

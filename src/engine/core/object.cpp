@@ -181,9 +181,18 @@ void Object::SetSiblingIndex(int index) {
 }
 
 std::string Object::Path() const {
-    std::string p = name;
+    // Sized once and filled from the end: a path is asked for often (taps, pictures, errors).
+    size_t size = name.size();
     for (auto* o = parent_; o; o = o->parent_)
-        p = o->name + "/" + p;
+        size += o->name.size() + 1;
+    std::string p(size, '/');
+    size_t end = size;
+    for (auto* o = this; o; o = o->parent_) {
+        end -= o->name.size();
+        o->name.copy(p.data() + end, o->name.size());
+        if (end > 0)
+            --end; // the '/' before it
+    }
     return p;
 }
 
@@ -220,9 +229,11 @@ Component* Object::AddComponent(const TypeInfo& type) {
 WorldPlacement Object::World() const {
     WorldPlacement parentPlacement = parent_ ? parent_->World() : WorldPlacement{};
     const auto& t = transform;
+    // Most objects are neither turned nor flipped: their sines and cosines are 0 and 1 exactly.
     const float r = glm::radians(t.localRotation);
-    const float c = std::cos(r), s = std::sin(r);
-    const float sx = t.localScale.x * std::cos(glm::radians(t.localYaw)), sy = t.localScale.y;
+    const float c = t.localRotation == 0 ? 1.0f : std::cos(r), s = t.localRotation == 0 ? 0.0f : std::sin(r);
+    const float yaw = t.localYaw == 0 ? 1.0f : std::cos(glm::radians(t.localYaw));
+    const float sx = t.localScale.x * yaw, sy = t.localScale.y;
     glm::mat3 local(1.0f);
     local[0] = glm::vec3(c * sx, s * sx, 0);
     local[1] = glm::vec3(-s * sy, c * sy, 0);

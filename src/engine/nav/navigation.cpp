@@ -152,9 +152,16 @@ std::optional<glm::vec2> NavMesh::SamplePosition(glm::vec2 p, float radius) cons
         return std::nullopt;
     dtQueryFilter filter;
     const float center[3] = {p.x, kHeight, p.y};
-    const float ext[3] = {radius, 1, radius};
     dtPolyRef ref = 0;
     float nearest[3];
+    // A point on the floor is its own nearest: only the polygons right under it are looked at then,
+    // rather than every one within the radius (a guest in line asks for its place each frame).
+    const float under[3] = {0, 1, 0};
+    bool over = false;
+    if (dtStatusSucceed(query_->findNearestPoly(center, under, &filter, &ref, nearest, &over)) && ref && over)
+        return p;
+    const float ext[3] = {radius, 1, radius};
+    ref = 0;
     if (dtStatusFailed(query_->findNearestPoly(center, ext, &filter, &ref, nearest)) || !ref)
         return std::nullopt;
     glm::vec2 out(nearest[0], nearest[2]);
