@@ -678,27 +678,32 @@ TEST_F(TextFixture, OutlinesRingTheLettersEvenlyAtEverySizeAndScale) {
              "outline_96");
 }
 
-TEST(FontRasterizer, AGlyphIsTheSameAfterItsSizeWasClosedAndOpenedAgain) {
-    // Only the sizes asked for lately stay open: one asked for again after many others is opened
-    // anew, with the same hinting and outline.
+TEST(FontRasterizer, AGlyphIsTheSameWhateverWasAskedForBefore) {
+    // An open font changes size as asked, and one not asked for lately is closed and opened again:
+    // either way a glyph comes out as a font opened for it alone draws it, hinting and outline alike.
     std::vector<platform::FontFile> files;
     std::string error;
     ASSERT_TRUE(platform::FindGameFonts(files, error)) << error;
-    platform::SdlFontRasterizer raster;
-    const int face = raster.Open(files.front().path, error);
+    platform::SdlFontRasterizer fresh, used;
+    const int face = fresh.Open(files.front().path, error);
     ASSERT_GE(face, 0) << error;
+    ASSERT_EQ(used.Open(files.front().path, error), face) << error;
     engine::FontRasterizer::Glyph first, outlined, again, outlinedAgain;
-    ASSERT_TRUE(raster.Rasterize(face, U'g', 30, 0, first));
-    ASSERT_TRUE(raster.Rasterize(face, U'g', 30, 3, outlined));
+    ASSERT_TRUE(fresh.Rasterize(face, U'g', 30, 0, first));
+    ASSERT_TRUE(fresh.Rasterize(face, U'g', 30, 3, outlined));
+    // More outlines than stay open, each at sizes of its own, with measuring in between.
     for (int size = 31; size < 60; ++size) {
         engine::FontRasterizer::Glyph other;
-        ASSERT_TRUE(raster.Rasterize(face, U'g', size, 2, other));
+        ASSERT_TRUE(used.Rasterize(face, U'g', size, size % 12, other));
+        EXPECT_GT(used.Advance(face, U'g', 128), 0);
     }
-    ASSERT_TRUE(raster.Rasterize(face, U'g', 30, 0, again));
-    ASSERT_TRUE(raster.Rasterize(face, U'g', 30, 3, outlinedAgain));
+    ASSERT_TRUE(used.Rasterize(face, U'g', 30, 0, again));
+    ASSERT_TRUE(used.Rasterize(face, U'g', 30, 3, outlinedAgain));
     EXPECT_EQ(again.image.rgba, first.image.rgba);
+    EXPECT_EQ(again.offset, first.offset);
     EXPECT_EQ(again.advance, first.advance);
     EXPECT_EQ(outlinedAgain.image.rgba, outlined.image.rgba);
+    EXPECT_EQ(outlinedAgain.offset, outlined.offset);
     EXPECT_GT(outlined.image.width, first.image.width);
 }
 

@@ -17,8 +17,7 @@ constexpr int kMaxOutline = 255;
 // Shaping places glyphs by unrounded advances and measuring rounds them, so a measured pair is off by up
 // to this many pixels per 64 of size before any kerning.
 constexpr int kKerningNoisePer64 = 1;
-// Open fonts kept at once. Each holds its face's tables and a cache of rendered glyphs, which is
-// much when every label's size and outline is a font of its own.
+// Open fonts kept at once. Each holds its face's tables and a cache of rendered glyphs.
 constexpr size_t kMostOpenFonts = 8;
 } // namespace
 
@@ -60,11 +59,17 @@ TTF_Font* SdlFontRasterizer::Sized(int face, int pixelSize, int outline) {
         return nullptr;
     pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
     outline = std::clamp(outline, 0, kMaxOutline);
-    const auto key = std::make_tuple(face, pixelSize, outline);
+    const auto key = std::make_pair(face, outline);
     ++uses_;
     if (auto it = fonts_.find(key); it != fonts_.end()) {
-        it->second.used = uses_;
-        return it->second.font;
+        OpenFont& open = it->second;
+        if (open.pixelSize != pixelSize) {
+            if (TTF_SetFontSize(open.font, pixelSize) != 0)
+                return nullptr;
+            open.pixelSize = pixelSize;
+        }
+        open.used = uses_;
+        return open.font;
     }
     auto& bytes = *faces_[face];
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
@@ -76,14 +81,13 @@ TTF_Font* SdlFontRasterizer::Sized(int face, int pixelSize, int outline) {
     if (outline > 0)
         TTF_SetFontOutline(font, outline);
     if (fonts_.size() >= kMostOpenFonts) {
-        // Glyphs are rasterised once each and measured at one size, so a size not asked for lately is
-        // rarely asked again: the least recently used goes, and is opened again if it is.
+        // The least recently used goes, and is opened again if it is asked for.
         auto oldest = std::min_element(fonts_.begin(), fonts_.end(),
                                        [](auto& a, auto& b) { return a.second.used < b.second.used; });
         TTF_CloseFont(oldest->second.font);
         fonts_.erase(oldest);
     }
-    fonts_[key] = {font, uses_};
+    fonts_[key] = {font, pixelSize, uses_};
     return font;
 }
 

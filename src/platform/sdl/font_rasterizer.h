@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 struct _TTF_Font; // NOLINT(bugprone-reserved-identifier): SDL_ttf's own name for its font
@@ -28,15 +28,18 @@ public:
     bool HasGlyph(int face, char32_t codepoint) override;
 
 private:
-    // One open font per face, size and outline: changing either on an open font drops its cache.
+    // One open font per face and outline, set to the size asked for. Opening a face reads its tables
+    // again, which costs far more than a change of size; glyphs are rasterised once each, so the
+    // rendered glyphs that a change of size drops are seldom asked for again.
     _TTF_Font* Sized(int face, int pixelSize, int outline);
     std::vector<std::unique_ptr<std::vector<unsigned char>>> faces_; // file bytes, read once
     struct OpenFont {
         _TTF_Font* font = nullptr;
+        int pixelSize = 0;
         uint64_t used = 0; // when it was last asked for
     };
-    // By face, size and outline: the ones asked for lately (see kMostOpenFonts).
-    std::map<std::tuple<int, int, int>, OpenFont> fonts_;
+    // By face and outline: the ones asked for lately (see kMostOpenFonts).
+    std::map<std::pair<int, int>, OpenFont> fonts_;
     uint64_t uses_ = 0;
     bool started_ = false;
 };
