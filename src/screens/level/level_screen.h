@@ -71,7 +71,7 @@ public:
     static constexpr float APPEAR_TIME = 0.3f;    // real seconds
     static constexpr float DISAPPEAR_TIME = 0.2f; // real seconds
     static constexpr double CLOSE_WAIT = 0.25;    // real seconds between "Disappear" and the switch
-    static constexpr float DIM_ALPHA = 0.52f; // a light wash: the floor stays readable behind the panel
+    static constexpr float DIM_ALPHA = 0.52f;     // a light wash: the floor stays readable behind the panel
 
     engine::Ref<engine::Object> panel;
     engine::Ref<engine::Object> dim;
