@@ -67,6 +67,12 @@ engine::Animator* TutorialStep::OwnAnimator() const {
     return GetObject().GetComponent<engine::Animator>();
 }
 
+engine::Routine TutorialStep::LeaveAfter(float seconds) {
+    co_await engine::RealSeconds(seconds);
+    GetObject().SetActive(false);
+    Leave();
+}
+
 // --- greeting
 
 void GreetingTutorialState::OnEnable() {
@@ -99,13 +105,7 @@ engine::Async<> GreetingTutorialState::Tapped() {
     RunTime();
     // Hidden meanwhile (the tutorial was left): the closing wait does not start.
     if (GetObject().activeInHierarchy())
-        StartRoutine(DelayChangeState());
-}
-
-engine::Routine GreetingTutorialState::DelayChangeState() {
-    co_await engine::RealSeconds(delay);
-    GetObject().SetActive(false);
-    Leave();
+        StartRoutine(LeaveAfter(delay));
 }
 
 // --- bubble
@@ -113,13 +113,7 @@ engine::Routine GreetingTutorialState::DelayChangeState() {
 void BubbleTutorialState::OnEnable() {
     ShowText(dialog, key);
     ShowAll(childs, true);
-    StartRoutine(Closing());
-}
-
-engine::Routine BubbleTutorialState::Closing() {
-    co_await engine::RealSeconds(delay);
-    GetObject().SetActive(false);
-    Leave();
+    StartRoutine(LeaveAfter(delay));
 }
 
 // --- delay

@@ -43,6 +43,8 @@ protected:
     // `seconds` truncated to whole milliseconds.
     static double WholeMilliseconds(float seconds);
     engine::Animator* OwnAnimator() const;
+    // After `seconds` of real time the step hides and hands over (Leave); stopped with the step.
+    engine::Routine LeaveAfter(float seconds);
 };
 
 class GreetingTutorialState : public TutorialStep {
@@ -63,7 +65,6 @@ public:
 
 private:
     engine::Async<> Tapped();
-    engine::Routine DelayChangeState();
 };
 
 class BubbleTutorialState : public TutorialStep {
@@ -76,9 +77,6 @@ public:
     FIELDS(key, dialog, delay, childs)
 
     void OnEnable() override;
-
-private:
-    engine::Routine Closing();
 };
 
 class DelayTutorialState : public TutorialStep, public IMessageHandle {
