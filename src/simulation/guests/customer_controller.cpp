@@ -92,6 +92,17 @@ glm::vec3 Scale(float s) {
 
 } // namespace
 
+void AppendHook(GuestHook& hook, GuestHook then) {
+    if (!hook) {
+        hook = std::move(then);
+        return;
+    }
+    hook = [first = std::move(hook), then = std::move(then)](engine::Object& o) {
+        first(o);
+        then(o);
+    };
+}
+
 // --- reading
 
 FollowerController* CustomerController::Follower() const {

@@ -24,6 +24,11 @@ namespace brellow {
 
 class FollowerController;
 
+// What runs when one of a guest's waits ends (onWaitTimeOut, onCompletedAnimTimeOut).
+using GuestHook = std::function<void(engine::Object& customer)>;
+// `then` runs after whatever `hook` already does.
+void AppendHook(GuestHook& hook, GuestHook then);
+
 // The guest's route stage; it decides which tally a wait that runs out counts against.
 enum class CustomerState : int {
     Start = 0,         // just spawned; in a pre-check-in station's queue
@@ -97,7 +102,7 @@ public:
     engine::RoutineId waitRoutine;
     engine::Ref<RoundClockController> clock; // the clock in use
     // Set by whoever queued the wait; each runs at most once and is then cleared.
-    std::function<void(engine::Object& customer)> onWaitTimeOut, onCompletedAnimTimeOut;
+    GuestHook onWaitTimeOut, onCompletedAnimTimeOut;
 
     // --- figure
     engine::Ref<engine::NavAgent> navAgent;

@@ -114,18 +114,6 @@ void Arrive(Guests& waiting, Guests& line, CustomerController& c) {
     }
 }
 
-using Hook = std::function<void(engine::Object&)>;
-
-// `first`, then `then`.
-Hook Chain(Hook first, Hook then) {
-    if (!first)
-        return then;
-    return [first = std::move(first), then = std::move(then)](engine::Object& o) {
-        first(o);
-        then(o);
-    };
-}
-
 int FoodValue(int itemId) {
     auto* foods = FoodFactory::Instance();
     return foods ? foods->GetFoodValue(itemId) : 0;
@@ -419,11 +407,11 @@ void CustomerFactory::TakeCustomer(CustomerController& c) {
             std::make_shared<MoveToQueueCommand>(glm::vec2(TargetPos()) + glm::vec2(kWalkInFromHead, 0)));
         c.AddCommand(GetReceiptWaitCommand());
         engine::Ref<CustomerFactory> self(this);
-        c.onWaitTimeOut = Chain(std::move(c.onWaitTimeOut), [self](engine::Object& o) {
+        AppendHook(c.onWaitTimeOut, [self](engine::Object& o) {
             if (auto* g = GuestOf(o); g && self)
                 self->RemoveCustomerFromWaiting(*g);
         });
-        c.onCompletedAnimTimeOut = Chain(std::move(c.onCompletedAnimTimeOut), [self](engine::Object& o) {
+        AppendHook(c.onCompletedAnimTimeOut, [self](engine::Object& o) {
             if (auto* g = GuestOf(o); g && self) {
                 self->RemoveCustomerFromUnchecked(*g);
                 self->RemoveCustomerFromQueue(*g);

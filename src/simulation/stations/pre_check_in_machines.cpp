@@ -47,13 +47,10 @@ void PreCheckInMachine::TakeCustomer(engine::Object& customer) {
         guest->AddCommand(desk->GetMoveOutCommand());
     guest->AddCommand(std::make_shared<DisposeCommand>());
     engine::Ref<PreCheckInMachine> self(this);
-    auto before = std::move(guest->onCompletedAnimTimeOut);
-    guest->onCompletedAnimTimeOut = [self, before](engine::Object& c) {
-        if (before)
-            before(c);
+    AppendHook(guest->onCompletedAnimTimeOut, [self](engine::Object& c) {
         if (self)
             self->RemoveCustomerFromQueue(c);
-    };
+    });
 }
 
 void PreCheckInMachine::RemoveCustomerFromQueue(engine::Object& customer) {

@@ -42,20 +42,14 @@ void SouvenirStall::TakeCustomer(engine::Object& customer) {
         patience = desk->GetReceiptWaitCommand()->waitTimes;
     line.Take(*guest, glm::vec2(QueuePlace(line.waitingCustomers.size())), *this, target.Get(), patience);
     engine::Ref<SouvenirStall> self(this);
-    auto timedOut = std::move(guest->onWaitTimeOut);
-    guest->onWaitTimeOut = [self, timedOut](engine::Object& c) {
-        if (timedOut)
-            timedOut(c);
+    AppendHook(guest->onWaitTimeOut, [self](engine::Object& c) {
         if (self)
             self->RemoveCustomerFromWaiting(c);
-    };
-    auto done = std::move(guest->onCompletedAnimTimeOut);
-    guest->onCompletedAnimTimeOut = [self, done](engine::Object& c) {
-        if (done)
-            done(c);
+    });
+    AppendHook(guest->onCompletedAnimTimeOut, [self](engine::Object& c) {
         if (self)
             self->RemoveCustomerFromQueue(c);
-    };
+    });
 }
 
 void SouvenirStall::TapHandler() {

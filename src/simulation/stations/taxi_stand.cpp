@@ -29,13 +29,10 @@ void TaxiMachine::TakeCustomer(engine::Object& customer) {
 
 void TaxiMachine::HookRemoval(CustomerController& guest) {
     engine::Ref<TaxiMachine> self(this);
-    auto before = std::move(guest.onCompletedAnimTimeOut);
-    guest.onCompletedAnimTimeOut = [self, before](engine::Object& c) {
-        if (before)
-            before(c);
+    AppendHook(guest.onCompletedAnimTimeOut, [self](engine::Object& c) {
         if (self)
             self->RemoveCustomerFromQueue(c);
-    };
+    });
 }
 
 bool TaxiMachine::HeadReady(const CustomerController& head) const {
