@@ -379,42 +379,47 @@ void UiSystem::DrawNode(DrawList& list, int index, const CanvasPass& pass) {
         DrawNode(list, j, pass);
 }
 
+namespace {
+
+// Calls `f(label, node, pass)` with each enabled label of a node that isn't faded out, in drawing order.
+template <class F>
+void EachLabelNotFaded(const std::vector<UiSystem::CanvasPass>& passes,
+                       const std::vector<UiSystem::Node>& nodes, F&& f) {
+    for (auto& pass : passes)
+        for (int i = pass.first; i < pass.end; ++i) {
+            const UiSystem::Node& n = nodes[i];
+            if (n.alpha <= 0)
+                continue;
+            EachEnabled<Label>(*n.object, [&](Label& label) { f(label, n, pass); });
+        }
+}
+
+} // namespace
+
 std::vector<std::string> UiSystem::VisibleTexts() {
     Layout();
     std::vector<std::string> out;
     const UiRect screen{{0, 0}, glm::vec2(screen_)};
-    for (auto& pass : passes_)
-        for (int i = pass.first; i < pass.end; ++i) {
-            const Node& n = nodes_[i];
-            if (n.alpha <= 0)
-                continue;
-            EachEnabled<Label>(*n.object, [&](Label& label) {
-                if (label.text.empty() || (label.color * label.tint()).a <= 0)
-                    return;
-                const UiRect r = ScreenBounds(NodeToScreen(n, pass), n.local);
-                if (!Overlaps(r, screen) || (n.masked && !Overlaps(r, n.clip)))
-                    return;
-                std::string plain = label.PlainText();
-                if (!plain.empty())
-                    out.push_back(std::move(plain));
-            });
-        }
+    EachLabelNotFaded(passes_, nodes_, [&](Label& label, const Node& n, const CanvasPass& pass) {
+        if (label.text.empty() || (label.color * label.tint()).a <= 0)
+            return;
+        const UiRect r = ScreenBounds(NodeToScreen(n, pass), n.local);
+        if (!Overlaps(r, screen) || (n.masked && !Overlaps(r, n.clip)))
+            return;
+        std::string plain = label.PlainText();
+        if (!plain.empty())
+            out.push_back(std::move(plain));
+    });
     return out;
 }
 
 std::vector<TextOverflow> UiSystem::Overflows() {
     Layout();
     std::vector<TextOverflow> out;
-    for (auto& pass : passes_)
-        for (int i = pass.first; i < pass.end; ++i) {
-            const Node& n = nodes_[i];
-            if (n.alpha <= 0)
-                continue;
-            EachEnabled<Label>(*n.object, [&](Label& label) {
-                if (!label.text.empty() && label.overflowed())
-                    out.push_back({n.object->Path(), label.PlainText()});
-            });
-        }
+    EachLabelNotFaded(passes_, nodes_, [&](Label& label, const Node& n, const CanvasPass&) {
+        if (!label.text.empty() && label.overflowed())
+            out.push_back({n.object->Path(), label.PlainText()});
+    });
     return out;
 }
 
