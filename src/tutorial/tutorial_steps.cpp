@@ -105,7 +105,7 @@ engine::Async<> GreetingTutorialState::Tapped() {
     RunTime();
     // Hidden meanwhile (the tutorial was left): the closing wait does not start.
     if (GetObject().activeInHierarchy())
-        StartRoutine(LeaveAfter(delay));
+        StartRoutine(DelayChangeState());
 }
 
 // --- bubble

@@ -65,6 +65,8 @@ public:
 
 private:
     engine::Async<> Tapped();
+    // The closing wait: `delay` real seconds, then the next step.
+    engine::Routine DelayChangeState() { return LeaveAfter(delay); }
 };
 
 class BubbleTutorialState : public TutorialStep {
