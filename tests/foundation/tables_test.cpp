@@ -304,7 +304,10 @@ TEST(Tables, TheWheelResetsOnANewDay) {
         w.prefs.SetInt("CountSpinInDay_LuckyWhell", 4);
         w.Boot();
         EXPECT_EQ(SpinDataController::Instance()->countSpinInDay(), c.spinsAfter) << c.storedDay;
-        EXPECT_EQ(SpinDataController::Instance()->CountDay(), 2027000 + Utils::DayOfYear()) << c.storedDay;
+        // A day kept stays as it was stored; a new one is stored with its year.
+        EXPECT_EQ(SpinDataController::Instance()->CountDay(),
+                  c.spinsAfter > 0 ? c.storedDay : 2027000 + Utils::DayOfYear())
+            << c.storedDay;
     }
 }
 
