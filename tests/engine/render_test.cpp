@@ -374,6 +374,39 @@ TEST(DrawList, OnlyWhatIsOpaqueHidesAndOnlyWhatCameBefore) {
     }
 }
 
+TEST(DrawList, ReadingItBetweenDrawsGivesWhatDrawingItInOneGoGives) {
+    // A large quad cut around an opaque panel, then more on top; the list is read (and so laid out)
+    // at some point along the way, and read again at the end.
+    const auto draw = [](DrawList& l, int readAfter) {
+        const auto step = [&](int n) {
+            if (n == readAfter)
+                (void)l.vertices();
+        };
+        l.SetTexture(TextureHandle{1});
+        Rect(l, {0, 0, 800, 600}, 0xffffffff);
+        l.SetTexture(TextureHandle{2});
+        Rect(l, {200, 100, 600, 400}, 0xffffffff);
+        l.MarkOpaque();
+        step(1);
+        Rect(l, {0, 0, 100, 600}, 0xffffffff); // a second opaque panel, over the first quad's pieces
+        step(2);
+        l.MarkOpaque();
+        step(3);
+        Rect(l, {300, 200, 340, 240}, 0xff0000ff);
+    };
+    DrawList once;
+    draw(once, 0);
+    for (int readAfter : {1, 2, 3}) {
+        DrawList list;
+        draw(list, readAfter);
+        // No pieces of an earlier layout stay behind, and what is drawn is the same.
+        EXPECT_EQ(list.vertices().size(), once.vertices().size()) << readAfter;
+        EXPECT_EQ(list.indices(), once.indices()) << readAfter;
+        EXPECT_EQ(list.commands().size(), once.commands().size()) << readAfter;
+        EXPECT_NEAR(list.CoveredPixels({800, 600}), once.CoveredPixels({800, 600}), 1e-2) << readAfter;
+    }
+}
+
 // --- nine slices
 
 TEST(NineSlice, CornersKeepTheirSizeAndShrinkTogetherWhenTooSmall) {

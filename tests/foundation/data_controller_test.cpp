@@ -273,7 +273,7 @@ TEST(DataController, DailyFlagsAndTheInstantUpgradeLatch) {
         w.prefs.SetInt("DayPlayGame", Utils::DayOfYear());
         w.prefs.SetInt("RemoveAdsInDay", 1);
         auto& data = w.Boot();
-        EXPECT_TRUE(data.RemoveAdsInDay()) << "the same day keeps it";
+        EXPECT_TRUE(data.RemoveAdsInDay()) << "the same day, kept by an older build, keeps it";
         EXPECT_FALSE(data.HaveUnlockInstantUpgrade());
         data.SetHaveUnlockInstantUpgrade(true);
         EXPECT_TRUE(Saved(w).haveUnlockInstantUpgrade) << "a write saves";
@@ -283,12 +283,28 @@ TEST(DataController, DailyFlagsAndTheInstantUpgradeLatch) {
         EXPECT_TRUE(data.HaveUnlockInstantUpgrade());
         EXPECT_TRUE(Saved(w).haveUnlockInstantUpgrade) << "latched and saved";
     }
+    // The same date keeps it; a day a year earlier is another day, as is another day of the year.
+    {
+        World w;
+        const int today = Utils::DayStamp(Utils::ConvertFromUnixTime(Utils::Now()));
+        w.prefs.SetInt("DayPlayGame", today);
+        w.prefs.SetInt("RemoveAdsInDay", 1);
+        EXPECT_TRUE(w.Boot().RemoveAdsInDay()) << "the same date keeps it";
+    }
+    {
+        World w;
+        const int today = Utils::DayStamp(Utils::ConvertFromUnixTime(Utils::Now()));
+        w.prefs.SetInt("DayPlayGame", today - 1000);
+        w.prefs.SetInt("RemoveAdsInDay", 1);
+        EXPECT_FALSE(w.Boot().RemoveAdsInDay()) << "the same day a year earlier is another day";
+        EXPECT_EQ(DataController::Required().dayPlayGame(), today);
+    }
     World w;
     w.prefs.SetInt("DayPlayGame", 12);
     w.prefs.SetInt("RemoveAdsInDay", 1);
     auto& data = w.Boot();
     EXPECT_FALSE(data.RemoveAdsInDay()) << "a new day clears it";
-    EXPECT_EQ(data.dayPlayGame(), Utils::DayOfYear());
+    EXPECT_EQ(data.dayPlayGame(), Utils::DayStamp(Utils::ConvertFromUnixTime(Utils::Now())));
 
     // The older preferences flag of the same latch: only a stored 1 is true.
     for (auto [stored, expected] : {std::pair{0, false}, {1, true}, {2, false}}) {

@@ -285,8 +285,9 @@ TEST(Tables, OlderOwnedSkinsAreGrantedOnceAndSaved) {
     EXPECT_EQ(skins->GetCurrentSkinData()->workTimeBonus, 10);
 }
 
-// The wheel's day counter starts again on a new day of the year, not on the same day a year later.
-TEST(Tables, TheWheelResetsOnANewDayOfTheYear) {
+// The wheel's day counter starts again on a new day, and on the same day of the year a year later; a
+// bare day of the year from an older build still counts as its day.
+TEST(Tables, TheWheelResetsOnANewDay) {
     engine::LocalDate newYear;
     newYear.year = 2027, newYear.month = 1, newYear.day = 1, newYear.hour = 9;
     engine::LocalDate day100;
@@ -295,14 +296,18 @@ TEST(Tables, TheWheelResetsOnANewDayOfTheYear) {
         engine::LocalDate today;
         int storedDay;
         int spinsAfter;
-    } cases[] = {{newYear, 365, 0}, {newYear, 1, 4}, {day100, 100, 4}, {day100, 99, 0}};
+    } cases[] = {{newYear, 365, 0},     {newYear, 1, 4},       {day100, 100, 4},     {day100, 99, 0},
+                 {newYear, 2027001, 4}, {newYear, 2026365, 0}, {day100, 2026100, 0}, {day100, 2027100, 4}};
     for (auto& c : cases) {
         World w(Utils::ConvertToUnixTime(c.today));
         w.prefs.SetInt("CountDay_Spin", c.storedDay);
         w.prefs.SetInt("CountSpinInDay_LuckyWhell", 4);
         w.Boot();
         EXPECT_EQ(SpinDataController::Instance()->countSpinInDay(), c.spinsAfter) << c.storedDay;
-        EXPECT_EQ(SpinDataController::Instance()->CountDay(), Utils::DayOfYear());
+        // A day kept stays as it was stored; a new one is stored with its year.
+        EXPECT_EQ(SpinDataController::Instance()->CountDay(),
+                  c.spinsAfter > 0 ? c.storedDay : 2027000 + Utils::DayOfYear())
+            << c.storedDay;
     }
 }
 

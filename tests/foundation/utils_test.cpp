@@ -31,6 +31,30 @@ TEST(Utils, StampsCountLocalSecondsFrom2000AndTheDayEndsAt235959) {
     EXPECT_EQ(Utils::DayOfYear(), 363);
 }
 
+// A stored day names today only on the same date: a day of the year from an older build matches
+// the day of the year alone, as it always did.
+TEST(Utils, ADayStampTellsTheYearsApart) {
+    const auto day = [](int y, int m, int d) {
+        return Utils::ConvertFromUnixTime(Utils::ConvertToUnixTime(Date(y, m, d)));
+    };
+    EXPECT_EQ(Utils::DayStamp(day(2026, 3, 2)), 2026061);
+    EXPECT_EQ(Utils::DayStamp(day(2024, 12, 31)), 2024366);
+    struct Case {
+        int stored;
+        engine::LocalDate today;
+        bool same;
+    } cases[] = {
+        {2026061, day(2026, 3, 2), true},   {2026061, day(2026, 3, 3), false},
+        {2026061, day(2027, 3, 2), false},  {2025061, day(2026, 3, 2), false},
+        {2024366, day(2024, 12, 31), true}, {2024366, day(2025, 1, 1), false},
+        {61, day(2026, 3, 2), true},        {61, day(2026, 3, 3), false},
+        {0, day(2026, 3, 2), false},        {-1, day(2000, 1, 1), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Utils::IsSameDay(c.stored, c.today), c.same)
+            << c.stored << " on " << Utils::DayStamp(c.today);
+}
+
 TEST(Utils, DurationsAsTimersShowThem) {
     struct Case {
         int value;

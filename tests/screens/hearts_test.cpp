@@ -322,9 +322,9 @@ TEST(FreeGemLadder, StepsInOrderAndRenewedNextDay) {
         w.Collect();
     }
     auto& prefs = w.world.prefs;
-    EXPECT_GT(prefs.GetFloat(StepStampKey(table.packs[0].id), -1), 0);
-    EXPECT_GT(prefs.GetFloat(StepStampKey(table.packs[1].id), -1), 0);
-    EXPECT_EQ(prefs.GetFloat(StepStampKey(table.packs[2].id), -1), -1);
+    EXPECT_GT(StepStamp(prefs, table.packs[0].id), 0);
+    EXPECT_GT(StepStamp(prefs, table.packs[1].id), 0);
+    EXPECT_EQ(StepStamp(prefs, table.packs[2].id), STEP_NOT_TAKEN);
     EXPECT_EQ(w.data->Gem(), gems + table.packs[0].gem);
     EXPECT_EQ(w.data->Coin(), coins + table.packs[1].coin);
     EXPECT_EQ(panel.count, 2);
@@ -339,8 +339,33 @@ TEST(FreeGemLadder, StepsInOrderAndRenewedNextDay) {
     w.Open<FreeGemAdPanel>("FreeGemState");
     w.world.Frames(0.3);
     EXPECT_EQ(panel.count, 0);
-    EXPECT_EQ(prefs.GetFloat(StepStampKey(table.packs[0].id), 0), -1);
+    EXPECT_EQ(StepStamp(prefs, table.packs[0].id), STEP_NOT_TAKEN);
     EXPECT_TRUE(w.At("Window/Ladder/Content/Steps/Step1/Highlight")->activeSelf());
+}
+
+// A step taken in the day's last seconds keeps that day's stamp, to the second, and the ladder keeps
+// it until midnight; a stamp an older build saved as a float reads as it was saved.
+TEST(FreeGemLadder, AStepTakenJustBeforeMidnightStaysTaken) {
+    HeartsWorld w;
+    Packs table;
+    ASSERT_TRUE(ReadAdRewards(table));
+    const double late = Utils::ConvertToUnixTime({2026, 4, 5, 23, 59, 45});
+    w.world.engine.calendar().SetNow(late);
+    auto& panel = w.Open<FreeGemAdPanel>("FreeGemState");
+    panel.OnClickFreeGem();
+    w.WatchVideo();
+    w.Collect();
+    auto& prefs = w.world.prefs;
+    const double stamp = StepStamp(prefs, table.packs[0].id);
+    EXPECT_GE(stamp, late);
+    EXPECT_LT(stamp, late + 2);
+    EXPECT_EQ(panel.count, 1);
+    EXPECT_EQ(w.Text("Window/Progress/Count"), "1/20");
+
+    prefs.SetFloat(StepStampKey(table.packs[1].id), 825760000.0f);
+    EXPECT_EQ(StepStamp(prefs, table.packs[1].id), 825760000.0);
+    prefs.SetFloat(StepStampKey(table.packs[2].id), -1.0f);
+    EXPECT_EQ(StepStamp(prefs, table.packs[2].id), STEP_NOT_TAKEN);
 }
 
 // A whole day's ladder: after 19 steps the bar is full and the button still works; after 20 it is off.

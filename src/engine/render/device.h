@@ -168,7 +168,12 @@ private:
     size_t lastRun_ = 0, lastIndex_ = 0;
     bool exactQuads_ = true;
     mutable std::vector<Vertex> vertices_; // Flatten appends the pieces of cut quads
-    std::vector<Run> runs_;                // the first runCount_ are in use; the rest keep their storage
+    // Where the pieces of cut quads begin in `vertices_`, once flattened: a change to the list drops
+    // them, so that flattening it again makes them anew rather than after the old ones.
+    static constexpr size_t kNoPieces = SIZE_MAX;
+    mutable size_t piecesFrom_ = kNoPieces;
+    void DropCutPieces();
+    std::vector<Run> runs_; // the first runCount_ are in use; the rest keep their storage
     size_t runCount_ = 0;
     mutable std::vector<uint32_t> indices_;
     mutable std::vector<DrawCommand> commands_;

@@ -60,6 +60,7 @@ void DrawList::Clear() {
     indices_.clear();
     commands_.clear();
     flat_ = true;
+    piecesFrom_ = kNoPieces;
     clips_.clear();
     texture_ = {};
     white_.reset();
@@ -143,6 +144,7 @@ DrawList::Run& DrawList::RunFor(glm::vec4 bounds, size_t firstVertex) {
 void DrawList::Flatten() const {
     if (flat_)
         return;
+    piecesFrom_ = vertices_.size();
     indices_.clear();
     commands_.clear();
     FoldDims();
@@ -237,7 +239,16 @@ void DrawList::MarkOpaque(glm::vec4 texels) {
     MarkOpaque(&texels);
 }
 
+void DrawList::DropCutPieces() {
+    if (piecesFrom_ < vertices_.size()) {
+        vertices_.resize(piecesFrom_);
+        flat_ = false; // the flat indices pointed at them
+    }
+    piecesFrom_ = kNoPieces;
+}
+
 void DrawList::MarkOpaque(const glm::vec4* texels) {
+    DropCutPieces();
     if (lastDraw_ >= vertices_.size() || lastRun_ >= runCount_ ||
         runs_[lastRun_].state.blend != BlendMode::Alpha)
         return;
@@ -431,6 +442,7 @@ void DrawList::AddQuad(const glm::vec2 c[4], glm::vec4 uv, uint32_t color) {
 }
 
 void DrawList::AddQuad(const glm::vec2 c[4], const glm::vec2 uvs[4], uint32_t color) {
+    DropCutPieces();
     const uint32_t base = static_cast<uint32_t>(vertices_.size());
     for (int i = 0; i < 4; ++i)
         vertices_.push_back({c[i], uvs[i], color});
@@ -506,6 +518,7 @@ const uint32_t* DrawList::WithoutDims(const uint32_t* idx, size_t& count) const 
 }
 
 void DrawList::AddTriangles(const Vertex* v, size_t vertexCount, const uint32_t* idx, size_t indexCount) {
+    DropCutPieces();
     const uint32_t base = static_cast<uint32_t>(vertices_.size());
     vertices_.insert(vertices_.end(), v, v + vertexCount);
     lastDraw_ = base;

@@ -62,9 +62,9 @@ void DataController::Register() {
     auto path = DataFolder().Resolve(SAVE_FILE);
     dataPath = path ? path->string() : std::string();
     StartAsync(LoadData());
-    const int today = Utils::DayOfYear();
-    if (dayPlayGame() != today) {
-        SetDayPlayGame(today);
+    const auto today = Utils::ConvertFromUnixTime(Utils::Now());
+    if (!Utils::IsSameDay(dayPlayGame(), today)) {
+        SetDayPlayGame(Utils::DayStamp(today));
         SetRemoveAdsInDay(false);
     }
 }

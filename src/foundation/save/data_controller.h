@@ -108,6 +108,8 @@ public:
     void SetHaveUnlockInstantUpgrade(bool value);
     bool RemoveAdsInDay() const;
     void SetRemoveAdsInDay(bool value);
+    // The day of the last start, a Utils::DayStamp (a bare day of the year from older builds); a start
+    // on another day ends the day without interstitials.
     int dayPlayGame() const;
     void SetDayPlayGame(int day);
 

@@ -27,7 +27,8 @@ class MarketDataController : public RegisteredController<MarketDataController> {
 public:
     MarketData marketData;
 
-    // Day of the year of the last refresh of the offers (written by the market screen).
+    // The day of the last refresh of the offers, a Utils::DayStamp (a bare day of the year from older
+    // builds); written by the market screen.
     int countDay() const;
     void SetCountDay(int day);
     bool IsUnlock() const { return true; }

@@ -34,9 +34,9 @@ void SpinDataController::LoadTable() {
 
 void SpinDataController::Register() {
     LoadTable();
-    const int today = Utils::DayOfYear();
-    if (CountDay() != today) {
-        SetCountDay(today);
+    const auto today = Utils::ConvertFromUnixTime(Utils::Now());
+    if (!Utils::IsSameDay(CountDay(), today)) {
+        SetCountDay(Utils::DayStamp(today));
         SetCountSpinInDay(0);
     }
 }

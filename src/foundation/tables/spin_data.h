@@ -12,7 +12,8 @@ class SpinDataController : public RegisteredController<SpinDataController> {
 public:
     Packs spinPacks;
 
-    // Day of the year of the last reset of the counter.
+    // The day of the last reset of the counter, a Utils::DayStamp (a bare day of the year from older
+    // builds).
     int CountDay() const;
     void SetCountDay(int day);
     int countSpinInDay() const;

@@ -64,6 +64,21 @@ int Utils::DayOfYear() {
     return engine::Engine::Get().calendar().Date().dayOfYear;
 }
 
+namespace {
+constexpr int DAYS_IN_STAMP = 1000; // the room a year leaves for its days in a day stamp
+constexpr int MOST_DAYS_IN_YEAR = 366;
+} // namespace
+
+int Utils::DayStamp(const engine::LocalDate& date) {
+    return date.year * DAYS_IN_STAMP + date.dayOfYear;
+}
+
+bool Utils::IsSameDay(int stored, const engine::LocalDate& today) {
+    if (stored >= 1 && stored <= MOST_DAYS_IN_YEAR)
+        return stored == today.dayOfYear;
+    return stored == DayStamp(today);
+}
+
 int Utils::GetDays(float totalSeconds) {
     return Truncate(totalSeconds / 86400.0f);
 }

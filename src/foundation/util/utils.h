@@ -27,6 +27,11 @@ public:
     static double timeCountDownNextDay();
     // Today's day of the year, 1 to 366: the game's test for a new day.
     static int DayOfYear();
+    // A day that tells the years apart too: year × 1000 + day of the year (2026061 on 2026-03-02).
+    static int DayStamp(const engine::LocalDate& date);
+    // Whether `stored` names the day of `today`: a day stamp, or a bare day of the year (1 to 366) as
+    // older builds kept it, which only the day of the year can be compared with.
+    static bool IsSameDay(int stored, const engine::LocalDate& today);
 
     // --- parts of a duration (single precision, truncated toward zero, as the timers show them)
     static int GetDays(float totalSeconds);

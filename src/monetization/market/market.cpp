@@ -546,10 +546,11 @@ void Market::SetPanel() {
         return;
     }
     data = table->marketData;
-    const int today = Utils::DayOfYear();
+    const auto today = Utils::ConvertFromUnixTime(Utils::Now());
     const int playerClass = PlayerClass();
-    if (table->countDay() != today) {
-        table->SetCountDay(today);
+    // The whole date: a return on the same day of a later year draws a new day too.
+    if (!Utils::IsSameDay(table->countDay(), today)) {
+        table->SetCountDay(Utils::DayStamp(today));
         DrawDay(playerClass);
         return;
     }

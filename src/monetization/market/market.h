@@ -1,7 +1,7 @@
 #pragma once
 // The daily market, the lobby screen "MarketState": a row of daily packs sold for real money and a
 // row of four exchange offers (coins, gems or a video for an item), drawn anew on the first visit of
-// each day of the year and restored from the preferences until the next. Richer player classes see
+// each day and restored from the preferences until the next. Richer player classes see
 // dearer pack kinds; players of class 2 or below are offered a day without interstitials for a video
 // in the last exchange slot. Each offer can be taken once a day.
 //

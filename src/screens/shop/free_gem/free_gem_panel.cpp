@@ -24,8 +24,8 @@ void Show(const engine::Ref<engine::Object>& o, bool shown) {
         p->SetActive(shown);
 }
 
-float StepStamp(const Pack& pack) {
-    return Preferences().GetFloat(StepStampKey(pack.id), STEP_NOT_TAKEN);
+double TakenAt(const Pack& pack) {
+    return StepStamp(Preferences(), pack.id);
 }
 
 void SpawnReward(const engine::Ref<engine::Object>& templ, const Pack& pack, std::function<void()> onClose,
@@ -75,7 +75,7 @@ engine::Routine AdRewardElement::StatusLater() {
 }
 
 bool AdRewardElement::Taken() const {
-    return !AdPack.id.empty() && StepStamp(AdPack) > 0;
+    return !AdPack.id.empty() && TakenAt(AdPack) > 0;
 }
 
 void AdRewardElement::UpdateStatus() {
@@ -87,7 +87,7 @@ void AdRewardElement::UpdateStatus() {
         c->SetSprite(checkPointSprites[look]);
     int takenToday = 0;
     for (const auto& p : packs.packs)
-        takenToday += !p.id.empty() && StepStamp(p) > 0;
+        takenToday += !p.id.empty() && TakenAt(p) > 0;
     Show(effect, takenToday == index);
 }
 
@@ -121,10 +121,10 @@ void FreeGemAdPanel::Draw() {
     auto& prefs = Preferences();
     const auto today = Utils::ConvertFromUnixTime(Utils::Now());
     auto* first = elements.empty() ? nullptr : elements.front().Get();
-    if (first && !first->AdPack.id.empty() && LadderDayOver(StepStamp(first->AdPack), today)) {
+    if (first && !first->AdPack.id.empty() && LadderDayOver(TakenAt(first->AdPack), today)) {
         for (auto& e : elements)
             if (auto* step = e.Get(); step && !step->AdPack.id.empty())
-                prefs.SetFloat(StepStampKey(step->AdPack.id), STEP_NOT_TAKEN);
+                SetStepStamp(prefs, step->AdPack.id, STEP_NOT_TAKEN);
         for (auto& e : elements)
             if (auto* step = e.Get())
                 step->UpdateStatus();
@@ -226,7 +226,7 @@ engine::Async<> FreeGemAdPanel::RewardLater(engine::Ref<FreeGemAdPanel> self) {
     SpawnReward(
         panel->rewardPrefab, pack,
         [self, id = pack.id] {
-            Preferences().SetFloat(StepStampKey(id), static_cast<float>(Utils::Now()));
+            SetStepStamp(Preferences(), id, Utils::Now());
             auto* ladder = self.Get();
             if (!ladder)
                 return;

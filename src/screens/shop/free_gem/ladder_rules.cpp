@@ -4,6 +4,8 @@
 #include "foundation/util/utils.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <fmt/format.h>
 #include <set>
 
@@ -42,6 +44,18 @@ std::string StepStampKey(const std::string& packId) {
     return packId + STEP_STAMP_SUFFIX;
 }
 
+double StepStamp(const platform::Preferences& prefs, const std::string& packId) {
+    const std::string key = StepStampKey(packId);
+    const int seconds = prefs.GetInt(key, INT_MIN);
+    if (seconds != INT_MIN)
+        return seconds;
+    return prefs.GetFloat(key, STEP_NOT_TAKEN);
+}
+
+void SetStepStamp(platform::Preferences& prefs, const std::string& packId, double stamp) {
+    prefs.SetInt(StepStampKey(packId), static_cast<int>(std::floor(stamp)));
+}
+
 StepLook AdRewardStepLook(const Pack& pack) {
     if (pack.gem > 0)
         return {"x" + std::to_string(pack.gem), ICON_GEM};
@@ -58,7 +72,7 @@ bool IsCheckpointStep(int index) {
     return index % 5 == 4;
 }
 
-bool LadderDayOver(float firstStepStamp, const engine::LocalDate& today) {
+bool LadderDayOver(double firstStepStamp, const engine::LocalDate& today) {
     const auto taken = Utils::ConvertFromUnixTime(firstStepStamp);
     // The whole date: a step taken on the 5th of one month is not today on the 5th of the next.
     return taken.day != today.day || taken.month != today.month || taken.year != today.year;

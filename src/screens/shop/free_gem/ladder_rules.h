@@ -3,6 +3,7 @@
 // progress bar and its marker, the scroll to the newest step and the countdown to midnight.
 #include "engine/core/clock.h"
 #include "foundation/tables/pack.h"
+#include "platform/preferences.h"
 
 #include <glm/glm.hpp>
 #include <string>
@@ -12,7 +13,7 @@ namespace brellow {
 inline constexpr int LADDER_STEPS = 20;
 inline constexpr const char* AD_REWARDS = "ad_rewards";
 inline constexpr const char* STEP_STAMP_SUFFIX = "_time_stamp";
-inline constexpr float STEP_NOT_TAKEN = -1;
+inline constexpr int STEP_NOT_TAKEN = -1;
 
 // "" when the table has a pack for every step, each with a distinct id (its stamp's key), and hands
 // out only what the reward panel can grant.
@@ -22,6 +23,11 @@ bool ReadAdRewards(Packs& out);
 
 // The preference that holds the moment a step's pack was taken today.
 std::string StepStampKey(const std::string& packId);
+// When the step of `packId` was taken (local seconds since 2000), or STEP_NOT_TAKEN. The stamp is kept
+// in whole seconds: as a float it would be 64 s coarse, and a step taken in a day's last half minute
+// would read as taken the next morning. A float stamp saved by an older build reads as it stands.
+double StepStamp(const platform::Preferences& prefs, const std::string& packId);
+void SetStepStamp(platform::Preferences& prefs, const std::string& packId, double stamp);
 
 // How a step shows its pack: the first of gems, coins, unlimited-heart minutes, else the first boost.
 // `icon` is the reward icon index (0 gems, 1 to 5 boosts, 6 unlimited hearts, 7 coins).
@@ -36,7 +42,7 @@ bool IsCheckpointStep(int index);
 
 // Whether the ladder starts again: the first step's stamp falls on another day than today (a stamp
 // of -1 reads as 1999-12-31 23:59:59).
-bool LadderDayOver(float firstStepStamp, const engine::LocalDate& today);
+bool LadderDayOver(double firstStepStamp, const engine::LocalDate& today);
 
 // The progress bar after `count` steps, and where its marker stands on a bar this wide.
 inline constexpr float LADDER_BAR_WIDTH = 4825.177f;
