@@ -6,6 +6,9 @@
 #include "engine/nav/navigation.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "foundation/audio/audio_controller.h"
+#include "platform/audio.h"
 #include "simulation/characters/assistant_character.h"
 #include "simulation/characters/hand_item_slot.h"
 #include "testpaths/test_paths.h"
@@ -59,9 +62,10 @@ TEST(Staff, TemplatesLoadAndDressTheFloor) {
          {"Assistant", "Clerk", "TaskTag", "UpgradePop", "FullHands", "Busy", "NoRoom", "NoRoomPair"})
         EXPECT_NE(e.templates().FindRoot(name), nullptr) << name;
 
-    // Hide the showcase's runner; stand the staff on its floor.
+    // Hide the showcase's runner; stand the staff on its floor, with the game's sound.
     e.FindObject("Runner")->SetActive(false);
     auto* root = e.activeScene()->CreateRoot("Staff");
+    root->AddComponent<brellow::AudioController>();
     std::vector<AssistantCharacter*> crew;
     for (int skin = 0; skin < 3; ++skin) {
         auto* a = Copy(e, "Assistant", root, {-6.0f + 2.2f * skin, -2.6f, 0});
@@ -113,6 +117,15 @@ TEST(Staff, TemplatesLoadAndDressTheFloor) {
     EXPECT_TRUE(crew[0]->characterAnimator->GetBool("RightHand"));
     EXPECT_EQ(slots[1]->itemImage->sprite, "items/cake_strawberry");
     EXPECT_TRUE(slots[1]->spriteRenderer->enabled());
+    // A tap on a hand's slot throws its item away, and the player hears it go.
+    auto& audio = static_cast<platform::RecordingAudio&>(game.audio());
+    audio.Clear();
+    slots[1]->spriteRenderer->GetComponent<engine::ui::Button>()->onClick.Invoke();
+    EXPECT_EQ(crew[0]->HandItem(1), nullptr);
+    ASSERT_EQ(audio.played().size(), 1u);
+    EXPECT_EQ(audio.played()[0].id, "sound/effects/throw");
+    crew[0]->TakeItem(*Item(*root, "items/cake_strawberry"));
+    game.Step();
     EXPECT_EQ(engine::UnexpectedErrorCount(), 0);
     if (const char* dir = std::getenv("BRELLOW_SNAPSHOT_DIR")) {
         auto shot = game.Screenshot(fs::path(dir) / "staff.png");
