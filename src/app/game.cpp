@@ -756,6 +756,7 @@ int Game::RunWindowed() {
     hooks.redraw = [&p] { p.device->PresentAgain(); };
     platform::RunMainLoop(*p.window, *p.engine, hooks);
     p.preferences->Flush();
+    platform::FinishFolderSyncs();
     return 0;
 }
 
@@ -769,6 +770,7 @@ void Game::Background(double seconds) {
     p.engine->ApplicationPause(true);
     p.audio->SetPaused(true);
     p.preferences->Flush();
+    platform::FinishFolderSyncs();
     p.engine->calendar().Advance(seconds);
     p.audio->SetPaused(false);
     p.engine->ApplicationPause(false);
@@ -777,6 +779,7 @@ void Game::Background(double seconds) {
 void Game::Quit() {
     parts_->engine->ApplicationQuit();
     parts_->preferences->Flush();
+    platform::FinishFolderSyncs();
 }
 
 engine::ui::UiSystem& Game::ui() {

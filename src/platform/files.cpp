@@ -5,14 +5,17 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <mutex>
 #include <set>
 #include <signal.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -122,6 +125,106 @@ bool RenameNoReplace(const fs::path& from, const fs::path& to) {
     return true;
 }
 
+Status SyncFolder(const fs::path& folder, const fs::path& of) {
+    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.fd < 0 || ::fsync(dir.fd) != 0)
+        return Status::Failure(Reason("wrote but cannot sync the folder of", of, errno));
+    return {};
+}
+
+fs::path FolderOf(const fs::path& path) {
+    return path.has_parent_path() ? path.parent_path() : fs::path(".");
+}
+
+// Syncs the folders of FolderSync::Soon's writes on a thread of its own. The folders asked for while
+// it syncs wait for its next round, so a burst of writes costs a sync or two. A folder whose sync
+// failed is remembered: its next write syncs before returning, and so says why.
+class FolderSyncer {
+public:
+    // The process's own: a child made by fork() has no copy of the thread, nor a lock it could have
+    // held at that moment, so it starts one of its own and leaves its parent's alone.
+    static FolderSyncer& Get() {
+        static std::mutex mutex;
+        static pid_t owner = 0;
+        static FolderSyncer* syncer = nullptr;
+        static const struct AtExit {
+            ~AtExit() {
+                if (syncer && owner == ::getpid())
+                    delete syncer;
+            }
+        } atExit;
+        std::lock_guard lock(mutex);
+        if (owner != ::getpid()) {
+            syncer = new FolderSyncer(); // a parent's is left as it is
+            owner = ::getpid();
+        }
+        return *syncer;
+    }
+
+    ~FolderSyncer() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    // False when the folder's last sync failed: the caller then syncs it itself.
+    bool Ask(const fs::path& folder, const fs::path& of) {
+        std::lock_guard lock(mutex_);
+        if (failed_.count(folder) > 0)
+            return false;
+        asked_.emplace(folder, of);
+        if (!thread_.joinable())
+            thread_ = std::thread([this] { Run(); });
+        wake_.notify_one();
+        return true;
+    }
+
+    // A sync that worked: the folder is sound again.
+    void Synced(const fs::path& folder) {
+        std::lock_guard lock(mutex_);
+        failed_.erase(folder);
+    }
+
+    void Finish() {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return asked_.empty() && !busy_; });
+    }
+
+private:
+    FolderSyncer() = default;
+
+    void Run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || !asked_.empty(); });
+            if (asked_.empty())
+                return;
+            auto round = std::exchange(asked_, {});
+            busy_ = true;
+            lock.unlock();
+            std::set<fs::path> failed;
+            for (const auto& [folder, of] : round)
+                if (!SyncFolder(folder, of))
+                    failed.insert(folder);
+            lock.lock();
+            failed_.merge(failed);
+            busy_ = false;
+            idle_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::map<fs::path, fs::path> asked_; // folder -> a file written in it, for the reason
+    std::set<fs::path> failed_;
+    bool busy_ = false, stop_ = false;
+    std::thread thread_;
+};
+
 } // namespace
 
 fs::path DataFolder::DefaultLocation() {
@@ -187,7 +290,7 @@ Result<std::string> ReadFile(const fs::path& path) {
     return bytes;
 }
 
-Status WriteFileAtomic(const fs::path& path, std::string_view bytes) {
+Status WriteFileAtomic(const fs::path& path, std::string_view bytes, FolderSync sync) {
     if (path.filename().empty())
         return Status::Failure("cannot write " + path.string() + ": no file name");
     const fs::path temporary = TemporaryFor(path);
@@ -210,11 +313,22 @@ Status WriteFileAtomic(const fs::path& path, std::string_view bytes) {
     if (::rename(temporary.c_str(), path.c_str()) != 0)
         return fail("cannot replace");
     // The rename itself reaches the disk only once the folder is synced.
-    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.fd < 0 || ::fsync(dir.fd) != 0)
-        return Status::Failure(Reason("wrote but cannot sync the folder of", path, errno));
-    return {};
+    const fs::path folder = FolderOf(path);
+    if (sync == FolderSync::Soon && FolderSyncer::Get().Ask(folder, path))
+        return {};
+    return SyncFolderOf(path);
+}
+
+Status SyncFolderOf(const fs::path& path) {
+    const fs::path folder = FolderOf(path);
+    Status synced = SyncFolder(folder, path);
+    if (synced)
+        FolderSyncer::Get().Synced(folder);
+    return synced;
+}
+
+void FinishFolderSyncs() {
+    FolderSyncer::Get().Finish();
 }
 
 bool ReportWrite(std::string_view what, const fs::path& path, const Status& written) {

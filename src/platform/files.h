@@ -34,10 +34,26 @@ private:
 // The whole file. Fails with notFound() when there is no such file.
 Result<std::string> ReadFile(const std::filesystem::path& path);
 
+// When the folder of a replaced file is synced, which is what makes the rename itself outlast a power
+// cut. Either way, once the write returns the file holds the new bytes for every reader and for the
+// next start after the process dies, and it is whole after a power cut.
+enum class FolderSync {
+    Now,  // before the write returns: the new bytes outlast a power cut (a purchase, the pending store)
+    Soon, // on a thread of its own, a moment later: a power cut in between may bring back the bytes before
+};
+
 // Replaces the file with `bytes`: writes a temporary file in the same folder, syncs it, renames it
-// over `path` and syncs the folder. On any failure the old file is untouched and the reason returned.
-// Within one process, one writer per file at a time.
-Status WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+// over `path` and syncs the folder (see FolderSync). On any failure the old file is untouched and the
+// reason returned. Within one process, one writer per file at a time.
+Status WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
+                       FolderSync sync = FolderSync::Now);
+
+// Syncs the folder of `path` now, so that every file replaced in it so far outlasts a power cut.
+Status SyncFolderOf(const std::filesystem::path& path);
+
+// Waits for the folder syncs left to the thread by FolderSync::Soon (at quit, and when the game is put
+// away).
+void FinishFolderSyncs();
 
 // Tells the log about the writes of one file that fail: the first failure as an error naming `what`
 // ("the save file") and the reason, and nothing more about that file until a write of it works again,

@@ -185,7 +185,7 @@ FilePreferences::~FilePreferences() {
 }
 
 Status FilePreferences::Write(const std::string& text) {
-    return WriteFileAtomic(file_, text);
+    return WriteFileAtomic(file_, text, FolderSync::Soon);
 }
 
 } // namespace platform

@@ -78,7 +78,8 @@ private:
     bool failWrites_ = false;
 };
 
-// Preferences in a JSON file (prefs.json in the data folder), replaced atomically on each write.
+// Preferences in a JSON file (prefs.json in the data folder), replaced atomically on each write; the
+// folder's sync follows on its own thread (FolderSync::Soon).
 class FilePreferences final : public Preferences {
 public:
     // Loads `file`. A damaged one (not JSON, or values of other types) is kept aside with a warning and

@@ -17,7 +17,8 @@ using platform::test::TempFolder;
 namespace {
 
 // A child rewrites the file as fast as it can and is killed at random moments, some in the middle of a
-// write and some between writes. After each kill the file holds one whole version, never a mix or nothing.
+// write and some between writes. After each kill the file holds one whole version, never a mix or nothing;
+// every other child leaves its folder's syncs to the thread.
 TEST(WriteFileAtomic, AKilledWriterLeavesTheOldOrTheNewFile) {
     TempFolder dir;
     const fs::path file = dir / "save.json";
@@ -42,8 +43,9 @@ TEST(WriteFileAtomic, AKilledWriterLeavesTheOldOrTheNewFile) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            const FolderSync sync = round % 2 ? FolderSync::Soon : FolderSync::Now;
             for (bool first = before == a;; first = !first)
-                (void)WriteFileAtomic(file, first ? b : a);
+                (void)WriteFileAtomic(file, first ? b : a, sync);
         }
         usleep(static_cast<useconds_t>(delayUs(rng)));
         kill(child, SIGKILL);
@@ -105,23 +107,59 @@ TEST(WriteFileAtomic, AFullDiskOrAReadOnlyFolderKeepsTheOldFile) {
         std::vector<std::string> names;
     } cases[] = {{DiskFault::Full, "No space left on device", {"damaged.damaged-1", "data.dat"}},
                  {DiskFault::ReadOnly, "Read-only file system", {"damaged", "data.dat"}}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.reason);
-        TempFolder dir;
-        const fs::path file = dir / "data.dat";
-        ASSERT_TRUE(WriteFileAtomic(file, "last good"));
-        ASSERT_TRUE(WriteFileAtomic(dir / "damaged", "?"));
-        SetDiskFault(c.fault);
-        Status written = WriteFileAtomic(file, "newer");
-        (void)KeepAside(dir / "damaged", "unreadable");
-        SetDiskFault(DiskFault::None);
+    // The folder synced later changes nothing of this: the failure is told by the write itself.
+    for (FolderSync sync : {FolderSync::Now, FolderSync::Soon}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.reason) +
+                         (sync == FolderSync::Now ? ", synced now" : ", synced soon"));
+            TempFolder dir;
+            const fs::path file = dir / "data.dat";
+            ASSERT_TRUE(WriteFileAtomic(file, "last good", sync));
+            ASSERT_TRUE(WriteFileAtomic(dir / "damaged", "?", sync));
+            SetDiskFault(c.fault);
+            Status written = WriteFileAtomic(file, "newer", sync);
+            (void)KeepAside(dir / "damaged", "unreadable");
+            SetDiskFault(DiskFault::None);
 
-        EXPECT_FALSE(written);
-        EXPECT_NE(written.error().find(c.reason), std::string::npos) << written.error();
-        EXPECT_EQ(*ReadFile(file), "last good");
-        EXPECT_EQ(dir.Names(), c.names);
-        EXPECT_TRUE(WriteFileAtomic(file, "newer")) << "writes work again";
+            EXPECT_FALSE(written);
+            EXPECT_NE(written.error().find(c.reason), std::string::npos) << written.error();
+            EXPECT_EQ(*ReadFile(file), "last good");
+            EXPECT_EQ(dir.Names(), c.names);
+            EXPECT_TRUE(WriteFileAtomic(file, "newer", sync)) << "writes work again";
+            EXPECT_EQ(*ReadFile(file), "newer");
+            FinishFolderSyncs();
+        }
     }
+}
+
+// A write whose folder is synced later holds its bytes as soon as it returns, for a process that
+// dies the next moment too; the syncs of a burst of writes all finish, and a process forked from one
+// whose sync thread runs has its own (its parent's thread and locks are not in the child).
+TEST(WriteFileAtomic, AFolderSyncedLaterHoldsTheFileAtOnceAndFinishes) {
+    TempFolder dir;
+    const fs::path file = dir / "prefs.json";
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(WriteFileAtomic(file, "version " + std::to_string(i), FolderSync::Soon));
+    EXPECT_EQ(*ReadFile(file), "version 49");
+    FinishFolderSyncs();
+    EXPECT_TRUE(SyncFolderOf(file));
+
+    ASSERT_TRUE(WriteFileAtomic(file, "parent", FolderSync::Soon)); // the parent's thread is under way
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(20); // a child waiting on its parent's thread would wait for ever
+        const bool written = WriteFileAtomic(file, "child", FolderSync::Soon).ok();
+        FinishFolderSyncs();
+        std::_Exit(written ? 0 : 1); // killed as a process dies: no hook runs
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child hung or crashed";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(*ReadFile(file), "child");
+    FinishFolderSyncs();
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"prefs.json"});
 }
 
 // A file that can't be written is logged once however often it fails, and once when it works again;

@@ -171,7 +171,7 @@ bool DataController::SaveGroup::Close() {
         return true;
     DataController& data = *std::exchange(data_, nullptr);
     --data.saveHold_;
-    return data.saveHold_ > 0 || data.SaveData();
+    return data.saveHold_ > 0 || data.SaveDurably();
 }
 
 bool DataController::SaveData() {
@@ -187,7 +187,8 @@ bool DataController::SaveData() {
     }
     std::string bytes = EncodeSaveFile(*gameData_, KEY);
     if (bytes != bytesOnDisk_) {
-        if (!platform::ReportWrite("the save file", dataPath, platform::WriteFileAtomic(dataPath, bytes)))
+        if (!platform::ReportWrite("the save file", dataPath,
+                                   platform::WriteFileAtomic(dataPath, bytes, platform::FolderSync::Soon)))
             return false;
         bytesOnDisk_ = std::move(bytes);
     }
@@ -196,15 +197,23 @@ bool DataController::SaveData() {
     return true;
 }
 
-// A save that failed (a full disk) is tried again before the game may be closed.
+bool DataController::SaveDurably() {
+    if (saveHold_ > 0)
+        return true;
+    // The bytes may be on disk from an earlier save whose folder sync is still to come: sync anyway.
+    return SaveData() && platform::ReportWrite("the save file", dataPath, platform::SyncFolderOf(dataPath));
+}
+
+// A save that failed (a full disk) is tried again before the game may be closed, and the last one is
+// made to outlast a power cut.
 void DataController::OnApplicationPause(bool paused) {
     if (paused && gameData_)
-        SaveData();
+        SaveDurably();
 }
 
 void DataController::OnApplicationQuit() {
     if (gameData_)
-        SaveData();
+        SaveDurably();
 }
 
 void DataController::Update() {

@@ -48,9 +48,14 @@ public:
     // The load itself, without the wait.
     void LoadNow();
     // Writes the record; false when the file could not be replaced (logged once until a save works
-    // again; the file keeps the last save that worked, and each change tries again). Inside a SaveGroup it
-    // only notes the save, and the group makes it.
+    // again; the file keeps the last save that worked, and each change tries again). Once it returns
+    // true the file holds the record, for the next start after a crash too; the sync of the folder that
+    // makes it outlast a power cut follows a moment later, off the frame. Inside a SaveGroup it only
+    // notes the save, and the group makes it.
     bool SaveData();
+    // SaveData, then the folder's sync before it returns: true once the record outlasts a power cut.
+    // For what must never be lost once told to someone else (a purchase confirmed to the store).
+    bool SaveDurably();
 
     // Folds every save asked for while it is open into one write when it closes, so a change made of
     // several steps (a purchase's grant) reaches the file whole or not at all.
@@ -60,7 +65,7 @@ public:
         ~SaveGroup() { (void)Close(); }
         SaveGroup(const SaveGroup&) = delete;
         SaveGroup& operator=(const SaveGroup&) = delete;
-        // Writes the record (whether or not a save was asked for); false when it could not.
+        // Writes the record durably (whether or not a save was asked for); false when it could not.
         bool Close();
 
     private:

@@ -52,7 +52,7 @@ GrantOutcome CompleteTransaction(const platform::StoreTransaction& transaction,
                          transaction.transactionId);
         // Granted in this run but perhaps not on disk yet (a save that failed): it must be before the
         // store forgets the transaction.
-        if (data->SaveData() && store)
+        if (data->SaveDurably() && store)
             store->ConfirmPendingPurchase(transaction.transactionId);
         return GrantOutcome::GrantedBefore;
     }
