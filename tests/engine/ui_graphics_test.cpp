@@ -1,5 +1,7 @@
 // Image geometry (simple, sliced, filled), what a canvas hands the screen, and labels.
+#include "engine/text/font_library.h"
 #include "engine/ui/image_mesh.h"
+#include "fake_device.h"
 #include "ui_fixture.h"
 
 #include <set>
@@ -299,6 +301,96 @@ TEST_F(DrawTest, MissingSpritesAndFontsAreReportedOnce) {
     SetLogSink({});
     EXPECT_EQ(logged.size(), 2u);
     EXPECT_TRUE(list.vertices().empty());
+}
+
+// --- the raster size of labels that change size
+
+// Remembers the size of every glyph it is asked to rasterise; each is a plain box.
+class SizeRecorder : public FontRasterizer {
+public:
+    std::vector<int> sizes;
+    int Open(const std::string&, std::string&) override { return 0; }
+    Metrics GetMetrics(int, int px) override { return {px * 0.75f, px * 0.25f, px * 1.25f}; }
+    bool Rasterize(int, char32_t, int px, int, Glyph& out) override {
+        sizes.push_back(px);
+        const int w = std::max(1, px / 2), h = std::max(1, px);
+        out.image = {w, h, std::vector<uint8_t>(size_t(w) * h * 4, 255)};
+        out.offset = {0, -float(px)};
+        out.advance = px * 0.5f;
+        return true;
+    }
+    float Kerning(int, char32_t, char32_t, int) override { return 0; }
+    float Advance(int, char32_t, int px) override { return px * 0.5f; }
+    bool HasGlyph(int, char32_t) override { return true; }
+};
+
+struct RasterTest : DrawTest {
+    enginetest::FakeDevice device;
+    SizeRecorder raster;
+    std::unique_ptr<GlyphFontLibrary> glyphs;
+    Object* canvas = nullptr;
+    void SetUp() override {
+        DrawTest::SetUp();
+        glyphs = std::make_unique<GlyphFontLibrary>(raster, device);
+        std::string error;
+        ASSERT_TRUE(glyphs->Add("body", "body.otf", error)) << error;
+        UiSystem::Resources r;
+        r.sprite = [](const std::string&) -> const Sprite* { return nullptr; };
+        r.font = [this](const std::string& n) -> Font* { return glyphs->Get(n); };
+        ui = std::make_unique<UiSystem>(engine, r);
+        ui->SetScreenSize({1920, 1080});
+        canvas = MakeCanvas("Hud");
+    }
+    // "Hello" 40 canvas units tall (40 pixels on this screen), under `parent`.
+    Object* MakeText(Object* parent, const std::string& name) {
+        Object* o = MakeNode(parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 100});
+        auto* label = o->AddComponent<Label>();
+        label->text = "Hello";
+        label->fontSize = 40;
+        return o;
+    }
+    // One frame drawn at each scale, in turn; the raster sizes asked for meanwhile.
+    std::set<int> DrawScaled(Object* o, const std::vector<float>& scales) {
+        raster.sizes.clear();
+        for (float s : scales) {
+            o->transform.localScale = {s, s, 1};
+            Frame();
+            DrawAll();
+        }
+        return {raster.sizes.begin(), raster.sizes.end()};
+    }
+};
+
+// A label that pulses or springs in is not rasterised again at every size it passes through; once it
+// holds still it is drawn from glyphs rasterised at its exact size, also under a parent scaled down.
+TEST_F(RasterTest, ALabelChangingSizeKeepsItsGlyphsAndStillTextIsRasterisedAtItsSize) {
+    Object* pulse = MakeText(canvas, "Pulse");
+    EXPECT_EQ(DrawScaled(pulse, {1, 1}), (std::set<int>{40}));
+    // A counter's pulse to 1.15 and back: every frame a new size, no new raster.
+    EXPECT_EQ(DrawScaled(pulse, {1.03f, 1.06f, 1.09f, 1.12f, 1.15f, 1.12f, 1.09f, 1.06f, 1.03f, 1, 1}),
+              std::set<int>{});
+
+    // A panel springing in from 0.6 past 1.1 and settling: its first size, then its size at rest.
+    Object* panel = MakeNode(canvas, "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 400});
+    Object* spring = MakeText(panel, "Spring");
+    spring->GetComponent<Label>()->text = "Spring";
+    pulse->SetActive(false);
+    const std::vector<float> in = {0.6f, 0.7f, 0.8f, 0.9f, 1.0f, 1.06f, 1.1f, 1.08f, 1.04f, 1.01f, 1, 1};
+    EXPECT_EQ(DrawScaled(panel, in), (std::set<int>{24, 40}));
+    const size_t letters = std::set<char>{'S', 'p', 'r', 'i', 'n', 'g'}.size();
+    EXPECT_EQ(raster.sizes.size(), 2 * letters) << "each letter once at each";
+
+    // Grown far past its size at rest, it steps by half an octave rather than by frame.
+    const std::set<int> grown = DrawScaled(panel, {1.3f, 1.6f, 1.9f, 2.2f, 2.5f, 2.8f, 3.0f});
+    EXPECT_LE(grown.size(), 3u);
+    EXPECT_EQ(DrawScaled(panel, {3.0f, 3.0f}), (std::set<int>{GlyphFontLibrary::BucketSize(120)}));
+
+    // Still text under a parent drawn at 0.8: exact. A jump to a screen twice as dense draws one frame
+    // from the size at rest there, and the next at the exact size.
+    EXPECT_EQ(DrawScaled(panel, {0.8f, 0.8f}), (std::set<int>{32}));
+    ui->SetScreenSize({3840, 2160});
+    EXPECT_EQ(DrawScaled(panel, {0.7f}), (std::set<int>{80}));
+    EXPECT_EQ(DrawScaled(panel, {0.7f, 0.7f}), (std::set<int>{56}));
 }
 
 } // namespace

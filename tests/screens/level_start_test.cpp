@@ -44,7 +44,7 @@ struct LevelStartAssets {
         RegisterSimulationComponents(types);
         RegisterViewTypes(types);
         library = std::make_unique<engine::SceneLibrary>(types);
-        AddTemplateFolders(*library, {"screens", "tutorial"});
+        AddTemplateFolders(*library, {"screens", "tutorial", "kit"});
         std::string error;
         if (!engine::AnimationLibrary::Current().LoadFolder((SourceDir() / "assets/animations").string(),
                                                             error))

@@ -43,9 +43,10 @@ struct PanelAssets {
         types.Add<ButtonClickAudio>();
         library = std::make_unique<engine::SceneLibrary>(types);
         // Only the shared panels, so that the test stands apart from the screens around them.
-        for (const char* name : {"reward_panel", "message_popup", "confirm_popup", "rate_popup",
-                                 "simple_popup", "vip_member", "currency_bar", "currency_canvas"}) {
-            const std::string file = std::string("assets/templates/screens/") + name + ".xml";
+        for (const char* name : {"screens/reward_panel", "screens/message_popup", "screens/confirm_popup",
+                                 "screens/rate_popup", "screens/simple_popup", "screens/vip_member",
+                                 "screens/currency_bar", "screens/currency_canvas", "kit/popup_dim"}) {
+            const std::string file = std::string("assets/templates/") + name + ".xml";
             std::ifstream in(SourceDir() / file);
             std::stringstream text;
             text << in.rdbuf();

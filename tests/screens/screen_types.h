@@ -82,7 +82,7 @@ struct ScreenAssets {
         RegisterScreenTypes(types);
         RegisterViewTypes(types);
         library = std::make_unique<engine::SceneLibrary>(types);
-        test::AddTemplateFolders(*library, {"screens", "tutorial"});
+        test::AddTemplateFolders(*library, {"screens", "tutorial", "kit"});
     }
 };
 

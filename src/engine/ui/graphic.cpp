@@ -6,6 +6,7 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine::ui {
 
@@ -249,6 +250,35 @@ void Label::DrawMarks(UiDrawContext& ctx, const TextLayout& layout, Font& f) {
     }
 }
 
+float Label::RasterScale(const UiDrawContext& ctx, float size) {
+    // A moving raster is stretched by at most a quarter (softness nobody sees in motion) and shrunk to
+    // at most half (finer than that, a shrunk raster starts to shimmer).
+    constexpr float kMaxStretch = 1.25f, kMaxShrink = 0.5f;
+    if (size <= 0 || ctx.screenScale <= 0)
+        return ctx.screenScale;
+    const float pixels = size * ctx.screenScale;
+    const uint64_t frame = Engine::Get().frame();
+    if (frame != drawnFrame_) {
+        const bool moving = drawnFrame_ + 1 == frame && std::abs(pixels - drawnPixels_) > pixels * 1e-4f;
+        const auto fits = [pixels](float raster) {
+            return raster > 0 && pixels <= raster * kMaxStretch && pixels >= raster * kMaxShrink;
+        };
+        if (!moving) {
+            heldPixels_ = 0;
+        } else if (!fits(heldPixels_)) {
+            // First the size it held still at (already rasterised), then its size at rest on its canvas
+            // (where a tween that springs or pulses it comes back to), else a step of half an octave.
+            const float still = heldPixels_ <= 0 ? drawnPixels_ : 0, rest = size * ctx.canvasScale;
+            heldPixels_ = fits(still)  ? still
+                          : fits(rest) ? rest
+                                       : std::exp2(std::ceil(std::log2(pixels) * 2) / 2);
+        }
+        drawnFrame_ = frame;
+        drawnPixels_ = pixels;
+    }
+    return heldPixels_ > 0 ? heldPixels_ / size : ctx.screenScale;
+}
+
 void Label::Draw(UiDrawContext& ctx) {
     boxSize_ = ctx.rect.Size();
     const TextLayout* l = Layout();
@@ -262,7 +292,9 @@ void Label::Draw(UiDrawContext& ctx) {
         glm::mat3 boxToNode(1.0f);
         boxToNode[1][1] = -1;
         boxToNode[2] = glm::vec3(ctx.rect.min.x, ctx.rect.max.y, 1);
-        DrawLayout(ctx.list, f, *l, Style(), {0, 0}, ctx.toScreen * boxToNode, ctx.screenScale, ctx.alpha);
+        const float size = l->size > 0 ? l->size : fontSize;
+        DrawLayout(ctx.list, f, *l, Style(), {0, 0}, ctx.toScreen * boxToNode, RasterScale(ctx, size),
+                   ctx.alpha);
     }
     if (edit.visible && edit.caretOn) {
         const float size = l->size > 0 ? l->size : fontSize;

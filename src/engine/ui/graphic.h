@@ -21,6 +21,7 @@ struct UiDrawContext {
     glm::mat3 toScreen{1.0f}; // the node's units to screen pixels
     UiRect rect;              // the node's rectangle in its own units
     float screenScale = 1;    // screen pixels per node unit
+    float canvasScale = 1;    // screen pixels per canvas unit, without the scales of the nodes above
     float alpha = 1;          // from the CanvasGroups above
 };
 
@@ -142,6 +143,11 @@ private:
     TextStyle Style() const;
     TextBox Box(glm::vec2 size) const;
     void DrawMarks(UiDrawContext& context, const TextLayout& layout, Font& font);
+    // Screen pixels per node unit that pick the glyphs' raster size for text `size` tall. Text that
+    // holds its size on screen is rasterised at that size exactly. Text whose size changes from one
+    // frame to the next (a scale or size tween) keeps one raster size for as long as its quads only
+    // stretch that raster a little or shrink it, so that it is not rasterised again every frame.
+    float RasterScale(const UiDrawContext& context, float size);
     // What the cached layout was made from.
     struct LayoutKey {
         std::string text, font;
@@ -158,6 +164,11 @@ private:
     TextLayout layout_;
     bool hasLayout_ = false;
     std::string missingReported_;
+    // The text's height on screen when last drawn, and in which frame; the raster height held while
+    // that height changes (0 while it holds still).
+    float drawnPixels_ = 0;
+    uint64_t drawnFrame_ = 0;
+    float heldPixels_ = 0;
 };
 
 // Desaturated towards its luminance by `amount` (0..1).

@@ -370,7 +370,9 @@ void UiSystem::DrawNode(DrawList& list, int index, const CanvasPass& pass) {
         }
         const glm::mat3 toScreen = NodeToScreen(n, pass);
         const float scale = std::sqrt(std::abs(glm::determinant(glm::mat2(toScreen))));
-        UiDrawContext ctx{list, *this, toScreen, n.local, scale, n.alpha};
+        const glm::mat3 canvasToScreen = pass.canvas->CanvasToScreen();
+        const float canvasScale = std::sqrt(std::abs(glm::determinant(glm::mat2(canvasToScreen))));
+        UiDrawContext ctx{list, *this, toScreen, n.local, scale, canvasScale, n.alpha};
         EachEnabled<Graphic>(*n.object, [&](Graphic& g) { Engine::Guard(&g, "draw", [&] { g.Draw(ctx); }); });
         if (clipped)
             list.PopClip();
