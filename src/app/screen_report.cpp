@@ -133,7 +133,11 @@ std::vector<std::string> OpenScreens(Game& game) {
     return out;
 }
 
-engine::Json ScreenReport(Game& game, bool withEvents, bool withPictures) {
+engine::Json ScreenRecord() {
+    return FieldOr(board::record, engine::Json::object());
+}
+
+engine::Json ScreenReport(Game& game, ReportParts parts) {
     auto& engine = game.engine();
     engine::Json state = engine::Json::object();
     // Room for every part at once: a growing object copies the parts it holds (its keys are const).
@@ -145,7 +149,7 @@ engine::Json ScreenReport(Game& game, bool withEvents, bool withPictures) {
     const glm::ivec2 screen(game.ui().ScreenSize());
     state["screen"] = {screen.x, screen.y};
     auto& taps = state["taps"] = engine::Json::array();
-    for (auto& t : game.ui().events().Tappables()) {
+    for (auto& t : game.ui().events().Tappables(parts.freshLayout)) {
         engine::Json tap = engine::Json::object();
         auto& fields = tap.get_ref<engine::Json::object_t&>();
         fields.reserve(7); // name, x, y, w, h, and the looks: label, icons
@@ -158,12 +162,14 @@ engine::Json ScreenReport(Game& game, bool withEvents, bool withPictures) {
             AddLooks(*t.object, tap);
         taps.push_back(std::move(tap));
     }
-    state["texts"] = game.ui().VisibleTexts();
-    if (withPictures)
+    // Listing the taps laid out, and reading what they show moves nothing.
+    state["texts"] = game.ui().VisibleTexts(false);
+    if (parts.pictures)
         state["pictures"] = PicturesJson(game);
-    state["record"] = FieldOr(board::record, engine::Json::object());
+    if (parts.record)
+        state["record"] = ScreenRecord();
     state["level"] = FieldOr(board::level, engine::Json::object());
-    if (withEvents)
+    if (parts.events)
         state["events"] = FieldOr(board::events, engine::Json::array());
     state["notifications"] = FieldOr(board::notifications, engine::Json::array());
     state["ads"] = FieldOr(board::ads, engine::Json::object());

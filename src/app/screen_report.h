@@ -33,13 +33,24 @@ std::vector<ScreenPicture> ScreenPictures(Game& game);
 // then the class names of the open popups.
 std::vector<std::string> OpenScreens(Game& game);
 
+// The report's `record`: the live record, or {} before the data controller holds one.
+engine::Json ScreenRecord();
+
+// The parts of a report that a reader may go without.
+struct ReportParts {
+    bool events = true;   // analytics so far, which only grow over a run: what plays by sight reads none
+    bool pictures = true; // for a reader that takes them from ScreenPictures
+    bool record = true;   // for a reader that takes it from ScreenRecord, when it needs it
+    // Off: the UI is read as the last frame laid it out, for a reader that knows nothing has run since.
+    bool freshLayout = true;
+};
+
 // `scene`, `screens`, `timeScale`, `time` (real seconds so far), `screen` ([w, h]), `taps` (name,
 // centre x, y and size w, h in screen pixels), `texts`, `pictures` (what is drawn: `sprite`, centre
 // `x`, `y` on the screen, the drawing object's `path`, `hud` for a canvas picture, and for a clock's
-// ring its `fill` and `color`), `record`, `level`, `events`, `notifications`. Without `withEvents` it
-// leaves out `events`, analytics so far, which only grow over a run: what plays by sight reads none.
-// Without `withPictures` it leaves out `pictures`, for a reader that takes them from ScreenPictures.
-engine::Json ScreenReport(Game& game, bool withEvents = true, bool withPictures = true);
+// ring its `fill` and `color`), `record`, `level`, `events`, `notifications`, less the parts that
+// `parts` leaves out.
+engine::Json ScreenReport(Game& game, ReportParts parts = {});
 
 // Writes the report to `file` through a temporary file and a rename, so a reader never sees half of it.
 void WriteScreenReport(Game& game, const std::filesystem::path& file);

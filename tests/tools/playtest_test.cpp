@@ -553,6 +553,62 @@ TEST(PlaytestRun, ARequestInFlightHoldsTheNextFrameForTwoSecondsAtMost) {
     EXPECT_EQ(game.errors.Unexpected(), 0);
 }
 
+// A headless seat reads the taps and texts as the last frame laid them out, so each look lays out
+// nothing itself: what a frame moved is in the next look, and what runs outside a frame (leaving the
+// game and coming back) is laid out afresh by the look after it.
+TEST(PlaytestSeat, AHeadlessSeatsLookFollowsTheUiAsItMoves) {
+    StartedGame game;
+    ASSERT_TRUE(game.started);
+    HeadlessRun& run = *game.run;
+    HeadlessSeat seat(run);
+    seat.Pass(0.5);
+    auto* canvas = TopCanvas(run.game().engine());
+    canvas->GetComponent<engine::ui::Canvas>()->sortingOrder = 1000; // over the loading screen too
+    auto* button = AddRect(*canvas, "Moving", {-200, 0}, {100, 60});
+    button->AddComponent<engine::ui::Image>();
+    engine::ui::PointerEvents::On(*button).onPointerClick.AddListener([](const engine::ui::PointerData&) {});
+    auto* label = AddRect(*button, "Text", {0, 0}, {100, 60})->AddComponent<engine::ui::Label>();
+    label->text = "Go";
+    auto& rect = *button->GetComponent<engine::ui::RectTransform>();
+    // Where the look shows the button, and what a fresh report (which lays out first) shows.
+    auto seen = [&seat]() -> std::optional<glm::vec2> {
+        for (auto& tap : seat.Look()["taps"])
+            if (tap.value("name", "") == "Canvas/Moving")
+                return glm::vec2{tap.value("x", 0.0f), tap.value("y", 0.0f)};
+        return std::nullopt;
+    };
+    auto fresh = [&run] {
+        return app::ScreenReport(run.game(), {.events = false, .pictures = false, .record = false});
+    };
+    const glm::vec2 centre = glm::vec2(run.game().ui().ScreenSize()) * 0.5f;
+
+    seat.Pass(0.1);
+    ASSERT_TRUE(run.justFramed());
+    ASSERT_TRUE(seen());
+    EXPECT_NEAR(seen()->x, centre.x - 200, 0.2f);
+    const auto texts = seat.Look()["texts"];
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Go"), texts.end());
+
+    // Moved and renamed in a frame: the look after it shows both, as a fresh report does.
+    rect.anchoredPosition = {300, 0};
+    label->text = "Stop";
+    seat.Pass(0.1);
+    ASSERT_TRUE(seen());
+    EXPECT_NEAR(seen()->x, centre.x + 300, 0.2f);
+    EXPECT_EQ(seat.Look()["taps"], fresh()["taps"]);
+    EXPECT_EQ(seat.Look()["texts"], fresh()["texts"]);
+
+    // Moved, then the game left and come back without a frame: the look lays out for itself.
+    rect.anchoredPosition = {0, 0};
+    run.Background(60);
+    seat.Forget();
+    EXPECT_FALSE(run.justFramed());
+    ASSERT_TRUE(seen());
+    EXPECT_NEAR(seen()->x, centre.x, 0.2f);
+    run.Quit();
+    EXPECT_EQ(game.errors.Unexpected(), 0);
+}
+
 // The bot reads the pictures as they are in a headless run, and from the report's JSON in a window:
 // both must show it the same floor, to the report's tenth of a pixel, clocks' rings and all.
 TEST(PlaytestSeat, AHeadlessSeatSeesThePicturesThatTheReportWrites) {

@@ -48,17 +48,17 @@ int OpenHotel(const engine::Json& look) {
     return hotel;
 }
 
-int LevelsDone(const engine::Json& look, int hotel) {
-    const auto done = look["record"].value("levelsDoneByHotel", engine::Json::array());
+int LevelsDone(const engine::Json& record, int hotel) {
+    const auto done = record.value("levelsDoneByHotel", engine::Json::array());
     return hotel > 0 && int(done.size()) >= hotel ? done[hotel - 1].get<int>() : 0;
 }
 
-int Coins(const engine::Json& look) {
-    return look["record"].value("coin", 0);
+int Coins(const engine::Json& record) {
+    return record.value("coin", 0);
 }
 
-int Gems(const engine::Json& look) {
-    return look["record"].value("gem", 0);
+int Gems(const engine::Json& record) {
+    return record.value("gem", 0);
 }
 
 // The player's items as the record holds them: level, and the time stamp of a delivery on its way.
@@ -67,9 +67,9 @@ struct Owned {
     double stamp = 0;
 };
 
-std::map<int, Owned> Items(const engine::Json& look) {
+std::map<int, Owned> Items(const engine::Json& record) {
     std::map<int, Owned> items;
-    for (auto& item : look["record"].value("items", engine::Json::array()))
+    for (auto& item : record.value("items", engine::Json::array()))
         items[item.value("id", 0)] = {item.value("level", 0), item.value("timeStamp", 0.0)};
     return items;
 }
@@ -80,10 +80,10 @@ std::string RowOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(0, slash);
 }
 
-// Waits up to `seconds` for `done` to hold, a look each third of a second.
+// Waits up to `seconds` for `done` to hold of the seat, a look each third of a second.
 template <class Done>
 bool WaitFor(Seat& seat, double seconds, Done done) {
-    for (const double until = seat.Now() + seconds; !done(seat.Look()); seat.Pass(kLook))
+    for (const double until = seat.Now() + seconds; !done(seat); seat.Pass(kLook))
         if (seat.Now() > until || seat.Over())
             return false;
     return true;
@@ -108,7 +108,8 @@ public:
             // An upgrade recommended earlier that could not be paid then: bought once it can be.
             if (owed_ && FindButton(seat_.Look(), kLobbyUpgrades)) {
                 TapAt(seat_, *FindButton(seat_.Look(), kLobbyUpgrades));
-                if (WaitFor(seat_, kAnswerSeconds, [](auto& l) { return Showing(l, "UpgradePanelState"); }))
+                if (WaitFor(seat_, kAnswerSeconds,
+                            [](Seat& s) { return Showing(s.Look(), "UpgradePanelState"); }))
                     Upgrade();
                 failure = ToLobby();
                 if (failure)
@@ -118,7 +119,7 @@ public:
             const engine::Json& look = *kept;
             if (!FindButton(look, kLobbyPlay)) {
                 // The open hotel has no level left: the first with levels left, on the map.
-                if (!NextHotelWanted(look))
+                if (!NextHotelWanted(look, seat_.Record()))
                     break; // every hotel is complete
                 if (!NextHotel()) {
                     std::string seen;
@@ -130,7 +131,7 @@ public:
                 continue;
             }
             const int hotel = OpenHotel(look);
-            const int before = LevelsDone(look, hotel);
+            const int before = LevelsDone(seat_.Record(), hotel);
             TapAt(seat_, *FindButton(look, kLobbyPlay));
             if (!ThroughToTheLevel()) {
                 // Play started nothing: no hearts. Come back once one is back, unless that was tried
@@ -156,7 +157,7 @@ public:
                             {"days", (away_ + seat_.Now()) / 86400},
                             {"speed", seat_.Now() / took},
                             {"hotel", OpenHotel(seat_.Look())},
-                            {"complete", HotelsComplete(seat_.Look())},
+                            {"complete", HotelsComplete(seat_.Record())},
                             {"levels", levels_}};
         if (failure)
             out["error"] = *failure;
@@ -169,7 +170,7 @@ private:
     std::optional<std::string> PlayAndRecord(int hotel, int before) {
         if (auto failure = PlayLevel(seat_))
             return failure;
-        const bool win = LevelsDone(seat_.Look(), hotel) > before;
+        const bool win = LevelsDone(seat_.Record(), hotel) > before;
         win ? ++won_ : ++lost_;
         levels_.push_back({{"hotel", hotel},
                            {"level", before + 1},
@@ -187,25 +188,25 @@ private:
     std::optional<std::string> ToLobby() {
         return GoToLobby(seat_, 180, {}, [this]() -> std::optional<std::string> {
             const int hotel = OpenHotel(seat_.Look());
-            return PlayAndRecord(hotel, LevelsDone(seat_.Look(), hotel));
+            return PlayAndRecord(hotel, LevelsDone(seat_.Record(), hotel));
         });
     }
 
     // On the win screen: takes its Continue, which credits the win's coins, and answers how many came.
     int Credit() {
         if (!WaitFor(seat_, kAnswerSeconds * 3,
-                     [](auto& l) { return FindButton(l, kWinContinue) != nullptr; }))
+                     [](Seat& s) { return FindButton(s.Look(), kWinContinue) != nullptr; }))
             return 0;
-        const int before = Coins(seat_.Look());
+        const int before = Coins(seat_.Record());
         TapAt(seat_, *FindButton(seat_.Look(), kWinContinue));
-        WaitFor(seat_, kAnswerSeconds, [before](auto& l) { return Coins(l) != before; });
-        return Coins(seat_.Look()) - before;
+        WaitFor(seat_, kAnswerSeconds, [before](Seat& s) { return Coins(s.Record()) != before; });
+        return Coins(seat_.Record()) - before;
     }
 
     // The coins and gems at the lobby after a level: the win's coins, the gift boxes and other gifts in.
     void NoteBalance() {
         if (!levels_.empty() && !levels_.back().contains("balance"))
-            levels_.back()["balance"] = {Coins(seat_.Look()), Gems(seat_.Look())};
+            levels_.back()["balance"] = {Coins(seat_.Record()), Gems(seat_.Record())};
     }
 
     // After the lobby's Play: answers the screens that come until the level is in play. False when
@@ -259,9 +260,9 @@ private:
     void Upgrade() {
         seat_.Pass(kAnswerSeconds);
         // The upgrade tip, the first time a recommendation shows, points at its buy button.
-        const auto beforeTip = Items(seat_.Look());
+        const auto beforeTip = Items(seat_.Record());
         FinishTutorial(seat_, kAnswerSeconds * 10);
-        const auto afterTip = Items(seat_.Look());
+        const auto afterTip = Items(seat_.Record());
         for (auto& [id, item] : afterTip)
             if (item.stamp > 0 && beforeTip.contains(id) && beforeTip.at(id).stamp <= 0) {
                 ++bought_;
@@ -329,10 +330,10 @@ private:
         auto* buy = FindButton(seat_.Look(), kUpgradeBuy);
         if (!buy)
             return bought;
-        const auto before = Items(seat_.Look());
+        const auto before = Items(seat_.Record());
         TapAt(seat_, *buy);
         seat_.Pass(kAnswerSeconds);
-        for (auto& [id, item] : Items(seat_.Look()))
+        for (auto& [id, item] : Items(seat_.Record()))
             if (item.stamp > 0 && before.contains(id) && before.at(id).stamp <= 0)
                 bought = {id, item.level};
         return bought;
@@ -340,7 +341,7 @@ private:
 
     // The levels bought that the record now holds.
     void CountDeliveries() {
-        const auto items = Items(seat_.Look());
+        const auto items = Items(seat_.Record());
         for (auto it = onItsWay_.begin(); it != onItsWay_.end();)
             if (items.contains(it->first) && items.at(it->first).level >= it->second) {
                 ++delivered_;
@@ -352,19 +353,19 @@ private:
 
     // The first hotel, in the hotels' order, with levels left beside the open one; 0 when none has.
     // Hotels open in order, so the first with levels left is always open.
-    int NextHotelWanted(const engine::Json& look) const {
+    int NextHotelWanted(const engine::Json& look, const engine::Json& record) const {
         const int open = OpenHotel(look);
         for (auto& [hotel, levels] : levelsOf_)
-            if (hotel != open && LevelsDone(look, hotel) < levels)
+            if (hotel != open && LevelsDone(record, hotel) < levels)
                 return hotel;
         return 0;
     }
 
     // The hotels whose every level is done.
-    int HotelsComplete(const engine::Json& look) const {
+    int HotelsComplete(const engine::Json& record) const {
         int complete = 0;
         for (auto& [hotel, levels] : levelsOf_)
-            complete += LevelsDone(look, hotel) >= levels;
+            complete += LevelsDone(record, hotel) >= levels;
         return complete;
     }
 
@@ -387,11 +388,12 @@ private:
     // The map, and the card of the first hotel with levels left: the map is swiped across until the
     // card is on the screen.
     bool NextHotel() {
-        const int hotel = NextHotelWanted(seat_.Look());
+        const int hotel = NextHotelWanted(seat_.Look(), seat_.Record());
         if (!hotel || !FindButton(seat_.Look(), kMap))
             return false;
         TapAt(seat_, *FindButton(seat_.Look(), kMap));
-        if (!WaitFor(seat_, kAnswerSeconds * 3, [](auto& l) { return Showing(l, "SelectHotelState"); }))
+        if (!WaitFor(seat_, kAnswerSeconds * 3,
+                     [](Seat& s) { return Showing(s.Look(), "SelectHotelState"); }))
             return false;
         // Hotels further on lie to the right: the map moves left under the finger to show them.
         const auto size = seat_.Look().value("screen", engine::Json::array({1280, 720}));
@@ -407,7 +409,7 @@ private:
         if (!card)
             return false;
         TapAt(seat_, *card);
-        return WaitFor(seat_, 60, [hotel](auto& l) { return OpenHotel(l) == hotel; });
+        return WaitFor(seat_, 60, [hotel](Seat& s) { return OpenHotel(s.Look()) == hotel; });
     }
 
     void Away(double seconds) {

@@ -110,6 +110,7 @@ void HeadlessRun::Frame() {
         return;
     HoldForRequests();
     game_->Step();
+    justFramed_ = true;
     if (game_->engine().quitRequested())
         Quit();
 }
@@ -146,13 +147,16 @@ void HeadlessRun::Type(const std::string& text) {
 }
 
 void HeadlessRun::Background(double seconds) {
-    if (!quit_)
-        game_->Background(seconds);
+    if (quit_)
+        return;
+    justFramed_ = false;
+    game_->Background(seconds);
 }
 
 void HeadlessRun::Quit() {
     if (quit_)
         return;
+    justFramed_ = false;
     quit_ = true;
     game_->Quit();
 }
@@ -220,7 +224,7 @@ bool HeadlessRun::Showing(const std::string& name) const {
 
 engine::Json HeadlessRun::State() const {
     // The bot's view of the floor stays out of the script's state.
-    engine::Json state = app::ScreenReport(*game_, true, false);
+    engine::Json state = app::ScreenReport(*game_, {.pictures = false});
     state["prefs"] = engine::Json::parse(game_->preferences().ToJson().dump());
     auto* links = dynamic_cast<platform::RecordingLinks*>(&game_->links());
     state["links"] = links ? links->opened() : std::vector<std::string>();

@@ -32,6 +32,8 @@ public:
     ErrorTally& errors() { return errors_; }
     // The game quit (by itself, or by Quit()); nothing more runs.
     bool quit() const { return quit_; }
+    // The last thing the run did to the game was a frame, so the UI stands as that frame laid it out.
+    bool justFramed() const { return justFramed_; }
 
     // Frames in `seconds` of real time at the fixed step.
     long FramesIn(double seconds) const;
@@ -69,6 +71,7 @@ private:
     ErrorTally& errors_;
     std::set<std::string> givenUp_; // requests that held a frame for kRequestHoldSeconds
     bool quit_ = false;
+    bool justFramed_ = false;
 };
 
 // Whether `path` is `name`, or ends with "/" + `name`.

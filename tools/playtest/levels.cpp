@@ -65,7 +65,7 @@ engine::Json PlayOne(const CommonOptions& common, int hotel, int level, bool idl
         const auto& state = look["level"];
         out["gain"] = state.value("objectiveGain", 0);
         out["objective"] = state.value("objective", 0);
-        const auto done = look["record"].value("levelsDoneByHotel", engine::Json::array());
+        const auto done = seat.Record().value("levelsDoneByHotel", engine::Json::array());
         out["won"] = int(done.size()) >= hotel && done[hotel - 1].get<int>() >= level;
         run.Quit();
     }

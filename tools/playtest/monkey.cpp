@@ -132,15 +132,12 @@ public:
     }
 
 private:
-    // Notes the screens of a look and holds its record to what can never happen.
+    // Notes the screens of a look, taken just now, and holds the record to what can never happen.
     void See(const engine::Json& look) {
         for (auto& s : look.value("screens", engine::Json::array()))
             if (s.is_string())
                 seen_.insert(s.get<std::string>());
-        auto record = look.find("record");
-        if (record == look.end())
-            return;
-        for (auto& fault : ImpossibleBalances(*record))
+        for (auto& fault : ImpossibleBalances(seat_.Record()))
             if (!reported_.contains(fault)) {
                 reported_.insert(fault);
                 Problem(fmt::format("at {:.1f} s ({}): {}", look.value("time", 0.0), Where(look), fault));

@@ -23,13 +23,22 @@ std::vector<Picture> PicturesIn(const engine::Json& look) {
     return out;
 }
 
+const engine::Json& Seat::Record() {
+    static const engine::Json none = engine::Json::object();
+    const auto& look = Look();
+    const auto record = look.find("record");
+    return record != look.end() ? *record : none;
+}
+
 const engine::Json& HeadlessSeat::Look() {
     return *KeptLook();
 }
 
 std::shared_ptr<const engine::Json> HeadlessSeat::KeptLook() {
     if (!look_)
-        look_ = std::make_shared<const engine::Json>(app::ScreenReport(run_.game(), false, false));
+        look_ = std::make_shared<const engine::Json>(app::ScreenReport(
+            run_.game(),
+            {.events = false, .pictures = false, .record = false, .freshLayout = !run_.justFramed()}));
     return look_;
 }
 
@@ -39,9 +48,16 @@ std::vector<Picture> HeadlessSeat::Pictures() {
     return *pictures_;
 }
 
+const engine::Json& HeadlessSeat::Record() {
+    if (!record_)
+        record_ = app::ScreenRecord();
+    return *record_;
+}
+
 void HeadlessSeat::Forget() {
     look_.reset();
     pictures_.reset();
+    record_.reset();
 }
 
 double HeadlessSeat::Now() {

@@ -34,6 +34,8 @@ public:
     }
     // The pictures drawn now; the look's own by default.
     virtual std::vector<Picture> Pictures() { return PicturesIn(Look()); }
+    // The player's record now (the report's `record`); the look's own by default.
+    virtual const engine::Json& Record();
     virtual void Tap(glm::vec2 at) = 0;
     // A swipe from `from` to `to`, as a finger moves in a fifth of a second.
     virtual void Drag(glm::vec2 from, glm::vec2 to) = 0;
@@ -54,13 +56,14 @@ private:
 };
 
 // A seat at a headless run: a look is taken afresh after anything that runs the game. Its look leaves
-// the pictures out: they are read as they are, only when asked for.
+// the pictures and the record out: they are read as they are, only when asked for.
 class HeadlessSeat : public Seat {
 public:
     explicit HeadlessSeat(HeadlessRun& run) : Seat(run.seed()), run_(run) {}
     const engine::Json& Look() override;
     std::shared_ptr<const engine::Json> KeptLook() override;
     std::vector<Picture> Pictures() override;
+    const engine::Json& Record() override;
     void Tap(glm::vec2 at) override;
     void Drag(glm::vec2 from, glm::vec2 to) override;
     void Pass(double seconds) override;
@@ -76,6 +79,7 @@ private:
     HeadlessRun& run_;
     std::shared_ptr<const engine::Json> look_;
     std::optional<std::vector<Picture>> pictures_;
+    std::optional<engine::Json> record_;
 };
 
 } // namespace playtest

@@ -45,9 +45,11 @@ bool Overlaps(const UiRect& a, const UiRect& b) {
 
 // The object's placement about its pivot: offset, rotation, scale (and a yaw that mirrors).
 glm::mat3 LocalMatrix(glm::vec2 pivotPoint, const Transform& t) {
+    // Most nodes are neither turned nor mirrored: their sines and cosines are 0 and 1 exactly.
     const float r = glm::radians(t.localRotation);
-    const float c = std::cos(r), s = std::sin(r);
-    const float sx = t.localScale.x * std::cos(glm::radians(t.localYaw)), sy = t.localScale.y;
+    const float c = t.localRotation == 0 ? 1.0f : std::cos(r), s = t.localRotation == 0 ? 0.0f : std::sin(r);
+    const float yaw = t.localYaw == 0 ? 1.0f : std::cos(glm::radians(t.localYaw));
+    const float sx = t.localScale.x * yaw, sy = t.localScale.y;
     glm::mat3 m(1.0f);
     m[0] = glm::vec3(c * sx, s * sx, 0);
     m[1] = glm::vec3(-s * sy, c * sy, 0);
@@ -398,8 +400,9 @@ void EachLabelNotFaded(const std::vector<UiSystem::CanvasPass>& passes,
 
 } // namespace
 
-std::vector<std::string> UiSystem::VisibleTexts() {
-    Layout();
+std::vector<std::string> UiSystem::VisibleTexts(bool layOutFirst) {
+    if (layOutFirst)
+        Layout();
     std::vector<std::string> out;
     const UiRect screen{{0, 0}, glm::vec2(screen_)};
     EachLabelNotFaded(passes_, nodes_, [&](Label& label, const Node& n, const CanvasPass& pass) {
@@ -649,8 +652,9 @@ void EventSystem::Handle(const PointerEvent& e) {
     }
 }
 
-std::vector<Tappable> EventSystem::Tappables() {
-    ui_.Layout();
+std::vector<Tappable> EventSystem::Tappables(bool layOutFirst) {
+    if (layOutFirst)
+        ui_.Layout();
     std::vector<Tappable> out;
     const UiRect screen{{0, 0}, glm::vec2(ui_.screen_)};
     auto reaches = [&](glm::vec2 centre, PointerEvents* handler) {

@@ -54,8 +54,9 @@ public:
     // The object under a screen point: a raycast-target graphic, else a picked world object. Lays out
     // first.
     Object* HitTest(glm::vec2 screenPoint);
-    // What a tap would reach now: shown, interactable and not covered all over. Lays out first.
-    std::vector<Tappable> Tappables();
+    // What a tap would reach now: shown, interactable and not covered all over. Lays out first, unless
+    // told that the last layout stands (nothing has run since it).
+    std::vector<Tappable> Tappables(bool layOutFirst = true);
 
     // The focused text field, which takes typed text and keys.
     InputField* selected() const;
@@ -128,8 +129,9 @@ public:
     void Draw(RenderContext& context);
 
     EventSystem& events() { return events_; }
-    // The strings shown now (colour tags removed), in drawing order. Lays out first.
-    std::vector<std::string> VisibleTexts();
+    // The strings shown now (colour tags removed), in drawing order. Lays out first, unless told that
+    // the last layout stands.
+    std::vector<std::string> VisibleTexts(bool layOutFirst = true);
     // Shown labels whose text doesn't fit. Lays out first.
     std::vector<TextOverflow> Overflows();
 
