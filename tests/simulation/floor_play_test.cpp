@@ -2,8 +2,12 @@
 // a whole level won and recorded; lost on time and on each condition; a second chance played on to a
 // win; a guest through every station of the route, served and out of patience; a level ended in the
 // middle of every kind of wait and the next one started clean; the same level at 20, 60 and 144 frames
-// a second; and stations that work in the very level that unlocks them.
+// a second; stations that work in the very level that unlocks them; and what the player hears of it.
 #include "hotel_floor.h"
+
+#include <algorithm>
+#include <fmt/ranges.h>
+#include <functional>
 
 namespace brellow::test {
 namespace {
@@ -108,7 +112,65 @@ TEST(FloorPlay, AWholeLevelIsPlayedByTapsFromTheFirstGuestToARecordedWin) {
     EXPECT_EQ(std::count(f.sounds.begin(), f.sounds.end(), "sound/effects/level_win"), 1);
     EXPECT_EQ(std::count(f.sounds.begin(), f.sounds.end(), "sound/effects/star"), 1)
         << "the objective was reached once";
+    EXPECT_EQ(std::count(f.sounds.begin(), f.sounds.end(), "sound/effects/like"), 0)
+        << "likes are heard only where they are the goal";
     f.Picture("floor_play_won");
+}
+
+// --- the floor's sounds
+
+// What the player hears of the floor, each event after the one before it in one level whose goal is
+// likes: a guest in room 1 checked in, served a coffee in time and checked out happy, and a croissant
+// from the oven.
+TEST(FloorPlay, TheFloorsEventsPlayTheirSounds) {
+    Hotel f;
+    f.level.customers = {Hotel::Guest(kRoom1, 1, 1)};
+    f.level.orders = {OrderData{{kCoffee}}};
+    f.level.objectiveId = static_cast<int>(ObjectiveKind::Likes);
+    f.level.objective = 1000;
+    f.level.limitTime = 240;
+    f.Passed(7);
+    f.Play();
+    CustomerController* guest = nullptr;
+    struct Event {
+        const char* what;
+        std::function<bool()> act;
+        std::vector<std::string> clips; // each heard at least once
+    };
+    const std::vector<Event> events{
+        {"the cake stand fills its tray",
+         [&] { return f.RunUntil([&] { return !f.cakeStand->activeFoods.empty(); }); },
+         {"sound/effects/cooking_done"}},
+        {"a guest checked in in time likes it",
+         [&] { return (guest = f.CheckIn(0)) != nullptr; },
+         {"sound/effects/like"}},
+        {"a coffee taken (the machine pours the next) and served in time (the guest likes it)",
+         [&] { return f.Serve(0); },
+         {"sound/effects/drink_pour", "sound/effects/like"}},
+        {"the oven's croissant is done", [&] { return f.Fetch(kCroissant); }, {"sound/effects/cooking_done"}},
+        {"the guest, happy all through, pays",
+         [&] { return f.CheckOut(guest); },
+         {"sound/effects/happy", "sound/effects/like"}},
+    };
+    for (const Event& e : events) {
+        f.sounds.clear();
+        ASSERT_TRUE(e.act()) << e.what;
+        for (const std::string& clip : e.clips)
+            EXPECT_NE(std::find(f.sounds.begin(), f.sounds.end(), clip), f.sounds.end())
+                << e.what << ": no " << clip << " among " << fmt::format("{}", fmt::join(f.sounds, ", "));
+    }
+
+    // A sound that many stations or guests make on one frame (the magic hat finishes every station at
+    // once) is heard once on that frame.
+    f.Step();
+    f.sounds.clear();
+    PlayFloorSound("sound/effects/cooking_done");
+    PlayFloorSound("sound/effects/cooking_done");
+    PlayFloorSound("sound/effects/like");
+    f.Step();
+    PlayFloorSound("sound/effects/cooking_done");
+    EXPECT_EQ(f.sounds, (std::vector<std::string>{"sound/effects/cooking_done", "sound/effects/like",
+                                                  "sound/effects/cooking_done"}));
 }
 
 // --- losses and second chances

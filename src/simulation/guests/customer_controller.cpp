@@ -536,6 +536,9 @@ void CustomerController::ShowCoinNumber(int amount) {
 void CustomerController::SpawnLikeEffect() {
     SendMission(kMissionLike, 1);
     MakeEffect(likeEffectPrefab, GetObject().Position(), EFFECT_SECONDS);
+    // Every wait served in time earns a like; the player hears them where likes are the level's goal.
+    if (IsObjective(static_cast<int>(ObjectiveKind::Likes)))
+        PlayFloorSound(likeClip);
     SpawnTargetProp(static_cast<int>(TargetPropKind::Likes));
 }
 
@@ -546,6 +549,7 @@ void CustomerController::SpawnThankEffect() {
 void CustomerController::SpawnHappyEffect() {
     SendMission(kMissionHappy, 1);
     MakeEffect(happyEffectPrefab, GetObject().Position(), EFFECT_SECONDS);
+    PlayFloorSound(happyClip);
     SpawnTargetProp(static_cast<int>(TargetPropKind::HappyGuests));
 }
 

@@ -77,10 +77,12 @@ public:
         clickEffectPrefab;
     std::vector<engine::Ref<engine::Object>> targetProps; // by TargetPropKind
     std::string bubbleUpClip, bubbleDownClip, successOrderClip, customerHappy, customerAngry, coinGainClip;
+    // A like earned on a level whose goal is likes; a happy guest paying at check-out.
+    std::string likeClip, happyClip;
     FIELDS(characterAnimator, clockFront, clockBack, happyStatus, coinTextObj, coinBoost, coinTextMatNormal,
            coinTextMatBoost, likeEffectPrefab, happyEffectPrefab, coinEffectPrefab, thankEffectPrefab,
            clickEffectPrefab, targetProps, bubbleUpClip, bubbleDownClip, successOrderClip, customerHappy,
-           customerAngry, coinGainClip)
+           customerAngry, coinGainClip, likeClip, happyClip)
 
     // --- route
     CustomerData customerData;

@@ -8,6 +8,7 @@
 #include "foundation/tables/hotel_data_controller.h"
 #include "foundation/util/services.h"
 #include "simulation/floor/floor_state.h"
+#include "simulation/level/floor_services.h"
 
 #include <algorithm>
 
@@ -184,6 +185,7 @@ engine::Routine PatternMachine::WorkCycle() {
     if (character)
         character->PlayAnimation(AssistantCharacter::WORK, false);
     BeginCycle();
+    PlayFloorSound(startClip);
     co_await engine::NextFrame();
     for (;;) {
         timeRemain -= static_cast<float>(engine::Engine::Get().time().deltaTime);
@@ -196,6 +198,7 @@ engine::Routine PatternMachine::WorkCycle() {
     }
     HideWorkClock();
     DeliverResult();
+    PlayFloorSound(readyClip);
     isWorkDone = true;
     SetSmoke(false);
 }

@@ -50,8 +50,11 @@ public:
     // The open look's parts per upgrade level, at stations drawn anew for each level: only the one of
     // the item's level shows (the last one for any level beyond).
     std::vector<engine::Ref<engine::Object>> levelLooks;
+    // Sounds of a work cycle, at the stations that have them: as it starts (a drink pours), and as its
+    // result is ready (the food is done).
+    std::string startClip, readyClip;
     FIELDS(state, workClockNormal, workClockBoost, indexTag, smoke, upgradeEffectPrefab, animationController,
-           levelLooks)
+           levelLooks, startClip, readyClip)
 
     engine::Ref<engine::Object> workClock; // the clock in use
 

@@ -4,6 +4,7 @@
 #include "foundation/tables/hotel_data_controller.h"
 #include "simulation/floor/floor_links.h"
 #include "simulation/floor/floor_state.h"
+#include "simulation/level/floor_services.h"
 
 #include <algorithm>
 
@@ -123,6 +124,7 @@ void WaterMachine::CompleteWork() {
         return;
     for (int k = 0; k < maxFood; ++k)
         tray::Add(activeFoods, itemId, *currentSpawnPos, static_cast<size_t>(k));
+    PlayFloorSound(readyClip);
 }
 
 std::optional<PatternMachine::Refusal> WaterMachine::CheckJob() {
@@ -156,6 +158,7 @@ engine::Routine WaterMachine::TakeJob() {
         character->TakeItem(*oldest);
     state = MachineStates::Working;
     PlayStationAnimation(WORK_STATE);
+    PlayFloorSound(startClip); // the next fill starts pouring
     timeRemain = workDuration;
     isWorkDone = true;
 }
@@ -199,6 +202,7 @@ void WaterManualMachine::Work() {
     if (character)
         character->PlayAnimation(AssistantCharacter::WORK, false);
     BeginCycle();
+    PlayFloorSound(startClip);
     timeRemain = workDuration;
     HideWorkClock();
     CompleteWork();
