@@ -5,6 +5,7 @@
 #include "app/game.h"
 #include "app/level_start.h"
 #include "engine/core/log.h"
+#include "engine/nav/navigation.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/rect_transform.h"
@@ -13,13 +14,16 @@
 #include "foundation/tables/hotel_data_controller.h"
 #include "screens/level/second_chance_state.h"
 #include "screens/lobby/select_hotel_state.h"
+#include "simulation/characters/command.h"
 #include "simulation/energy/energy_buff_controller.h"
 #include "simulation/floor/sprite_level_controller.h"
+#include "simulation/guests/customer_factory.h"
 #include "simulation/level/game_controller.h"
 #include "simulation/rooms/rest_room.h"
 #include "simulation/stations/float_storage.h"
 #include "simulation/stations/kitchen.h"
 #include "simulation/stations/machine_base.h"
+#include "simulation/stations/route_machine.h"
 #include "simulation/stations/taxi_stand.h"
 #include "simulation/stations/topping_machines.h"
 #include "simulation/stations/water_stations.h"
@@ -320,6 +324,54 @@ TEST(HotelScene, EveryLevelAsksOnlyForWhatItsFloorOffers) {
                     EXPECT_TRUE(afterCheckOutOpen)
                         << "a guest asks for a stop after check-out that is not open";
             }
+        }
+    }
+}
+
+// On every hotel's floor, with every station open as in its last level, the furniture leaves a way
+// from the front desk to each point where the assistant works and each point where guests stand or
+// wait: where guests come in and leave, every station's stand and line, every room. The footprints
+// belong to the furniture itself, never to a look that an upgrade or a lock shows, so a station's
+// level doesn't change the floor: every obstacle of the scene is in play here.
+TEST(HotelScene, EveryPointOfTheFloorCanBeReachedFromTheDesk) {
+    for (int hotel = 1; hotel <= 6; ++hotel) {
+        const std::string scene = "Hotel_" + std::to_string(hotel);
+        SCOPED_TRACE(scene);
+        Floor floor(40, scene, true);
+        ASSERT_TRUE(floor.Play());
+        auto& e = floor.game->engine();
+        EXPECT_EQ(e.FindObjectsOfType<engine::NavObstacle>(true).size(),
+                  e.FindObjectsOfType<engine::NavObstacle>().size())
+            << "a footprint is hidden with a look";
+        auto* surface = engine::NavSurface::Current();
+        ASSERT_TRUE(surface && surface->mesh().Ready());
+        const auto& mesh = surface->mesh();
+        auto* desk = e.FindObjectOfType<brellow::CustomerFactory>();
+        ASSERT_TRUE(desk && desk->targetPos);
+        const glm::vec2 from(desk->targetPos->Position());
+
+        std::vector<engine::Object*> points{desk->spawnPos.Get(), desk->disposePos.Get(),
+                                            desk->targetOutPos.Get()};
+        for (auto* s : e.FindObjectsOfType<brellow::MachineBase>(true)) {
+            points.push_back(s->target.Get());
+            for (auto& t : s->arrayTarget)
+                points.push_back(t.Get());
+            if (auto* route = dynamic_cast<brellow::RouteMachine*>(s))
+                points.push_back(route->queueTarget.Get());
+        }
+        for (auto* point : points) {
+            if (!point)
+                continue;
+            SCOPED_TRACE(point->Path());
+            // Where a walk to the point ends, as the characters' own walk picks it.
+            const auto at =
+                mesh.SamplePosition(glm::vec2(point->Position()), brellow::WALKABLE_SEARCH_RADIUS);
+            ASSERT_TRUE(at) << "no floor near it";
+            std::vector<glm::vec2> corners;
+            ASSERT_TRUE(mesh.FindPath(from, *at, corners));
+            EXPECT_LE(glm::distance(corners.back(), *at), brellow::ARRIVE_DISTANCE)
+                << "the way from the desk stops at " << corners.back().x << "," << corners.back().y
+                << ", short of " << at->x << "," << at->y;
         }
     }
 }

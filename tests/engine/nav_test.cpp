@@ -10,27 +10,44 @@ struct NavTest : ::testing::Test {
     Engine engine{Engine::Config{}};
     NavigationSystem nav{engine};
     Scene* scene = nullptr;
-    void SetUp() override {
+    // The table comes before the floor in the scene, or after it.
+    void Load(bool tableFirst) {
         engine.OnPhase(Phase::Navigation, [this] { nav.Step(); });
-        engine.RegisterScene("Floor", [](Scene& s) {
-            auto* table = s.CreateRoot("Table");
-            table->AddComponent<NavObstacle>()->size = {2, 4};
+        engine.RegisterScene("Floor", [tableFirst](Scene& s) {
+            const auto table = [&s] { s.CreateRoot("Table")->AddComponent<NavObstacle>()->size = {2, 4}; };
+            if (tableFirst)
+                table();
             auto* floor = s.CreateRoot("Floor");
             auto* surface = floor->AddComponent<NavSurface>();
             surface->size = {10, 6};
+            if (!tableFirst)
+                table();
         });
         scene = engine.LoadScene("Floor");
+        engine.Frame(0);
     }
+    void SetUp() override { Load(true); }
 };
 
-TEST_F(NavTest, PathGoesRoundFurnitureAndStaysOffIt) {
+struct NavOrderTest : NavTest, ::testing::WithParamInterface<bool> {
+    void SetUp() override { Load(GetParam()); }
+};
+
+// Furniture counts wherever the scene places it, before the floor or after it.
+TEST_P(NavOrderTest, PathGoesRoundFurnitureAndStaysOffIt) {
     std::vector<glm::vec2> corners;
     ASSERT_TRUE(NavSurface::Current()->mesh().FindPath({-4, 0}, {4, 0}, corners));
     EXPECT_GT(corners.size(), 2u);
-    for (auto& c : corners)
-        EXPECT_FALSE(std::abs(c.x) < 1.0f && std::abs(c.y) < 2.0f) << c.x << "," << c.y;
+    for (size_t i = 1; i < corners.size(); ++i) {
+        // No stretch of the path crosses the table.
+        for (float t = 0; t <= 1; t += 0.05f) {
+            const glm::vec2 p = corners[i - 1] + (corners[i] - corners[i - 1]) * t;
+            EXPECT_FALSE(std::abs(p.x) < 1.0f && std::abs(p.y) < 2.0f) << p.x << "," << p.y;
+        }
+    }
     EXPECT_NEAR(corners.back().x, 4, 0.1);
 }
+INSTANTIATE_TEST_SUITE_P(TableBeforeOrAfterTheFloor, NavOrderTest, ::testing::Bool());
 
 TEST_F(NavTest, NearestWalkablePointWithinARadius) {
     auto& mesh = NavSurface::Current()->mesh();

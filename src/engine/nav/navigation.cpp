@@ -6,6 +6,7 @@
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -56,14 +57,20 @@ bool NavMesh::Build(const NavBuildInput& in, std::string& error) {
         error = "floor too large to map";
         return false;
     }
-    const float verts[] = {in.min.x, kHeight, in.min.y, in.max.x, kHeight, in.min.y,
-                           in.max.x, kHeight, in.max.y, in.min.x, kHeight, in.max.y};
-    const int tris[] = {0, 2, 1, 0, 3, 2};
-    const unsigned char areas[] = {RC_WALKABLE_AREA, RC_WALKABLE_AREA};
-    if (!rcRasterizeTriangles(&ctx, verts, 4, tris, areas, 2, *hf.p)) {
-        error = "could not map the floor";
-        return false;
-    }
+    // The floor is one flat rectangle: each cell it covers gets its span directly, which is what
+    // rasterising its two triangles would give, cell by cell, at a fraction of the cost.
+    const auto cellOf = [&](float v, float origin) {
+        return static_cast<int>(std::floor((v - origin) / cs));
+    };
+    const int x0 = std::max(0, cellOf(in.min.x, bmin[0])), x1 = std::min(w - 1, cellOf(in.max.x, bmin[0]));
+    const int z0 = std::max(0, cellOf(in.min.y, bmin[2])), z1 = std::min(h - 1, cellOf(in.max.y, bmin[2]));
+    const auto floorSpan = static_cast<unsigned short>(std::lround((kHeight - bmin[1]) / ch));
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x)
+            if (!rcAddSpan(&ctx, *hf.p, x, z, floorSpan, floorSpan + 1, RC_WALKABLE_AREA, 1)) {
+                error = "could not map the floor";
+                return false;
+            }
     Owned<rcCompactHeightfield, rcFreeCompactHeightfield> chf{rcAllocCompactHeightfield()};
     const int walkableHeight = 4, walkableClimb = 1;
     if (!chf.p || !rcBuildCompactHeightfield(&ctx, walkableHeight, walkableClimb, *hf.p, *chf.p)) {
@@ -95,11 +102,6 @@ bool NavMesh::Build(const NavBuildInput& in, std::string& error) {
         error = "could not build the floor's polygons";
         return false;
     }
-    Owned<rcPolyMeshDetail, rcFreePolyMeshDetail> dmesh{rcAllocPolyMeshDetail()};
-    if (!dmesh.p || !rcBuildPolyMeshDetail(&ctx, *pmesh.p, *chf.p, cs * 6, ch, *dmesh.p)) {
-        error = "could not build the floor's detail";
-        return false;
-    }
     for (int i = 0; i < pmesh.p->npolys; ++i)
         pmesh.p->flags[i] = 1;
 
@@ -112,11 +114,7 @@ bool NavMesh::Build(const NavBuildInput& in, std::string& error) {
     params.polyFlags = pmesh.p->flags;
     params.polyCount = pmesh.p->npolys;
     params.nvp = pmesh.p->nvp;
-    params.detailMeshes = dmesh.p->meshes;
-    params.detailVerts = dmesh.p->verts;
-    params.detailVertsCount = dmesh.p->nverts;
-    params.detailTris = dmesh.p->tris;
-    params.detailTriCount = dmesh.p->ntris;
+    // The floor is flat: without a detail mesh, each polygon is its own detail.
     params.walkableHeight = walkableHeight * ch;
     params.walkableRadius = in.agentRadius;
     params.walkableClimb = walkableClimb * ch;
@@ -222,6 +220,10 @@ NavSurface* NavSurface::Current() {
 
 void NavSurface::Awake() {
     CurrentSurface() = this;
+}
+
+// Built once the whole scene is active, so that furniture placed after the floor counts too.
+void NavSurface::Start() {
     Rebuild();
 }
 

@@ -45,8 +45,9 @@ public:
     std::vector<glm::vec2> Footprint() const;
 };
 
-// The walkable floor of a scene. Builds its mesh when it starts (and on Rebuild) from the obstacles
-// in its scene.
+// The walkable floor of a scene. Builds its mesh from the obstacles in its scene when it starts, once
+// the whole scene is active (so furniture placed after the floor counts too), and again on Rebuild.
+// Until then it has no mesh: paths fail and a warp puts an agent where it is told.
 class NavSurface : public Component {
     COMPONENT(NavSurface, Component)
 public:
@@ -55,6 +56,7 @@ public:
     float agentRadius = 0.2f;
     FIELDS(size, offset, agentRadius)
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
     void Rebuild();
     const NavMesh& mesh() const { return mesh_; }
