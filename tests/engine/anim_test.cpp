@@ -277,6 +277,24 @@ TEST(ClipData, UnknownSpritesAreReportedWhereTheyAreNamed) {
               "arm.skins.xml:4: unknown sprite \"s/upper\"\narm.clips.xml:15: unknown sprite \"s/face_b\"");
 }
 
+// A bone asked for alone poses only its own chain: one asked for next, off that chain, is posed
+// through its own and lands where the whole pose puts it.
+TEST_F(AnimTest, EachBoneAskedForIsPosedThroughItsOwnChain) {
+    auto* s = MakeFigure();
+    s->SetAnimation(0, "Wave", true);
+    Frames(8);
+    const int hand = s->BoneIndex("hand");
+    ASSERT_GE(hand, 0);
+    EXPECT_EQ(s->BoneIndex("tail"), -1);
+    EXPECT_FALSE(s->BoneAt(-1).has_value());
+    ASSERT_TRUE(s->FindBone("leg").has_value());
+    const glm::vec2 alone = Joint(*s->BoneAt(hand));
+    const glm::vec2 whole = glm::vec2(s->GetObject().World().matrix *
+                                      glm::vec3(glm::vec2(s->boneMatrices()[size_t(hand)][2]) / 100.0f, 1));
+    EXPECT_LT(glm::distance(alone, whole), 1e-5f);
+    EXPECT_NEAR(alone.y, (100 + 60 + 40) / 100.0f, 1e-4f);
+}
+
 TEST_F(AnimTest, BonesComposeThroughTheHierarchyAndMirrorWithYaw) {
     auto* s = MakeFigure();
     s->GetObject().transform.localPosition = {2, 1, 0};

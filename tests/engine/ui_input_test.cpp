@@ -334,9 +334,20 @@ TEST_F(ClickTest, TappablesAreWhatATapWouldReach) {
     crate->AddComponent<Collider2D>();
     PointerEvents::On(*crate).onPointerClick.AddListener(
         [this](const PointerData&) { log.push_back("crate"); });
+    // A round rug out on its own is listed; a mat just behind the crate, whose centre the crate
+    // covers, is not.
+    Object* rug = scene->CreateRoot("Rug");
+    rug->transform.localPosition = {3, -3, 0};
+    rug->AddComponent<Collider2D>()->shape = ColliderShape::Circle;
+    PointerEvents::On(*rug).onPointerClick.AddListener([this](const PointerData&) { log.push_back("rug"); });
+    Object* mat = scene->CreateRoot("Mat");
+    mat->transform.localPosition = {0, -2.9f, 0};
+    mat->AddComponent<Collider2D>();
+    PointerEvents::On(*mat).onPointerClick.AddListener([this](const PointerData&) { log.push_back("mat"); });
 
     auto taps = ui->events().Tappables();
-    ASSERT_EQ(taps.size(), 2u);
+    ASSERT_EQ(taps.size(), 3u);
+    EXPECT_EQ(taps[2].name, "Rug");
     EXPECT_EQ(taps[0].name, "Hud/Play");
     EXPECT_EQ(taps[0].center, glm::vec2(360, 540));
     EXPECT_EQ(taps[0].size, glm::vec2(200, 100));

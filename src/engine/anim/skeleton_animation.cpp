@@ -148,18 +148,32 @@ void SkeletonAnimation::ClearAttachment(const std::string& slot) {
 }
 
 std::optional<WorldPlacement> SkeletonAnimation::FindBone(std::string_view bone) const {
+    return BoneAt(BoneIndex(bone));
+}
+
+int SkeletonAnimation::BoneIndex(std::string_view bone) const {
+    return data_ ? data_->rig.FindBone(bone) : -1;
+}
+
+std::optional<WorldPlacement> SkeletonAnimation::BoneAt(int index) const {
     if (!data_)
         return std::nullopt;
     const Rig& rig = data_->rig;
-    const int index = rig.FindBone(bone);
     if (index < 0 || size_t(index) >= rig.bones.size())
         return std::nullopt;
     if (!posed_) {
-        // Only the bone and those it hangs from: a hand followed each frame needs no whole pose.
-        chain_.assign(rig.bones.size(), 0);
-        for (int b = index; b >= 0; b = rig.bones[size_t(b)].parent)
-            chain_[size_t(b)] = 1;
-        PoseBones(&chain_);
+        // Only the bone and those it hangs from, less those already posed since the last Pose: a
+        // hand followed each frame needs no whole pose, and the other hand shares its body bones.
+        bonePosedAt_.resize(rig.bones.size(), 0);
+        if (bonePosedAt_[size_t(index)] != poseCount_) {
+            chain_.assign(rig.bones.size(), 0);
+            for (int b = index; b >= 0 && bonePosedAt_[size_t(b)] != poseCount_;
+                 b = rig.bones[size_t(b)].parent) {
+                chain_[size_t(b)] = 1;
+                bonePosedAt_[size_t(b)] = poseCount_;
+            }
+            PoseBones(&chain_);
+        }
     }
     WorldPlacement w = GetObject().World();
     w.matrix = w.matrix * Scale(1 / kArtPixelsPerUnit) * world_[size_t(index)] * Scale(kArtPixelsPerUnit);

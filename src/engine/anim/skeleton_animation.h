@@ -66,6 +66,10 @@ public:
     // A bone's placement in the world: its joint at (0, 0), its axes turned and mirrored with it, in
     // world units. None for an unknown bone.
     std::optional<WorldPlacement> FindBone(std::string_view bone) const;
+    // The same by the bone's place in the rig, as BoneIndex found it: for a bone followed each frame.
+    std::optional<WorldPlacement> BoneAt(int index) const;
+    // A bone's place in the rig; -1 for an unknown bone or while no data is loaded.
+    int BoneIndex(std::string_view bone) const;
     // Faces right (yaw 180) or left (yaw 0, as drawn).
     void FaceRight(bool right);
     bool facingRight() const;
@@ -76,7 +80,10 @@ public:
     // Poses at the current track times without moving them. The pose is worked out when it is
     // first read (a bone, the bone matrices, what is drawn), as it stood at the last call: a
     // skeleton nobody draws or asks about costs nothing to pose.
-    void Pose() { posed_ = false; }
+    void Pose() {
+        posed_ = false;
+        ++poseCount_;
+    }
     // Bone placements in skeleton space (art pixels, y up, the root at the feet).
     const std::vector<glm::mat3>& boneMatrices() const {
         Posed();
@@ -105,7 +112,7 @@ private:
     // Works out the pose asked for by the last Pose, if it isn't yet.
     void Posed() const;
     void PoseNow() const;
-    // Poses the bones (those marked in `only`, which holds each one's parents too; all when null).
+    // Poses the bones marked in `only` (all when null); their parents are marked too or posed already.
     void PoseBones(const std::vector<char>* only) const;
 
     std::shared_ptr<const SkeletonData> data_;
@@ -118,7 +125,10 @@ private:
     mutable std::vector<glm::mat3> world_;
     mutable std::vector<const std::string*> slotSprite_;
     mutable std::vector<float> slotAlpha_;
-    mutable std::vector<char> chain_; // the bones FindBone poses: one and those it hangs from
+    mutable std::vector<char> chain_; // the bones BoneAt poses: one and those it hangs from
+    // Counts calls of Pose; a bone BoneAt has posed holds the count its placement was worked out at.
+    uint64_t poseCount_ = 1;
+    mutable std::vector<uint64_t> bonePosedAt_;
     std::vector<ClipPlayer::Completion> completed_;
 };
 

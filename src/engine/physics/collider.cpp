@@ -14,25 +14,8 @@ glm::vec2 ScaleOf(const glm::mat3& m) {
     return {glm::length(glm::vec2(m[0])), glm::length(glm::vec2(m[1]))};
 }
 
-glm::vec2 WorldScale(const Object& o) {
-    return ScaleOf(o.World().matrix);
-}
-
-// A collider where it stands now: its shape, world centre and bounds. A trigger step measures each
-// collider once, not once for every other collider it is held against.
-struct Placed {
-    ColliderShape shape;
-    glm::vec2 center, lo, hi;
-};
-
-Placed PlaceOf(const Collider2D& c) {
-    const WorldPlacement world = c.GetObject().World();
-    const glm::vec2 center = world.Apply(c.offset);
-    const glm::vec2 s = ScaleOf(world.matrix);
-    const glm::vec2 half =
-        c.shape == ColliderShape::Box ? c.size * s * 0.5f : glm::vec2(c.radius * std::max(s.x, s.y));
-    return {c.shape, center, center - half, center + half};
-}
+// A trigger step measures each collider once, not once for every other collider it is held against.
+using Placed = Collider2D::Placement;
 
 bool Overlap(const Placed& a, const Placed& b) {
     if (a.shape == ColliderShape::Circle && b.shape == ColliderShape::Circle) {
@@ -54,21 +37,31 @@ glm::vec2 Collider2D::Center() const {
 }
 
 std::pair<glm::vec2, glm::vec2> Collider2D::Bounds() const {
-    const Placed placed = PlaceOf(*this);
+    const Placed placed = Place();
     return {placed.lo, placed.hi};
 }
 
-bool Collider2D::Contains(glm::vec2 p) const {
-    if (shape == ColliderShape::Circle) {
-        glm::vec2 s = WorldScale(GetObject());
-        return glm::distance(p, Center()) <= radius * std::max(s.x, s.y);
-    }
-    auto [lo, hi] = Bounds();
+Collider2D::Placement Collider2D::Place() const {
+    const WorldPlacement world = GetObject().World();
+    const glm::vec2 center = world.Apply(offset);
+    const glm::vec2 s = ScaleOf(world.matrix);
+    const float r = radius * std::max(s.x, s.y);
+    const glm::vec2 half = shape == ColliderShape::Box ? size * s * 0.5f : glm::vec2(r);
+    return {shape, center, center - half, center + half, r};
+}
+
+bool Collider2D::Placement::Contains(glm::vec2 p) const {
+    if (shape == ColliderShape::Circle)
+        return glm::distance(p, center) <= radius;
     return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y;
 }
 
+bool Collider2D::Contains(glm::vec2 p) const {
+    return Place().Contains(p);
+}
+
 bool Collider2D::Overlaps(const Collider2D& o) const {
-    return Overlap(PlaceOf(*this), PlaceOf(o));
+    return Overlap(Place(), o.Place());
 }
 
 TriggerSystem::TriggerSystem(Engine& engine) : engine_(engine) {}
@@ -79,7 +72,7 @@ void TriggerSystem::Step() {
     std::vector<Placed> placed;
     placed.reserve(all.size());
     for (Collider2D* c : all)
-        placed.push_back(PlaceOf(*c));
+        placed.push_back(c->Place());
     std::set<std::pair<uint64_t, uint64_t>> now;
     std::vector<std::pair<Ref<Collider2D>, Ref<Collider2D>>> entered;
     for (size_t i = 0; i < all.size(); ++i)

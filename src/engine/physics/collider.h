@@ -20,6 +20,15 @@ public:
     bool isTrigger = false;
     FIELDS(shape, size, radius, offset, isTrigger)
 
+    // Where the collider stands now, measured once: for testing many points against it.
+    struct Placement {
+        ColliderShape shape;
+        glm::vec2 center, lo, hi; // world centre and axis-aligned bounds
+        float radius;             // a circle's, in world units
+        bool Contains(glm::vec2 worldPoint) const;
+    };
+    Placement Place() const;
+
     // In world units; z is ignored.
     bool Contains(glm::vec2 worldPoint) const;
     bool Overlaps(const Collider2D& other) const;

@@ -229,6 +229,25 @@ glm::vec2 Wanted(Object& o, float width, glm::vec2 otherwise) {
 }
 } // namespace
 
+// What a layout pass makes of a component type, worked out once for each type: the type chain is
+// walked the first time a type is met, not for every component of every node at every layout.
+unsigned UiSystem::PartKinds::Of(const TypeInfo& type) {
+    auto [it, added] = kinds_.try_emplace(&type, 0u);
+    if (added) {
+        if (type.IsA(RectTransform::StaticType()))
+            it->second = kRect;
+        else if (type.IsA(Graphic::StaticType()))
+            it->second = kGraphic | (type.IsA(Label::StaticType()) ? kLabel : 0u);
+        else
+            it->second = (type.IsA(CanvasGroup::StaticType()) ? kCanvasGroup : 0u) |
+                         (type.IsA(Canvas::StaticType()) ? kCanvas : 0u) |
+                         (type.IsA(ContentSizeFitter::StaticType()) ? kFitter : 0u) |
+                         (type.IsA(LayoutGroup::StaticType()) ? kGroup : 0u) |
+                         (type.IsA(RectMask::StaticType()) ? kMask : 0u);
+    }
+    return it->second;
+}
+
 // What a layout pass asks of a node's components, found in one walk over them: the first of each
 // kind that isn't being destroyed (as GetComponent finds it), kept only if it is enabled; and whether
 // it has any canvas group or label at all.
@@ -240,31 +259,31 @@ struct UiSystem::NodeParts {
     RectMask* mask = nullptr;
     bool groups = false, labels = false;
 
-    explicit NodeParts(const Object& o) {
+    NodeParts(const Object& o, PartKinds& kinds) {
         bool canvasSeen = false, fitterSeen = false, groupSeen = false, maskSeen = false;
         for (auto& c : o.components()) {
-            const TypeInfo& type = c->Type();
-            if (type.IsA(RectTransform::StaticType())) {
+            const unsigned kind = kinds.Of(c->Type());
+            if (kind & PartKinds::kRect) {
                 if (!rect && !c->destroyQueued())
                     rect = static_cast<RectTransform*>(c.get());
                 continue;
             }
-            if (type.IsA(Graphic::StaticType())) {
-                labels = labels || type.IsA(Label::StaticType());
+            if (kind & PartKinds::kGraphic) {
+                labels = labels || (kind & PartKinds::kLabel);
                 continue;
             }
-            groups = groups || type.IsA(CanvasGroup::StaticType());
-            Take(c.get(), type, canvasSeen, canvas);
-            Take(c.get(), type, fitterSeen, fitter);
-            Take(c.get(), type, groupSeen, group);
-            Take(c.get(), type, maskSeen, mask);
+            groups = groups || (kind & PartKinds::kCanvasGroup);
+            Take(c.get(), kind & PartKinds::kCanvas, canvasSeen, canvas);
+            Take(c.get(), kind & PartKinds::kFitter, fitterSeen, fitter);
+            Take(c.get(), kind & PartKinds::kGroup, groupSeen, group);
+            Take(c.get(), kind & PartKinds::kMask, maskSeen, mask);
         }
     }
 
 private:
     template <class T>
-    static void Take(Component* c, const TypeInfo& type, bool& seen, T*& out) {
-        if (seen || c->destroyQueued() || !type.IsA(T::StaticType()))
+    static void Take(Component* c, bool isT, bool& seen, T*& out) {
+        if (seen || !isT || c->destroyQueued())
             return;
         seen = true;
         out = c->enabled() ? static_cast<T*>(c) : nullptr;
@@ -333,7 +352,7 @@ void UiSystem::PlaceChildren(int index, Canvas& canvas, LayoutGroup* group) {
     for (auto& child : object.children()) {
         if (!child->activeInHierarchy() || child->destroyQueued())
             continue;
-        const NodeParts parts(*child);
+        const NodeParts parts(*child, partKinds_);
         if (parts.canvas)
             continue; // a root of its own
         const int ci = AddNode(*child, parts, index, canvas);
@@ -489,8 +508,10 @@ Object* EventSystem::HitWorld(glm::vec2 p) {
     // Drawn last is nearest: highest sorting order, then lowest ground y, then smallest z.
     int bestOrder = 0;
     float bestY = 0, bestZ = 0;
-    for (Collider2D* c : Pickable()) {
-        if (!c->Contains(world))
+    const auto& pickable = Pickable();
+    for (size_t i = 0; i < pickable.size(); ++i) {
+        Collider2D* c = pickable[i];
+        if (!(listingPlaces_ ? (*listingPlaces_)[i].Contains(world) : c->Contains(world)))
             continue;
         Object& o = c->GetObject();
         const Renderer* r = o.GetComponent<Renderer>();
@@ -657,6 +678,18 @@ std::vector<Tappable> EventSystem::Tappables(bool layOutFirst) {
         ui_.Layout();
     std::vector<Tappable> out;
     const UiRect screen{{0, 0}, glm::vec2(ui_.screen_)};
+    // Nothing moves while listing: each collider is placed once, not at every point tested.
+    std::vector<Collider2D::Placement> places;
+    if (Camera::Main()) {
+        places.reserve(Pickable().size());
+        for (Collider2D* c : Pickable())
+            places.push_back(c->Place());
+        listingPlaces_ = &places;
+    }
+    struct Unset {
+        const std::vector<Collider2D::Placement>*& places;
+        ~Unset() { places = nullptr; }
+    } unset{listingPlaces_};
     auto reaches = [&](glm::vec2 centre, PointerEvents* handler) {
         return screen.Contains(centre) && PressTarget(centre) == handler;
     };

@@ -2,6 +2,7 @@
 // The UI's one system: lays out every canvas, draws them after the world, and routes the pointer and
 // the keyboard. The application makes one after the engine and keeps it for the engine's life.
 #include "engine/core/engine.h"
+#include "engine/physics/collider.h"
 #include "engine/render/sprite.h"
 #include "engine/text/font.h"
 #include "engine/ui/canvas.h"
@@ -12,10 +13,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
-class Collider2D;
 class RenderSystem;
 struct RenderContext;
 class SpriteLibrary;
@@ -90,6 +91,8 @@ private:
     Ref<Component> selected_;
     std::vector<Collider2D*> pickable_;
     uint64_t pickableLayout_ = 0;
+    // While listing what is tappable: where each of Pickable() stands.
+    const std::vector<Collider2D::Placement>* listingPlaces_ = nullptr;
     // The nodes a hit can stop at, topmost first, with their screen-to-node matrices: gathered once
     // per layout, as listing what is tappable tests a point for every button.
     struct HitCandidate {
@@ -164,6 +167,23 @@ public:
 
 private:
     friend class EventSystem;
+    class PartKinds {
+    public:
+        enum : unsigned {
+            kRect = 1,
+            kGraphic = 2,
+            kLabel = 4,
+            kCanvasGroup = 8,
+            kCanvas = 16,
+            kFitter = 32,
+            kGroup = 64,
+            kMask = 128
+        };
+        unsigned Of(const TypeInfo& type);
+
+    private:
+        std::unordered_map<const TypeInfo*, unsigned> kinds_;
+    };
     struct NodeParts;
     // `group`: the parent's enabled layout group, if any.
     void PlaceChildren(int parentIndex, Canvas& canvas, LayoutGroup* group);
@@ -175,6 +195,7 @@ private:
     EventSystem events_;
     std::vector<Node> nodes_;
     std::vector<CanvasPass> passes_;
+    PartKinds partKinds_;
     glm::ivec2 fallbackScreen_{1920, 1080};
     glm::ivec2 screen_{0, 0};
     uint64_t layoutCount_ = 0;

@@ -24,7 +24,7 @@ engine::Routine HandAnchor::FollowEachFrame() {
 void HandAnchor::Follow() {
     auto& self = GetObject();
     if (skeleton)
-        if (auto placement = skeleton->FindBone(bone)) {
+        if (auto placement = skeleton->BoneAt(BoneIndex())) {
             const glm::vec2 p = placement->Apply({0, 0});
             self.SetPosition({p.x, p.y, self.Position().z});
         }
@@ -46,6 +46,16 @@ void HandAnchor::Follow() {
             r->sortPointY = sorter->Position().y;
         }
     }
+}
+
+int HandAnchor::BoneIndex() {
+    if (boneSkeleton_ != skeleton || boneData_ != skeleton->data() || boneName_ != bone) {
+        boneSkeleton_ = skeleton;
+        boneData_ = skeleton->data();
+        boneName_ = bone;
+        boneIndex_ = skeleton->BoneIndex(bone);
+    }
+    return boneIndex_;
 }
 
 void HandAnchor::Release(size_t index) {

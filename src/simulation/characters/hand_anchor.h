@@ -35,6 +35,12 @@ private:
     };
     std::vector<Held> held_;
     std::vector<engine::Renderer*> scratch_;
+    // `bone` as found in `skeleton`'s rig, looked up again when either changes.
+    int BoneIndex();
+    engine::Ref<engine::SkeletonAnimation> boneSkeleton_;
+    const engine::SkeletonData* boneData_ = nullptr;
+    std::string boneName_;
+    int boneIndex_ = -1;
 };
 
 } // namespace brellow
