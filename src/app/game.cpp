@@ -10,6 +10,7 @@
 #include "app/connect_hearts.h"
 #include "app/connect_inhouse.h"
 #include "app/connect_missions.h"
+#include "app/connect_objective_icon.h"
 #include "app/connect_tutorial.h"
 #include "app/connect_vip_market.h"
 #include "app/level_start.h"
@@ -325,6 +326,7 @@ platform::Status Game::Start() {
     ConnectDailyReward();
     ConnectGifts();
     ConnectMissions();
+    ConnectObjectiveIcon();
     ConnectTutorial();
 
     RegisterComponents(p.types);

@@ -4,9 +4,12 @@
 // waiting guests fresh patience), each touched thing getting its pop-up icon.
 #include "app/game.h"
 #include "app/level_start.h"
+#include "engine/anim/animator.h"
 #include "engine/core/log.h"
+#include "engine/ui/canvas.h"
 #include "foundation/save/data_controller.h"
 #include "screens/level/play_state.h"
+#include "simulation/floor/floor_state.h"
 #include "simulation/guests/customer_controller.h"
 #include "simulation/level/game_controller.h"
 #include "simulation/rooms/rest_room.h"
@@ -132,6 +135,70 @@ TEST(LevelHudOnTheFloor, YummyCandyRefreshesOnlyGuestsWhoHaveWaited) {
     EXPECT_EQ(guest.timeEslapse, 0);
     EXPECT_TRUE(guest.isLike);
     EXPECT_GT(paris.Props("Candy"), before);
+}
+
+// A guest earning what the level counts sends its prop from above its head to the HUD's objective icon,
+// which shakes as it lands; the other kinds fly nowhere, and with the HUD gone nothing flies at all.
+TEST(LevelHudOnTheFloor, AnObjectivePropFliesToTheGoalIconWhichShakes) {
+    ParisLevel paris(5);
+    ASSERT_TRUE(paris.PlayFor(4));
+    auto guests = paris.engine().FindObjectsOfType<CustomerController>();
+    ASSERT_FALSE(guests.empty());
+    auto& guest = *guests[0];
+    const LevelData* level = CurrentLevel();
+    ASSERT_NE(level, nullptr);
+    engine::Object* icon = paris.Hud()->targetIcon();
+    ASSERT_NE(icon, nullptr);
+    auto* shake = icon->GetComponent<engine::Animator>();
+    ASSERT_NE(shake, nullptr);
+    ASSERT_TRUE(shake->HasState("Shake"));
+    const glm::vec2 goal = engine::ui::UiToWorld(*icon);
+    const char* names[] = {"PropCoins", "PropLikes", "PropHappy", "PropRoom"};
+    auto flying = [&] {
+        std::vector<engine::Object*> props;
+        for (auto& root : paris.engine().activeScene()->roots())
+            for (const char* name : names)
+                if (root->name == name)
+                    props.push_back(root.get());
+        return props;
+    };
+    auto clicksAtGoal = [&] {
+        int count = 0;
+        for (auto& root : paris.engine().activeScene()->roots())
+            count +=
+                root->name == "Click" && glm::distance(glm::vec2(root->Position()), goal) < 0.01f ? 1 : 0;
+        return count;
+    };
+
+    const glm::vec3 start = guest.GetObject().Position();
+    for (int kind = 0; kind < 4; ++kind)
+        guest.SpawnTargetProp(kind);
+    auto props = flying();
+    ASSERT_EQ(props.size(), 1u) << "only the level's own objective flies";
+    EXPECT_EQ(props[0]->name, names[level->objectiveId]);
+    engine::Ref<engine::Object> prop(props[0]);
+    const float away = glm::distance(glm::vec2(prop->Position()), goal);
+    EXPECT_GT(away, 1) << "it starts at the guest at " << start.x << ", " << start.y;
+    paris.Seconds(CustomerController::PROP_FLIGHT_SECONDS / 2);
+    ASSERT_TRUE(prop);
+    const float midway = glm::distance(glm::vec2(prop->Position()), goal);
+    EXPECT_LT(midway, away);
+    EXPECT_GT(midway, 0.1f);
+    EXPECT_EQ(clicksAtGoal(), 0);
+    EXPECT_NE(shake->currentState(), "Shake");
+
+    paris.Seconds(CustomerController::PROP_FLIGHT_SECONDS / 2 + 0.05);
+    EXPECT_FALSE(prop) << "the prop is gone on landing";
+    EXPECT_EQ(clicksAtGoal(), 1) << "the click shows where the icon is";
+    EXPECT_EQ(shake->currentState(), "Shake");
+    EXPECT_NE(icon->transform.localRotation, 0) << "the icon is shaking";
+    paris.Seconds(shake->CurrentStateLength() + 0.1);
+    EXPECT_FLOAT_EQ(icon->transform.localRotation, 0) << "and settles back";
+
+    // The HUD hidden (no level screen shows): nothing flies.
+    paris.Hud()->GetObject().SetActive(false);
+    guest.SpawnTargetProp(level->objectiveId);
+    EXPECT_TRUE(flying().empty());
 }
 
 } // namespace

@@ -40,7 +40,7 @@ public:
         auto it = lineIndex.find(c.GetObject().name);
         return it == lineIndex.end() ? -1 : it->second;
     }
-    std::optional<glm::vec3> TargetIconPosition() override { return icon; }
+    std::optional<glm::vec3> TargetIconPosition(float) override { return icon; }
     void ShakeTargetIcon() override { ++shakes; }
 };
 

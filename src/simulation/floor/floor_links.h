@@ -72,8 +72,9 @@ public:
     virtual int GetQueueIndex(const CustomerController& customer) { return -1; }
 
     // --- the HUD: PlayState.targetIcon, the objective icon
-    // Its world position; none while no HUD is connected, and then no objective prop flies.
-    virtual std::optional<glm::vec3> TargetIconPosition() { return std::nullopt; }
+    // Its world position, at depth `z` (the flying prop's); none while no HUD is connected, and then no
+    // objective prop flies.
+    virtual std::optional<glm::vec3> TargetIconPosition(float z) { return std::nullopt; }
     // Its animator plays "Shake".
     virtual void ShakeTargetIcon() {}
 };

@@ -8,7 +8,11 @@
 #include "simulation/help/pass_helper_controller.h"
 #include "simulation/level/game_controller.h"
 
+#include "engine/anim/animator.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/canvas.h"
+
+#include <utility>
 
 #include <vector>
 
@@ -18,6 +22,18 @@ namespace {
 constexpr float kOnSurface = 0.01f;
 // Bubbles, task numbers, clocks and smoke draw from this sorting order up; bodies below it.
 constexpr int kOverlayOrder = 20;
+
+std::function<engine::Object*()>& IconFinder() {
+    static std::function<engine::Object*()> find;
+    return find;
+}
+
+// The objective icon while the HUD shows it.
+engine::Object* TargetIcon() {
+    auto& find = IconFinder();
+    engine::Object* icon = find ? find() : nullptr;
+    return icon && icon->activeInHierarchy() ? icon : nullptr;
+}
 
 const engine::Renderer* BodyOf(const engine::Object& o) {
     auto* r = o.GetComponent<engine::Renderer>();
@@ -145,6 +161,23 @@ std::shared_ptr<MoveCommand> LevelFloorLinks::GetMoveOutCommand() {
 int LevelFloorLinks::GetQueueIndex(const CustomerController& customer) {
     auto* desk = CustomerFactory::Instance();
     return desk ? desk->GetQueueIndex(customer) : -1;
+}
+
+std::optional<glm::vec3> LevelFloorLinks::TargetIconPosition(float z) {
+    const engine::Object* icon = TargetIcon();
+    if (!icon)
+        return std::nullopt;
+    return glm::vec3(engine::ui::UiToWorld(*icon), z);
+}
+
+void LevelFloorLinks::ShakeTargetIcon() {
+    if (engine::Object* icon = TargetIcon())
+        if (auto* animator = icon->GetComponent<engine::Animator>())
+            animator->Play("Shake", true);
+}
+
+void ConnectTargetIcon(std::function<engine::Object*()> find) {
+    IconFinder() = std::move(find);
 }
 
 void FloorLinksConnector::Awake() {

@@ -1,8 +1,10 @@
 #pragma once
 // The floor's links answered by the level's own parts: the level controller's tallies, the energy buff,
-// the pass helper, the item and prop factories and the wait clocks. A hotel scene connects it with a
-// `FloorLinksConnector`.
+// the pass helper, the item and prop factories, the wait clocks, the guest spawner and the HUD's
+// objective icon. A hotel scene connects it with a `FloorLinksConnector`.
 #include "simulation/floor/floor_links.h"
+
+#include <functional>
 
 namespace brellow {
 
@@ -24,7 +26,13 @@ public:
     void DisposeCustomer(CustomerController& customer) override;
     std::shared_ptr<MoveCommand> GetMoveOutCommand() override;
     int GetQueueIndex(const CustomerController& customer) override;
+    std::optional<glm::vec3> TargetIconPosition(float z) override;
+    void ShakeTargetIcon() override;
 };
+
+// The HUD's objective icon belongs to the level screen, above the floor: whoever owns the screen
+// connects how to find it (nullptr while no HUD shows). Unconnected, the floor has no objective icon.
+void ConnectTargetIcon(std::function<engine::Object*()> find);
 
 // Placed once in a hotel scene: connects the level's links while it is awake.
 class FloorLinksConnector : public engine::Component {

@@ -556,10 +556,10 @@ void CustomerController::SpawnHappyEffect() {
 void CustomerController::SpawnTargetProp(int index) {
     if (!IsObjective(index) || index < 0 || index >= static_cast<int>(targetProps.size()))
         return;
-    const std::optional<glm::vec3> icon = Links().TargetIconPosition();
+    const glm::vec3 origin = GetObject().Position() + kPropOrigin;
+    const std::optional<glm::vec3> icon = Links().TargetIconPosition(origin.z);
     if (!icon)
         return;
-    const glm::vec3 origin = GetObject().Position() + kPropOrigin;
     // The flight below ends it.
     engine::Object* prop = MakeEffect(targetProps[index], origin, 0);
     if (!prop)
