@@ -29,3 +29,16 @@ target_include_directories(stb SYSTEM INTERFACE ${STB_INCLUDE_DIR})
 if(BRELLOW_TESTS)
   find_package(GTest REQUIRED)
 endif()
+
+# The game allocates many small, short-lived blocks every frame (routines, events, layout lists);
+# mimalloc serves them faster than the C library's allocator. The sanitizers bring their own.
+if(NOT BRELLOW_SANITIZE AND NOT BRELLOW_FUZZ)
+  find_package(mimalloc 2.0 REQUIRED)
+endif()
+function(brellow_use_fast_allocator target)
+  if(TARGET mimalloc)
+    # Linked first and kept even though nothing names it, so that it takes malloc and free over.
+    target_link_libraries(${target} PRIVATE -Wl,--push-state,--no-as-needed mimalloc -Wl,--pop-state)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/app/fast_allocator.cpp)
+  endif()
+endfunction()
