@@ -2,8 +2,6 @@
 
 #include "engine/render/renderer.h"
 
-#include <vector>
-
 namespace brellow {
 
 void DrawWithBody::OnEnable() {
@@ -19,9 +17,9 @@ void DrawWithBody::Follow() {
     const auto* under = owner ? owner->GetComponent<engine::Renderer>() : nullptr;
     if (!under)
         return;
-    std::vector<engine::Renderer*> renderers;
-    GetObject().GetComponentsInChildren<engine::Renderer>(renderers, true);
-    for (auto* r : renderers) {
+    renderers_.clear();
+    GetObject().GetComponentsInChildren<engine::Renderer>(renderers_, true);
+    for (auto* r : renderers_) {
         r->sortingOrder = under->sortingOrder;
         r->useSortPoint = true;
         r->sortPointY = under->SortY() - inFront;
