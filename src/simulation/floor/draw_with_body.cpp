@@ -19,10 +19,13 @@ void DrawWithBody::Follow() {
         return;
     renderers_.clear();
     GetObject().GetComponentsInChildren<engine::Renderer>(renderers_, true);
+    // The body is read once: it is not one of the renderers it carries, so setting those leaves it be.
+    const int order = under->sortingOrder;
+    const float sortY = under->SortY() - inFront;
     for (auto* r : renderers_) {
-        r->sortingOrder = under->sortingOrder;
+        r->sortingOrder = order;
         r->useSortPoint = true;
-        r->sortPointY = under->SortY() - inFront;
+        r->sortPointY = sortY;
     }
 }
 
