@@ -88,8 +88,15 @@ std::vector<ScreenPicture> ScreenPictures(Game& game) {
     auto add = [&](const std::string& sprite, glm::vec2 at, const engine::Object& object, bool hud) {
         out.push_back({sprite, {float(Rounded(at.x)), float(Rounded(at.y))}, object.Path(), hud});
     };
-    if (auto* camera = engine::Camera::Main()) {
-        for (auto* r : engine.FindObjectsOfType<engine::SpriteRenderer>()) {
+    auto* camera = engine::Camera::Main();
+    const auto sprites =
+        camera ? engine.FindObjectsOfType<engine::SpriteRenderer>() : std::vector<engine::SpriteRenderer*>();
+    const auto figures = camera ? engine.FindObjectsOfType<engine::SkeletonRenderer>()
+                                : std::vector<engine::SkeletonRenderer*>();
+    const auto images = engine.FindObjectsOfType<engine::ui::Image>();
+    out.reserve(sprites.size() + figures.size() + images.size());
+    if (camera) {
+        for (auto* r : sprites) {
             if (!r->IsActiveAndEnabled() || r->sprite.empty() || r->color.a <= 0)
                 continue;
             add(r->sprite, camera->WorldToScreenPoint(glm::vec2(r->GetObject().Position()), screen),
@@ -100,7 +107,7 @@ std::vector<ScreenPicture> ScreenPictures(Game& game) {
                 out.back().color = {r->color.r, r->color.g, r->color.b, r->color.a};
             }
         }
-        for (auto* r : engine.FindObjectsOfType<engine::SkeletonRenderer>()) {
+        for (auto* r : figures) {
             auto* look = r->GetComponent<engine::SkeletonAnimation>();
             if (!r->IsActiveAndEnabled() || !look || r->color.a <= 0)
                 continue;
@@ -109,7 +116,7 @@ std::vector<ScreenPicture> ScreenPictures(Game& game) {
                 false);
         }
     }
-    for (auto* image : engine.FindObjectsOfType<engine::ui::Image>()) {
+    for (auto* image : images) {
         if (!image->IsActiveAndEnabled() || image->sprite.empty() || image->color.a <= 0)
             continue;
         if (auto* rect = image->GetComponent<engine::ui::RectTransform>())
@@ -171,10 +178,13 @@ engine::Json ScreenReport(Game& game, ReportParts parts) {
     state["level"] = FieldOr(board::level, engine::Json::object());
     if (parts.events)
         state["events"] = FieldOr(board::events, engine::Json::array());
-    state["notifications"] = FieldOr(board::notifications, engine::Json::array());
+    if (parts.services)
+        state["notifications"] = FieldOr(board::notifications, engine::Json::array());
     state["ads"] = FieldOr(board::ads, engine::Json::object());
-    state["inhouse"] = FieldOr(board::inhouse, engine::Json::object());
-    state["share"] = FieldOr(board::share, engine::Json::object());
+    if (parts.services) {
+        state["inhouse"] = FieldOr(board::inhouse, engine::Json::object());
+        state["share"] = FieldOr(board::share, engine::Json::object());
+    }
     state["tutorial"] = FieldOr(board::tutorial, engine::Json::object());
     return state;
 }

@@ -41,6 +41,9 @@ struct ReportParts {
     bool events = true;   // analytics so far, which only grow over a run: what plays by sight reads none
     bool pictures = true; // for a reader that takes them from ScreenPictures
     bool record = true;   // for a reader that takes it from ScreenRecord, when it needs it
+    // `notifications`, `inhouse` and `share`: what the services were asked for, which playing by
+    // sight never reads.
+    bool services = true;
     // Off: the UI is read as the last frame laid it out, for a reader that knows nothing has run since.
     bool freshLayout = true;
 };

@@ -602,6 +602,13 @@ TEST_F(AnimTest, AnimatorMovesChildObjectsWithoutASkeleton) {
     animator->Play("Shut");
     EXPECT_FLOAT_EQ(lid->transform.localRotation, 10) << "back to rest";
     EXPECT_FLOAT_EQ(animator->StateLength("Open"), 0.5f);
+
+    // Played again once the lid is gone, the clip still moves what is left.
+    Engine::Get().Destroy(lid);
+    Frames(1);
+    animator->Play("Open", true);
+    Frames(4);
+    EXPECT_FLOAT_EQ(station->transform.localPosition.y, 0.1f);
 }
 
 struct FakeSprites {

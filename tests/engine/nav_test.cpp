@@ -63,6 +63,33 @@ TEST_F(NavTest, NearestWalkablePointWithinARadius) {
     EXPECT_GT(beyond->x, 4.0f);
 }
 
+// Answers are remembered between asks, so a rebuild after the furniture moves must not give the old
+// floor's answers.
+TEST_F(NavTest, RebuildForgetsTheOldFloorsAnswers) {
+    auto* surface = NavSurface::Current();
+    const auto& mesh = surface->mesh();
+    std::vector<glm::vec2> corners;
+    for (int ask = 0; ask < 2; ++ask) {
+        auto off = mesh.SamplePosition({0.5f, 0}, 4);
+        ASSERT_TRUE(off);
+        EXPECT_GE(std::abs(off->x), 1.0f);
+        ASSERT_TRUE(mesh.FindPath({-4, 0}, {4, 0}, corners));
+        EXPECT_GT(corners.size(), 2u);
+    }
+    engine.Destroy(scene->Find("Table"));
+    engine.Frame(0);
+    surface->Rebuild();
+    EXPECT_EQ(mesh.SamplePosition({0.5f, 0}, 4), glm::vec2(0.5f, 0));
+    ASSERT_TRUE(mesh.FindPath({-4, 0}, {4, 0}, corners));
+    EXPECT_EQ(corners.size(), 2u);
+    // Moved back: the table is in the way again.
+    scene->CreateRoot("Table")->AddComponent<NavObstacle>()->size = {2, 4};
+    surface->Rebuild();
+    EXPECT_NE(mesh.SamplePosition({0.5f, 0}, 4), glm::vec2(0.5f, 0));
+    ASSERT_TRUE(mesh.FindPath({-4, 0}, {4, 0}, corners));
+    EXPECT_GT(corners.size(), 2u);
+}
+
 TEST_F(NavTest, AgentArrivesInTheSameGameTimeAtAnyFrameRate) {
     double arrivals[3];
     int i = 0;

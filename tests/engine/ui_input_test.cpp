@@ -376,5 +376,37 @@ TEST_F(ClickTest, AButtonCoveredAtItsCentreIsTappedWhereItShows) {
     EXPECT_EQ(log, std::vector<std::string>{"Catcher"});
 }
 
+// A layout notes which nodes have graphics, labels and pointer handlers, and what reads it looks only
+// at those: parts added to a node after a layout count from the next, and parts taken away stop.
+TEST_F(ClickTest, PartsAddedOrRemovedSinceTheLastLayoutCountAtTheNext) {
+    Object* late = MakeNode(canvas, "Late", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100});
+    Object* note = MakeNode(canvas, "Note", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 300}, {400, 100});
+    EXPECT_TRUE(ui->events().Tappables().empty());
+    EXPECT_EQ(ui->events().HitTest({960, 540}), nullptr);
+    EXPECT_TRUE(ui->VisibleTexts().empty());
+
+    auto* image = late->AddComponent<UiImage>();
+    auto* button = late->AddComponent<Button>();
+    button->onClick.AddListener([this] { log.push_back("Late"); });
+    auto* label = note->AddComponent<Label>();
+    label->text = "Hello";
+    auto taps = ui->events().Tappables();
+    ASSERT_EQ(taps.size(), 1u);
+    EXPECT_EQ(taps[0].name, "Hud/Late");
+    EXPECT_EQ(ui->events().HitTest({960, 540}), late);
+    EXPECT_EQ(ui->VisibleTexts(), std::vector<std::string>{"Hello"});
+    Tap(taps[0].center);
+    EXPECT_EQ(log, std::vector<std::string>{"Late"});
+
+    engine.Destroy(button);
+    engine.Destroy(&PointerEvents::On(*late));
+    engine.Destroy(image);
+    engine.Destroy(label);
+    Frame();
+    EXPECT_TRUE(ui->events().Tappables().empty());
+    EXPECT_EQ(ui->events().HitTest({960, 540}), nullptr);
+    EXPECT_TRUE(ui->VisibleTexts().empty());
+}
+
 } // namespace
 } // namespace uitest

@@ -589,6 +589,12 @@ TEST(PlaytestSeat, AHeadlessSeatsLookFollowsTheUiAsItMoves) {
     const auto texts = seat.Look()["texts"];
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Go"), texts.end());
 
+    // Too short a pass for a frame runs nothing: the look stands, and the game's time with it.
+    const auto before = seat.KeptLook();
+    seat.Pass(0.001);
+    EXPECT_EQ(seat.KeptLook(), before);
+    EXPECT_EQ(seat.Now(), (*before)["time"].get<double>());
+
     // Moved and renamed in a frame: the look after it shows both, as a fresh report does.
     rect.anchoredPosition = {300, 0};
     label->text = "Stop";

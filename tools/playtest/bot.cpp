@@ -611,7 +611,7 @@ bool ScreenView::AssistantBusy() const {
 
 ScreenView ReadScreen(const engine::Json& look, std::vector<Picture> pictures) {
     ScreenView view;
-    for (auto& t : look.value("taps", engine::Json::array())) {
+    for (auto& t : ListIn(look, "taps")) {
         engine::ui::Tappable tap;
         tap.name = t.value("name", "");
         tap.center = {t.value("x", 0.0f), t.value("y", 0.0f)};

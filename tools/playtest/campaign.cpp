@@ -69,7 +69,7 @@ struct Owned {
 
 std::map<int, Owned> Items(const engine::Json& record) {
     std::map<int, Owned> items;
-    for (auto& item : record.value("items", engine::Json::array()))
+    for (auto& item : ListIn(record, "items"))
         items[item.value("id", 0)] = {item.value("level", 0), item.value("timeStamp", 0.0)};
     return items;
 }
@@ -123,7 +123,7 @@ public:
                     break; // every hotel is complete
                 if (!NextHotel()) {
                     std::string seen;
-                    for (auto& tap : seat_.Look().value("taps", engine::Json::array()))
+                    for (auto& tap : ListIn(seat_.Look(), "taps"))
                         seen += (seen.empty() ? "" : ", ") + tap.value("name", "");
                     failure = "the lobby offers no Play and the map no next hotel; on the screen: " + seen;
                     break;
@@ -303,8 +303,9 @@ private:
     // The next marked row of the upgrade screen not yet tried: the one the screen selects, else the
     // first other marked row, which is tapped to select it. Empty when none is left.
     std::string NextMarkedRow(const std::set<std::string>& tried) {
-        const auto marked = MarkedRows(seat_.Pictures());
-        const auto selected = SelectedRow(seat_.Pictures());
+        const auto pictures = seat_.Pictures();
+        const auto marked = MarkedRows(pictures);
+        const auto selected = SelectedRow(pictures);
         if (selected.has_value() && marked.contains(*selected) && !tried.contains(*selected))
             return *selected;
         for (auto& tap : seat_.Look()["taps"]) {
@@ -378,7 +379,7 @@ private:
         for (auto& tap : *taps) {
             if (tap.value("name", "").find("/SelectHotelState/") == std::string::npos)
                 continue;
-            for (auto& icon : tap.value("icons", engine::Json::array()))
+            for (auto& icon : ListIn(tap, "icons"))
                 if (icon == picture)
                     return &tap;
         }

@@ -323,7 +323,7 @@ private:
         std::map<std::string, double> since;
         auto shootSettled = [&](const engine::Json& look, bool now) {
             const double at = look.value("time", 0.0);
-            for (auto& s : look.value("screens", engine::Json::array())) {
+            for (auto& s : ListIn(look, "screens")) {
                 const std::string screen = s.get<std::string>();
                 if (screen == "LobbyState" || shot.count(screen))
                     continue;

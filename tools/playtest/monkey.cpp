@@ -87,7 +87,8 @@ public:
         std::string stillPrint;
         double noted = start;
         while (!seat_.Over() && seat_.Now() < end) {
-            const engine::Json look = seat_.Look();
+            const auto kept = seat_.KeptLook(); // kept while the taps below renew the seat's look
+            const engine::Json& look = *kept;
             See(look);
             const double now = look.value("time", 0.0);
             if (now - noted >= kNoteSeconds) {
@@ -134,7 +135,7 @@ public:
 private:
     // Notes the screens of a look, taken just now, and holds the record to what can never happen.
     void See(const engine::Json& look) {
-        for (auto& s : look.value("screens", engine::Json::array()))
+        for (auto& s : ListIn(look, "screens"))
             if (s.is_string())
                 seen_.insert(s.get<std::string>());
         for (auto& fault : ImpossibleBalances(seat_.Record()))
@@ -146,7 +147,7 @@ private:
 
     static std::string Where(const engine::Json& look) {
         std::string where = look.value("scene", std::string());
-        for (auto& s : look.value("screens", engine::Json::array()))
+        for (auto& s : ListIn(look, "screens"))
             where += " " + s.get<std::string>();
         return where;
     }
@@ -159,7 +160,7 @@ private:
     }
 
     void Act(const engine::Json& look) {
-        const auto taps = look.value("taps", engine::Json::array());
+        const auto& taps = ListIn(look, "taps");
         const glm::vec2 screen = ScreenSize(look);
         Move move = Pick(dice_);
         if (taps.empty() && (move == Move::Tap || move == Move::DoubleTap))
@@ -245,7 +246,7 @@ bool NothingToTap(const engine::Json& look) {
 
 std::string LookPrint(const engine::Json& look) {
     engine::Json print = {{"scene", look.value("scene", std::string())},
-                          {"screens", look.value("screens", engine::Json::array())},
+                          {"screens", ListIn(look, "screens")},
                           {"texts", look.value("texts", engine::Json::array())}};
     return print.dump();
 }

@@ -59,7 +59,7 @@ bool Describes(const Wanted& wanted, const engine::Json& tap) {
     for (auto& c : wanted.captions)
         if (CaptionStartsWith(caption, c))
             return true;
-    for (auto& icon : tap.value("icons", engine::Json::array()))
+    for (auto& icon : ListIn(tap, "icons"))
         for (auto& i : wanted.icons)
             if (icon.is_string() && icon.get<std::string>().find(i) != std::string::npos)
                 return true;
@@ -67,7 +67,7 @@ bool Describes(const Wanted& wanted, const engine::Json& tap) {
 }
 
 bool ScreenOpen(const engine::Json& look, const std::string& name) {
-    for (auto& s : look.value("screens", engine::Json::array()))
+    for (auto& s : ListIn(look, "screens"))
         if (s == name)
             return true;
     return false;
@@ -122,9 +122,9 @@ const engine::Json* FindDismiss(const engine::Json& look) {
 
 std::string Sighting(const engine::Json& look) {
     std::string screens, taps;
-    for (auto& s : look.value("screens", engine::Json::array()))
+    for (auto& s : ListIn(look, "screens"))
         screens += (screens.empty() ? "" : ", ") + s.get<std::string>();
-    for (auto& tap : look.value("taps", engine::Json::array()))
+    for (auto& tap : ListIn(look, "taps"))
         taps += (taps.empty() ? "" : ", ") + tap.value("name", std::string());
     return fmt::format("scene {}; screens: {}; taps: {}", look.value("scene", std::string()),
                        screens.empty() ? "none" : screens, taps.empty() ? "none" : taps);
@@ -154,12 +154,12 @@ bool Showing(const engine::Json& look, const std::string& name) {
 }
 
 bool IdleLobby(const engine::Json& look) {
-    const auto screens = look.value("screens", engine::Json::array());
+    const auto& screens = ListIn(look, "screens");
     if (screens.size() != 1 || screens[0] != "LobbyState")
         return false;
     // A popup of the lobby's queue covers the lobby's own buttons: only they, when one can be
     // tapped, make it idle.
-    for (auto& tap : look.value("taps", engine::Json::array())) {
+    for (auto& tap : ListIn(look, "taps")) {
         const std::string name = tap.value("name", "");
         if (name.find("/LobbyState/") != std::string::npos && name.find("/PopupQueue/") == std::string::npos)
             return true;
@@ -189,7 +189,7 @@ std::optional<glm::vec2> TutorialTap(const engine::Json& look) {
     auto tutorial = look.find("tutorial");
     if (tutorial == look.end())
         return std::nullopt;
-    const auto taps = look.value("taps", engine::Json::array());
+    const auto& taps = ListIn(look, "taps");
     auto find = [&taps](const std::string& path, bool inside) -> const engine::Json* {
         for (auto& tap : taps) {
             const std::string name = tap.value("name", "");
@@ -202,10 +202,10 @@ std::optional<glm::vec2> TutorialTap(const engine::Json& look) {
         return glm::vec2{tap.value("x", 0.0f), tap.value("y", 0.0f)};
     };
     // A dialog's own control first: while it shows, nothing else can be tapped.
-    for (auto& path : tutorial->value("taps", engine::Json::array()))
+    for (auto& path : ListIn(*tutorial, "taps"))
         if (auto* tap = find(path.get<std::string>(), false))
             return centre(*tap);
-    for (auto& point : tutorial->value("points", engine::Json::array())) {
+    for (auto& point : ListIn(*tutorial, "points")) {
         const std::string target = point.value("target", "");
         if (auto* tap = find(target, false))
             return centre(*tap);
@@ -226,12 +226,12 @@ const engine::Json* ShopOverTheTutorial(const engine::Json& look) {
     const auto& tutorial = look["tutorial"];
     auto inShop = [](const std::string& path) { return path.starts_with("Sub2Canvas/"); };
     bool asks = false; // a step that points at nothing yet may be waiting for the shop's own parts
-    for (auto& path : tutorial.value("taps", engine::Json::array())) {
+    for (auto& path : ListIn(tutorial, "taps")) {
         asks = true;
         if (inShop(path.get<std::string>()))
             return nullptr;
     }
-    for (auto& point : tutorial.value("points", engine::Json::array())) {
+    for (auto& point : ListIn(tutorial, "points")) {
         asks = true;
         if (inShop(point.value("target", "")))
             return nullptr;
@@ -265,8 +265,8 @@ bool FollowTutorial(Seat& seat, const engine::Json& look) {
     static std::string lastTarget;
     static double lastAt = -1e9;
     const auto& tutorial = look["tutorial"];
-    const bool dialog = !tutorial.value("taps", engine::Json::array()).empty();
-    const auto points = tutorial.value("points", engine::Json::array());
+    const bool dialog = !ListIn(tutorial, "taps").empty();
+    const auto& points = ListIn(tutorial, "points");
     const std::string target = dialog || points.empty() ? std::string() : points[0].value("target", "");
     const double now = look.value("time", 0.0);
     if (!target.empty() && target == lastTarget && now - lastAt < kSameTargetWait && now >= lastAt)

@@ -275,7 +275,7 @@ private:
                 const std::string holder = t.value("holder", "");
                 if (!holder.empty())
                     key = holder + "_" + t.value("step", "");
-                for (auto& tap : t.value("taps", engine::Json::array()))
+                for (auto& tap : ListIn(t, "taps"))
                     if (const auto path = tap.get<std::string>();
                         holder.empty() || path.find("/" + holder + "/") == std::string::npos)
                         key += "_" + path.substr(0, path.find('/'));

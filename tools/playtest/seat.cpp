@@ -7,7 +7,7 @@ namespace playtest {
 
 std::vector<Picture> PicturesIn(const engine::Json& look) {
     std::vector<Picture> out;
-    for (auto& p : look.value("pictures", engine::Json::array())) {
+    for (auto& p : ListIn(look, "pictures")) {
         Picture picture;
         picture.sprite = p.value("sprite", "");
         picture.at = {p.value("x", 0.0f), p.value("y", 0.0f)};
@@ -23,6 +23,14 @@ std::vector<Picture> PicturesIn(const engine::Json& look) {
     return out;
 }
 
+const engine::Json& ListIn(const engine::Json& part, std::string_view key) {
+    static const engine::Json none = engine::Json::array();
+    if (!part.is_object())
+        return none;
+    const auto list = part.find(key);
+    return list != part.end() ? *list : none;
+}
+
 const engine::Json& Seat::Record() {
     static const engine::Json none = engine::Json::object();
     const auto& look = Look();
@@ -36,16 +44,17 @@ const engine::Json& HeadlessSeat::Look() {
 
 std::shared_ptr<const engine::Json> HeadlessSeat::KeptLook() {
     if (!look_)
-        look_ = std::make_shared<const engine::Json>(app::ScreenReport(
-            run_.game(),
-            {.events = false, .pictures = false, .record = false, .freshLayout = !run_.justFramed()}));
+        look_ = std::make_shared<const engine::Json>(
+            app::ScreenReport(run_.game(), {.events = false,
+                                            .pictures = false,
+                                            .record = false,
+                                            .services = false,
+                                            .freshLayout = !run_.justFramed()}));
     return look_;
 }
 
 std::vector<Picture> HeadlessSeat::Pictures() {
-    if (!pictures_)
-        pictures_ = app::ScreenPictures(run_.game());
-    return *pictures_;
+    return app::ScreenPictures(run_.game());
 }
 
 const engine::Json& HeadlessSeat::Record() {
@@ -56,7 +65,6 @@ const engine::Json& HeadlessSeat::Record() {
 
 void HeadlessSeat::Forget() {
     look_.reset();
-    pictures_.reset();
     record_.reset();
 }
 
@@ -75,8 +83,11 @@ void HeadlessSeat::Drag(glm::vec2 from, glm::vec2 to) {
 }
 
 void HeadlessSeat::Pass(double seconds) {
+    const long frames = run_.FramesIn(seconds);
+    if (frames <= 0)
+        return; // no frame runs, so the look still stands
     Forget();
-    for (long i = run_.FramesIn(seconds); i > 0 && !run_.quit(); --i)
+    for (long i = frames; i > 0 && !run_.quit(); --i)
         run_.Frame();
 }
 

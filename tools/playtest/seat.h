@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace playtest {
@@ -21,12 +22,16 @@ using Picture = app::ScreenPicture;
 // The `pictures` of a look at the screen.
 std::vector<Picture> PicturesIn(const engine::Json& look);
 
+// The list `key` of a look, or of a part of one, where it lies: an empty array when there is none.
+const engine::Json& ListIn(const engine::Json& part, std::string_view key);
+
 class Seat {
 public:
     // `seed`: the run's random seed (1 where the seat can't know it).
     explicit Seat(uint64_t seed = 1) : seed_(seed) {}
     virtual ~Seat() = default;
-    // What the screen shows and the published state now (app::ScreenReport, without analytics).
+    // What the screen shows and the published state now (app::ScreenReport, without analytics; a
+    // headless seat's also without the services' parts).
     virtual const engine::Json& Look() = 0;
     // The same look, kept for as long as the caller holds it, while taps and time renew the seat's.
     virtual std::shared_ptr<const engine::Json> KeptLook() {
@@ -56,7 +61,8 @@ private:
 };
 
 // A seat at a headless run: a look is taken afresh after anything that runs the game. Its look leaves
-// the pictures and the record out: they are read as they are, only when asked for.
+// the pictures, the record and the services' parts out: the pictures and the record are read as they
+// are, only when asked for, and the pictures at each ask, so that a caller reads them once a look.
 class HeadlessSeat : public Seat {
 public:
     explicit HeadlessSeat(HeadlessRun& run) : Seat(run.seed()), run_(run) {}
@@ -78,7 +84,6 @@ public:
 private:
     HeadlessRun& run_;
     std::shared_ptr<const engine::Json> look_;
-    std::optional<std::vector<Picture>> pictures_;
     std::optional<engine::Json> record_;
 };
 

@@ -186,16 +186,17 @@ void Animator::UpdateLayer(const std::string& name, bool on) {
 // --- stepping
 
 void Animator::Step(float dt) {
-    const float scale = skeleton() ? skeleton()->timeScale : 1.0f;
-    stateTime_ += dt * scale;
-    for (auto& t : transitions) {
-        if (!triggers_.count(t.trigger) || (!t.from.empty() && t.from != current_))
-            continue;
-        triggers_.erase(t.trigger);
-        Play(t.to, true);
-        break;
-    }
-    if (skeleton())
+    SkeletonAnimation* sk = skeleton();
+    stateTime_ += dt * (sk ? sk->timeScale : 1.0f);
+    if (!triggers_.empty())
+        for (auto& t : transitions) {
+            if (!triggers_.count(t.trigger) || (!t.from.empty() && t.from != current_))
+                continue;
+            triggers_.erase(t.trigger);
+            Play(t.to, true);
+            break;
+        }
+    if (sk)
         return; // the skeleton steps itself and reports its clips' ends
     completed_.clear();
     player_.Advance(dt, completed_);
@@ -218,7 +219,7 @@ void Animator::ClipCompleted(int track, const Clip& clip) {
     Play(s.next, true);
 }
 
-Animator::Target* Animator::TargetFor(const std::string& path) {
+Animator::Target& Animator::TargetFor(const std::string& path) {
     auto it = targets_.find(path);
     if (it == targets_.end()) {
         Object* o = path.empty() || path == "." ? &GetObject() : GetObject().Find(path);
@@ -233,7 +234,20 @@ Animator::Target* Animator::TargetFor(const std::string& path) {
         }
         it = targets_.emplace(path, t).first;
     }
-    return it->second.object ? &it->second : nullptr;
+    return it->second;
+}
+
+const Animator::Binding& Animator::BindingFor(const Clip& clip) {
+    for (auto& b : bindings_)
+        if (b.clip == &clip)
+            return b;
+    Binding b{&clip, {}, {}};
+    for (const BoneTrack& bt : clip.bones)
+        b.bones.push_back(&TargetFor(bt.bone));
+    for (const SlotTrack& st : clip.slots)
+        b.slots.push_back(st.alpha.empty() ? nullptr : &TargetFor(st.slot));
+    bindings_.push_back(std::move(b));
+    return bindings_.back();
 }
 
 void Animator::PoseTargets() {
@@ -248,28 +262,29 @@ void Animator::PoseTargets() {
         }
     player_.ForEachPlaying([&](int, const TrackEntry& e) {
         const float time = e.LocalTime();
-        for (const BoneTrack& bt : e.clip->bones) {
-            Target* t = TargetFor(bt.bone);
-            if (!t)
+        const Binding& binding = BindingFor(*e.clip);
+        for (size_t i = 0; i < e.clip->bones.size(); ++i) {
+            const BoneTrack& bt = e.clip->bones[i];
+            Target* t = binding.bones[i];
+            Object* o = t->object.Get();
+            if (!o)
                 continue;
-            Object& o = *t->object;
             if (auto& c = bt[BoneChannel::Rot]; !c.empty())
-                o.transform.localRotation = t->rest.localRotation + c.Sample(time);
+                o->transform.localRotation = t->rest.localRotation + c.Sample(time);
             if (auto& c = bt[BoneChannel::X]; !c.empty())
-                o.transform.localPosition.x = t->rest.localPosition.x + c.Sample(time) / kArtPixelsPerUnit;
+                o->transform.localPosition.x = t->rest.localPosition.x + c.Sample(time) / kArtPixelsPerUnit;
             if (auto& c = bt[BoneChannel::Y]; !c.empty())
-                o.transform.localPosition.y = t->rest.localPosition.y + c.Sample(time) / kArtPixelsPerUnit;
+                o->transform.localPosition.y = t->rest.localPosition.y + c.Sample(time) / kArtPixelsPerUnit;
             if (auto& c = bt[BoneChannel::ScaleX]; !c.empty())
-                o.transform.localScale.x = t->rest.localScale.x * c.Sample(time);
+                o->transform.localScale.x = t->rest.localScale.x * c.Sample(time);
             if (auto& c = bt[BoneChannel::ScaleY]; !c.empty())
-                o.transform.localScale.y = t->rest.localScale.y * c.Sample(time);
+                o->transform.localScale.y = t->rest.localScale.y * c.Sample(time);
         }
-        for (const SlotTrack& st : e.clip->slots) {
-            if (st.alpha.empty())
-                continue;
-            if (Target* t = TargetFor(st.slot))
-                if (auto* r = t->object->GetComponent<Renderer>())
-                    r->color.a = st.alpha.Sample(time);
+        for (size_t i = 0; i < e.clip->slots.size(); ++i) {
+            Target* t = binding.slots[i];
+            if (Object* o = t ? t->object.Get() : nullptr)
+                if (auto* r = o->GetComponent<Renderer>())
+                    r->color.a = e.clip->slots[i].alpha.Sample(time);
         }
     });
 }

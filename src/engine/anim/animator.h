@@ -97,8 +97,15 @@ private:
     const Clip* FindClip(const std::string& name) const;
     bool Lookup(const std::string& state, AnimatorState& out) const;
     void UpdateLayer(const std::string& name, bool on);
+    // The targets a clip's bone and slot tracks move, in track order, found when it first plays.
+    struct Binding {
+        const Clip* clip;
+        std::vector<Target*> bones;
+        std::vector<Target*> slots;
+    };
     void PoseTargets();
-    Target* TargetFor(const std::string& path);
+    const Binding& BindingFor(const Clip& clip);
+    Target& TargetFor(const std::string& path);
 
     using Value = std::variant<bool, int, float>;
     std::map<std::string, Value> parameters_;
@@ -107,8 +114,9 @@ private:
     std::string current_;
     float stateTime_ = 0;
     std::shared_ptr<const ClipSet> clipSet_;
-    ClipPlayer player_; // without a skeleton
-    std::map<std::string, Target> targets_;
+    ClipPlayer player_;                     // without a skeleton
+    std::map<std::string, Target> targets_; // never shrinks: bindings point into it
+    std::vector<Binding> bindings_;
     std::vector<ClipPlayer::Completion> completed_;
 };
 

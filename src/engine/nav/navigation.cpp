@@ -7,6 +7,7 @@
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -17,6 +18,9 @@ namespace {
 constexpr float kHeight = 0;
 constexpr int kMaxPolys = 256;
 constexpr int kMaxCorners = 64;
+// Past this many remembered answers of a kind, the old ones are dropped: agents walking ask about
+// a new point each frame, and those answers are rarely asked for again.
+constexpr size_t kMaxRemembered = 512;
 
 NavSurface*& CurrentSurface() {
     static NavSurface* s = nullptr;
@@ -39,7 +43,16 @@ NavMesh::~NavMesh() {
     dtFreeNavMesh(mesh_);
 }
 
+size_t NavMesh::KeyHash::operator()(const Key& k) const {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (uint32_t v : {k.a, k.b, k.c, k.d})
+        h = (h ^ v) * 0x100000001b3ull;
+    return size_t(h ^ (h >> 29));
+}
+
 bool NavMesh::Build(const NavBuildInput& in, std::string& error) {
+    samples_.clear();
+    paths_.clear();
     dtFreeNavMeshQuery(query_);
     dtFreeNavMesh(mesh_);
     query_ = nullptr;
@@ -148,6 +161,18 @@ bool NavMesh::Build(const NavBuildInput& in, std::string& error) {
 std::optional<glm::vec2> NavMesh::SamplePosition(glm::vec2 p, float radius) const {
     if (!query_)
         return std::nullopt;
+    const Key key{std::bit_cast<uint32_t>(p.x), std::bit_cast<uint32_t>(p.y), std::bit_cast<uint32_t>(radius),
+                  0};
+    if (auto it = samples_.find(key); it != samples_.end())
+        return it->second;
+    if (samples_.size() >= kMaxRemembered)
+        samples_.clear();
+    auto answer = QueryNearest(p, radius);
+    samples_.emplace(key, answer);
+    return answer;
+}
+
+std::optional<glm::vec2> NavMesh::QueryNearest(glm::vec2 p, float radius) const {
     dtQueryFilter filter;
     const float center[3] = {p.x, kHeight, p.y};
     dtPolyRef ref = 0;
@@ -172,13 +197,37 @@ bool NavMesh::FindPath(glm::vec2 from, glm::vec2 to, std::vector<glm::vec2>& cor
     corners.clear();
     if (!query_)
         return false;
+    const Key key{std::bit_cast<uint32_t>(from.x), std::bit_cast<uint32_t>(from.y),
+                  std::bit_cast<uint32_t>(to.x), std::bit_cast<uint32_t>(to.y)};
+    if (auto it = paths_.find(key); it != paths_.end()) {
+        corners = it->second.corners;
+        return it->second.found;
+    }
+    if (paths_.size() >= kMaxRemembered)
+        paths_.clear();
+    const bool found = QueryPath(from, to, corners);
+    paths_.emplace(key, PathAnswer{found, corners});
+    return found;
+}
+
+bool NavMesh::QueryPath(glm::vec2 from, glm::vec2 to, std::vector<glm::vec2>& corners) const {
     dtQueryFilter filter;
-    const float ext[3] = {2, 1, 2};
+    // Each end goes to its nearest polygon within 2 units. For an end on the floor that is the polygon
+    // under it, which the polygons right under it alone tell, as in SamplePosition.
+    const auto nearestPoly = [&](const float* p, dtPolyRef& ref, float* nearest) {
+        const float under[3] = {0, 1, 0};
+        bool over = false;
+        if (dtStatusSucceed(query_->findNearestPoly(p, under, &filter, &ref, nearest, &over)) && ref && over)
+            return;
+        const float ext[3] = {2, 1, 2};
+        ref = 0;
+        query_->findNearestPoly(p, ext, &filter, &ref, nearest);
+    };
     float a[3] = {from.x, kHeight, from.y}, b[3] = {to.x, kHeight, to.y};
     dtPolyRef ra = 0, rb = 0;
     float na[3], nb[3];
-    query_->findNearestPoly(a, ext, &filter, &ra, na);
-    query_->findNearestPoly(b, ext, &filter, &rb, nb);
+    nearestPoly(a, ra, na);
+    nearestPoly(b, rb, nb);
     if (!ra || !rb)
         return false;
     dtPolyRef polys[kMaxPolys];

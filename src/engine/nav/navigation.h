@@ -3,8 +3,10 @@
 // footprints of furniture, and agents that follow its corners. Agents do not push each other.
 #include "engine/core/engine.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class dtNavMesh;
@@ -31,8 +33,28 @@ public:
     bool FindPath(glm::vec2 from, glm::vec2 to, std::vector<glm::vec2>& corners) const;
 
 private:
+    std::optional<glm::vec2> QueryNearest(glm::vec2 p, float radius) const;
+    bool QueryPath(glm::vec2 from, glm::vec2 to, std::vector<glm::vec2>& corners) const;
+
     dtNavMesh* mesh_ = nullptr;
     dtNavMeshQuery* query_ = nullptr;
+
+    // Answers given since the last Build, by the exact numbers asked: guests in line ask for the same
+    // place every frame, and followers standing still for the same path. The mesh only changes in
+    // Build, which forgets them all.
+    struct Key {
+        uint32_t a, b, c, d;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const;
+    };
+    struct PathAnswer {
+        bool found;
+        std::vector<glm::vec2> corners;
+    };
+    mutable std::unordered_map<Key, std::optional<glm::vec2>, KeyHash> samples_;
+    mutable std::unordered_map<Key, PathAnswer, KeyHash> paths_;
 };
 
 // A furniture footprint the floor's mesh leaves out.

@@ -8,8 +8,9 @@
 
 namespace engine::ui {
 
-std::vector<RectTransform*> LayoutGroup::LaidOutChildren(Object& self) {
-    std::vector<RectTransform*> out;
+const std::vector<RectTransform*>& LayoutGroup::LaidOutChildren(Object& self) {
+    std::vector<RectTransform*>& out = laidOut_;
+    out.clear();
     for (auto& child : self.children()) {
         if (!child->activeInHierarchy() || child->destroyQueued())
             continue;
@@ -32,7 +33,7 @@ void LayoutGroup::Place(RectTransform& child, glm::vec2 topLeft, glm::vec2 size)
 
 glm::vec2 LinearLayout::Preferred(Object& self, float, const PreferredSizeFn& childSize) {
     const int main = Axis(), cross = 1 - main;
-    const auto children = LaidOutChildren(self);
+    const auto& children = LaidOutChildren(self);
     glm::vec2 size(0);
     for (auto* c : children) {
         const glm::vec2 s = childSize(c->GetObject());
@@ -46,14 +47,15 @@ glm::vec2 LinearLayout::Preferred(Object& self, float, const PreferredSizeFn& ch
 
 void LinearLayout::Arrange(Object& self, const UiRect& rect, const PreferredSizeFn& childSize) {
     const int main = Axis(), cross = 1 - main;
-    const auto children = LaidOutChildren(self);
+    const auto& children = LaidOutChildren(self);
     const glm::vec2 inner = rect.Size() - PaddingSize();
     const glm::vec2 origin(paddingLeft, paddingTop); // from the top-left, y down
     // Fractions of the spare room to leave before the block: across and down.
     const glm::vec2 align = AlignmentFraction(childAlignment);
     const glm::vec2 before(align.x, 1 - align.y);
 
-    std::vector<glm::vec2> sizes;
+    std::vector<glm::vec2>& sizes = sizes_;
+    sizes.clear();
     float total = 0;
     for (auto* c : children) {
         glm::vec2 s = childSize(c->GetObject());
@@ -105,7 +107,7 @@ glm::vec2 GridLayout::Preferred(Object& self, float width, const PreferredSizeFn
 }
 
 void GridLayout::Arrange(Object& self, const UiRect& rect, const PreferredSizeFn&) {
-    const auto children = LaidOutChildren(self);
+    const auto& children = LaidOutChildren(self);
     const glm::ivec2 cells = Cells(static_cast<int>(children.size()), rect.Size().x);
     const glm::vec2 n(cells);
     const glm::vec2 block = n * cellSize + glm::max(n - 1.0f, glm::vec2(0)) * spacing;

@@ -28,13 +28,17 @@ public:
     // Sizes and places the children inside `rect` (the group's node, in its own units).
     virtual void Arrange(Object& self, const UiRect& rect, const PreferredSizeFn& childSize) = 0;
 
-    // The shown children with a RectTransform, in sibling order.
-    static std::vector<RectTransform*> LaidOutChildren(Object& self);
+    // The shown children with a RectTransform, in sibling order. Kept in the group until its next call
+    // (the layout pass asks at every frame).
+    const std::vector<RectTransform*>& LaidOutChildren(Object& self);
 
 protected:
     glm::vec2 PaddingSize() const { return {paddingLeft + paddingRight, paddingTop + paddingBottom}; }
     // Places a child's rectangle with its top-left at `topLeft` (from the parent's top-left, y down).
     static void Place(RectTransform& child, glm::vec2 topLeft, glm::vec2 size);
+
+private:
+    std::vector<RectTransform*> laidOut_;
 };
 
 // A row (Horizontal) or column (Vertical): children in sibling order, `spacing` apart. The block is
@@ -51,6 +55,9 @@ public:
 
 protected:
     virtual int Axis() const = 0; // 0: along x, 1: along y
+
+private:
+    std::vector<glm::vec2> sizes_; // Arrange's, kept for the next frame's
 };
 
 class HorizontalLayout : public LinearLayout {

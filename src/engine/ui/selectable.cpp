@@ -80,12 +80,12 @@ void Selectable::OnDestroy() {
 }
 
 void Selectable::ApplyState(bool instant) {
-    Graphic* g = target();
     const SelectionState s = IsActiveAndEnabled() ? state() : SelectionState::Normal;
     if (shownValid_ && s == shown_)
-        return;
+        return; // asked at every frame: most often nothing has changed
     shown_ = s;
     shownValid_ = true;
+    Graphic* g = target();
     if (!g)
         return;
     if (transition == Transition::ColorTint) {

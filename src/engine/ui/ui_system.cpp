@@ -151,6 +151,64 @@ glm::mat3 UiSystem::NodeToScreen(const Node& node, const CanvasPass& pass) const
     return pass.canvas->CanvasToScreen() * node.toCanvas;
 }
 
+// What a layout pass makes of a component type: its type chain, walked once for each type rather than
+// for every component of every node at every layout.
+unsigned UiSystem::PartKinds::Classify(const TypeInfo& type) {
+    if (type.IsA(RectTransform::StaticType()))
+        return kRect;
+    if (type.IsA(Graphic::StaticType()))
+        return kGraphic | (type.IsA(Label::StaticType()) ? kLabel : 0u);
+    return (type.IsA(CanvasGroup::StaticType()) ? kCanvasGroup : 0u) |
+           (type.IsA(Canvas::StaticType()) ? kCanvas : 0u) |
+           (type.IsA(ContentSizeFitter::StaticType()) ? kFitter : 0u) |
+           (type.IsA(LayoutGroup::StaticType()) ? kGroup : 0u) |
+           (type.IsA(RectMask::StaticType()) ? kMask : 0u) |
+           (type.IsA(PointerEvents::StaticType()) ? kPointerEvents : 0u) |
+           (type.IsA(CanvasScaler::StaticType()) ? kScaler : 0u);
+}
+
+// What a layout pass asks of a node's components, found in one walk over them: the first of each
+// kind that isn't being destroyed (as GetComponent finds it), kept only if it is enabled; and the
+// kinds of all its components.
+struct UiSystem::NodeParts {
+    Canvas* canvas = nullptr;
+    RectTransform* rect = nullptr;
+    ContentSizeFitter* fitter = nullptr;
+    LayoutGroup* group = nullptr;
+    RectMask* mask = nullptr;
+    CanvasScaler* scaler = nullptr;
+    unsigned all = 0;
+
+    NodeParts(const Object& o, PartKinds& kinds) {
+        bool canvasSeen = false, fitterSeen = false, groupSeen = false, maskSeen = false, scalerSeen = false;
+        for (auto& c : o.components()) {
+            const unsigned kind = kinds.Of(c->Type());
+            all |= kind;
+            if (kind & PartKinds::kRect) {
+                if (!rect && !c->destroyQueued())
+                    rect = static_cast<RectTransform*>(c.get());
+                continue;
+            }
+            if (kind & PartKinds::kGraphic)
+                continue;
+            Take(c.get(), kind & PartKinds::kCanvas, canvasSeen, canvas);
+            Take(c.get(), kind & PartKinds::kFitter, fitterSeen, fitter);
+            Take(c.get(), kind & PartKinds::kGroup, groupSeen, group);
+            Take(c.get(), kind & PartKinds::kMask, maskSeen, mask);
+            Take(c.get(), kind & PartKinds::kScaler, scalerSeen, scaler);
+        }
+    }
+
+private:
+    template <class T>
+    static void Take(Component* c, bool isT, bool& seen, T*& out) {
+        if (seen || !isT || c->destroyQueued())
+            return;
+        seen = true;
+        out = c->enabled() ? static_cast<T*>(c) : nullptr;
+    }
+};
+
 void UiSystem::Layout() {
     Layout(ScreenSize());
 }
@@ -160,17 +218,22 @@ void UiSystem::Layout(glm::ivec2 screenSize) {
     screen_ = screenSize;
     nodes_.clear();
     passes_.clear();
-    std::vector<Canvas*> canvases;
+    // By sortingOrder, ties in the order shown: an insertion sort, as there are only a few.
+    std::vector<Canvas*>& canvases = canvases_;
+    canvases.clear();
     for (auto& ref : Canvas::All())
-        if (Canvas* c = ref.Get(); c && c->IsActiveAndEnabled())
-            canvases.push_back(c);
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+        if (Canvas* c = ref.Get(); c && c->IsActiveAndEnabled()) {
+            auto at = canvases.end();
+            while (at != canvases.begin() && (*(at - 1))->sortingOrder > c->sortingOrder)
+                --at;
+            canvases.insert(at, c);
+        }
 
     const glm::vec2 screen(screen_);
     for (Canvas* c : canvases) {
+        const NodeParts parts(*c->object(), partKinds_);
         float scale = c->scaleFactor > 0 ? c->scaleFactor : 1;
-        if (auto* scaler = EnabledComponent<CanvasScaler>(c->GetObject()))
+        if (auto* scaler = parts.scaler)
             scale = CanvasScaleFor(screen, scaler->referenceResolution, scaler->matchWidthOrHeight);
         c->scale_ = scale;
         c->screen_ = screen_;
@@ -184,9 +247,13 @@ void UiSystem::Layout(glm::ivec2 screenSize) {
         root.toCanvas = glm::mat3(1.0f);
         root.toCanvas[2] = glm::vec3(c->size_ * 0.5f, 1);
         root.local = {-c->size_ * 0.5f, c->size_ * 0.5f};
-        ApplyGroups(*root.object, root.alpha, root.interactable, root.blocksRaycasts);
-        root.masks = EnabledComponent<RectMask>(*root.object) != nullptr;
-        if (auto* rt = root.object->GetComponent<RectTransform>()) {
+        if (parts.all & PartKinds::kCanvasGroup)
+            ApplyGroups(*root.object, root.alpha, root.interactable, root.blocksRaycasts);
+        root.masks = parts.mask != nullptr;
+        root.graphics = parts.all & PartKinds::kGraphic;
+        root.labels = parts.all & PartKinds::kLabel;
+        root.pointerEvents = parts.all & PartKinds::kPointerEvents;
+        if (auto* rt = parts.rect) {
             rt->toCanvas_ = root.toCanvas;
             rt->local_ = root.local;
             rt->canvas_ = c;
@@ -194,7 +261,7 @@ void UiSystem::Layout(glm::ivec2 screenSize) {
             rt->placed_ = true;
         }
         nodes_.push_back(root);
-        PlaceChildren(pass.first, *c, EnabledComponent<LayoutGroup>(*root.object));
+        PlaceChildren(pass.first, *c, parts.group);
         nodes_[pass.first].end = static_cast<int>(nodes_.size());
         pass.end = static_cast<int>(nodes_.size());
         passes_.push_back(pass);
@@ -229,67 +296,6 @@ glm::vec2 Wanted(Object& o, float width, glm::vec2 otherwise) {
 }
 } // namespace
 
-// What a layout pass makes of a component type, worked out once for each type: the type chain is
-// walked the first time a type is met, not for every component of every node at every layout.
-unsigned UiSystem::PartKinds::Of(const TypeInfo& type) {
-    auto [it, added] = kinds_.try_emplace(&type, 0u);
-    if (added) {
-        if (type.IsA(RectTransform::StaticType()))
-            it->second = kRect;
-        else if (type.IsA(Graphic::StaticType()))
-            it->second = kGraphic | (type.IsA(Label::StaticType()) ? kLabel : 0u);
-        else
-            it->second = (type.IsA(CanvasGroup::StaticType()) ? kCanvasGroup : 0u) |
-                         (type.IsA(Canvas::StaticType()) ? kCanvas : 0u) |
-                         (type.IsA(ContentSizeFitter::StaticType()) ? kFitter : 0u) |
-                         (type.IsA(LayoutGroup::StaticType()) ? kGroup : 0u) |
-                         (type.IsA(RectMask::StaticType()) ? kMask : 0u);
-    }
-    return it->second;
-}
-
-// What a layout pass asks of a node's components, found in one walk over them: the first of each
-// kind that isn't being destroyed (as GetComponent finds it), kept only if it is enabled; and whether
-// it has any canvas group or label at all.
-struct UiSystem::NodeParts {
-    Canvas* canvas = nullptr;
-    RectTransform* rect = nullptr;
-    ContentSizeFitter* fitter = nullptr;
-    LayoutGroup* group = nullptr;
-    RectMask* mask = nullptr;
-    bool groups = false, labels = false;
-
-    NodeParts(const Object& o, PartKinds& kinds) {
-        bool canvasSeen = false, fitterSeen = false, groupSeen = false, maskSeen = false;
-        for (auto& c : o.components()) {
-            const unsigned kind = kinds.Of(c->Type());
-            if (kind & PartKinds::kRect) {
-                if (!rect && !c->destroyQueued())
-                    rect = static_cast<RectTransform*>(c.get());
-                continue;
-            }
-            if (kind & PartKinds::kGraphic) {
-                labels = labels || (kind & PartKinds::kLabel);
-                continue;
-            }
-            groups = groups || (kind & PartKinds::kCanvasGroup);
-            Take(c.get(), kind & PartKinds::kCanvas, canvasSeen, canvas);
-            Take(c.get(), kind & PartKinds::kFitter, fitterSeen, fitter);
-            Take(c.get(), kind & PartKinds::kGroup, groupSeen, group);
-            Take(c.get(), kind & PartKinds::kMask, maskSeen, mask);
-        }
-    }
-
-private:
-    template <class T>
-    static void Take(Component* c, bool isT, bool& seen, T*& out) {
-        if (seen || !isT || c->destroyQueued())
-            return;
-        seen = true;
-        out = c->enabled() ? static_cast<T*>(c) : nullptr;
-    }
-};
-
 int UiSystem::AddNode(Object& object, const NodeParts& parts, int parentIndex, Canvas& canvas) {
     const Node& parent = nodes_[parentIndex];
     const UiRect p = parent.local;
@@ -321,7 +327,7 @@ int UiSystem::AddNode(Object& object, const NodeParts& parts, int parentIndex, C
     n.alpha = parent.alpha;
     n.interactable = parent.interactable;
     n.blocksRaycasts = parent.blocksRaycasts;
-    if (parts.groups)
+    if (parts.all & PartKinds::kCanvasGroup)
         ApplyGroups(object, n.alpha, n.interactable, n.blocksRaycasts);
     n.masked = parent.masked;
     n.clip = parent.clip;
@@ -331,6 +337,9 @@ int UiSystem::AddNode(Object& object, const NodeParts& parts, int parentIndex, C
         n.masked = true;
     }
     n.masks = parts.mask != nullptr;
+    n.graphics = parts.all & PartKinds::kGraphic;
+    n.labels = parts.all & PartKinds::kLabel;
+    n.pointerEvents = parts.all & PartKinds::kPointerEvents;
 
     if (rt) {
         rt->toCanvas_ = n.toCanvas;
@@ -339,7 +348,7 @@ int UiSystem::AddNode(Object& object, const NodeParts& parts, int parentIndex, C
         rt->laidOutPosition_ = rt->anchoredPosition;
         rt->placed_ = true;
     }
-    if (parts.labels)
+    if (n.labels)
         EachEnabled<Label>(object, [&](Label& label) { label.boxSize_ = size; });
     nodes_.push_back(n);
     return static_cast<int>(nodes_.size()) - 1;
@@ -380,7 +389,8 @@ void UiSystem::DrawNode(DrawList& list, int index, const CanvasPass& pass) {
     if (clipped && (n.clip.Size().x <= 0 || n.clip.Size().y <= 0))
         return;
     bool hasGraphics = false;
-    EachEnabled<Graphic>(*n.object, [&](Graphic&) { hasGraphics = true; });
+    if (n.graphics)
+        EachEnabled<Graphic>(*n.object, [&](Graphic&) { hasGraphics = true; });
     if (hasGraphics) {
         if (clipped) {
             const int x0 = static_cast<int>(std::floor(n.clip.min.x)),
@@ -411,7 +421,7 @@ void EachLabelNotFaded(const std::vector<UiSystem::CanvasPass>& passes,
     for (auto& pass : passes)
         for (int i = pass.first; i < pass.end; ++i) {
             const UiSystem::Node& n = nodes[i];
-            if (n.alpha <= 0)
+            if (n.alpha <= 0 || !n.labels)
                 continue;
             EachEnabled<Label>(*n.object, [&](Label& label) { f(label, n, pass); });
         }
@@ -480,7 +490,7 @@ const std::vector<EventSystem::HitCandidate>& EventSystem::HitCandidates() {
     for (auto pass = ui_.passes_.rbegin(); pass != ui_.passes_.rend(); ++pass)
         for (int i = pass->end - 1; i >= pass->first; --i) {
             const auto& n = nodes[i];
-            if (n.blocksRaycasts && HasRaycastTarget(*n.object))
+            if (n.blocksRaycasts && n.graphics && HasRaycastTarget(*n.object))
                 hitCandidates_.push_back({i, glm::inverse(ui_.NodeToScreen(n, *pass))});
         }
     return hitCandidates_;
@@ -696,6 +706,8 @@ std::vector<Tappable> EventSystem::Tappables(bool layOutFirst) {
     for (auto& pass : ui_.passes_)
         for (int i = pass.first; i < pass.end; ++i) {
             const auto& n = ui_.nodes_[i];
+            if (!n.pointerEvents)
+                continue;
             PointerEvents* handler = nullptr;
             EachEnabled<PointerEvents>(*n.object, [&](PointerEvents& pe) {
                 if (pe.HandlesPress())

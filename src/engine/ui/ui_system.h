@@ -9,11 +9,12 @@
 #include "engine/ui/pointer.h"
 #include "engine/ui/rect_transform.h"
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -154,6 +155,9 @@ public:
         bool masked = false; // inside a RectMask
         UiRect clip;         // the masks' intersection in screen pixels, when masked
         bool masks = false;  // has a RectMask of its own
+        // Whether the object had a Graphic, a Label or a PointerEvents at all (enabled or not), so
+        // that what reads the layout looks only at the nodes that may have what it wants.
+        bool graphics = false, labels = false, pointerEvents = false;
     };
     struct CanvasPass {
         Canvas* canvas = nullptr;
@@ -177,12 +181,32 @@ private:
             kCanvas = 16,
             kFitter = 32,
             kGroup = 64,
-            kMask = 128
+            kMask = 128,
+            kPointerEvents = 256,
+            kScaler = 512
         };
-        unsigned Of(const TypeInfo& type);
+        // Asked for every component of every node at every layout: a type's kinds are worked out the
+        // first time it is met and kept in a slot picked by its address (a type that shares a slot
+        // with another is worked out again when it comes back).
+        unsigned Of(const TypeInfo& type) {
+            Slot& slot = slots_[SlotOf(type)];
+            if (slot.type != &type)
+                slot = {&type, Classify(type)};
+            return slot.kinds;
+        }
 
     private:
-        std::unordered_map<const TypeInfo*, unsigned> kinds_;
+        struct Slot {
+            const TypeInfo* type = nullptr;
+            unsigned kinds = 0;
+        };
+        static constexpr size_t kSlots = 128;
+        static size_t SlotOf(const TypeInfo& type) {
+            const auto a = reinterpret_cast<uintptr_t>(&type);
+            return (a ^ (a >> 7) ^ (a >> 14)) & (kSlots - 1);
+        }
+        static unsigned Classify(const TypeInfo& type);
+        std::array<Slot, kSlots> slots_{};
     };
     struct NodeParts;
     // `group`: the parent's enabled layout group, if any.
@@ -195,6 +219,7 @@ private:
     EventSystem events_;
     std::vector<Node> nodes_;
     std::vector<CanvasPass> passes_;
+    std::vector<Canvas*> canvases_; // the layout's, kept for the next one's
     PartKinds partKinds_;
     glm::ivec2 fallbackScreen_{1920, 1080};
     glm::ivec2 screen_{0, 0};

@@ -37,13 +37,16 @@ void HandAnchor::Follow() {
         if (!r || std::find(scratch_.begin(), scratch_.end(), r) == scratch_.end())
             Release(i);
     }
+    if (scratch_.empty())
+        return;
+    const float sortY = sorter ? sorter->Position().y : 0.0f;
     for (auto* r : scratch_) {
         auto known = std::find_if(held_.begin(), held_.end(), [r](const Held& h) { return h.renderer == r; });
         if (known == held_.end())
             held_.push_back({r, r->useSortPoint, r->sortPointY});
         if (sorter) {
             r->useSortPoint = true;
-            r->sortPointY = sorter->Position().y;
+            r->sortPointY = sortY;
         }
     }
 }

@@ -2,8 +2,6 @@
 
 #include "engine/render/renderer.h"
 
-#include <vector>
-
 namespace brellow {
 
 void DrawWithBody::OnEnable() {
@@ -19,12 +17,15 @@ void DrawWithBody::Follow() {
     const auto* under = owner ? owner->GetComponent<engine::Renderer>() : nullptr;
     if (!under)
         return;
-    std::vector<engine::Renderer*> renderers;
-    GetObject().GetComponentsInChildren<engine::Renderer>(renderers, true);
-    for (auto* r : renderers) {
-        r->sortingOrder = under->sortingOrder;
+    renderers_.clear();
+    GetObject().GetComponentsInChildren<engine::Renderer>(renderers_, true);
+    // The body is read once: it is not one of the renderers it carries, so setting those leaves it be.
+    const int order = under->sortingOrder;
+    const float sortY = under->SortY() - inFront;
+    for (auto* r : renderers_) {
+        r->sortingOrder = order;
         r->useSortPoint = true;
-        r->sortPointY = under->SortY() - inFront;
+        r->sortPointY = sortY;
     }
 }
 

@@ -5,6 +5,12 @@
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
 
+#include <vector>
+
+namespace engine {
+class Renderer;
+} // namespace engine
+
 namespace brellow {
 
 // Draws the renderers of its object and its children at `body`'s sorting order (the parent's renderer
@@ -25,6 +31,7 @@ public:
 
 private:
     void Follow();
+    std::vector<engine::Renderer*> renderers_; // reused each frame
 };
 
 } // namespace brellow
