@@ -100,12 +100,17 @@ TEST(Utils, ScramblerOnUtf8TextGoesByItsUtf16Units) {
     struct Case {
         std::string text, key;
     };
+    std::string record; // a few hundred bytes of every printable character
+    for (int i = 0; i < 300; ++i)
+        record.push_back(static_cast<char>(' ' + i % 95));
     const Case cases[] = {
         {"", "k"},
         {"{\"coin\":120}", "PlumRover"},                            // shorter than the key
         {std::string("\0\x01 ~\x7F", 5), "\x7F"},                   // every unit meets the same one
         {"{\"heart\":5,\"coin\":120,\"gem\":3}", "ab"},             // the key repeated many times
         {"PlumRover", "PlumRover"},                                 // all zero units
+        {record, "PlumRover"},                                      // past many repeats of a short key
+        {record, record.substr(3, 70)},                             // a key longer than the text's blocks
         {"H\xC3\xB4tel \xF0\x9F\x8D\xB0 caf\xC3\xA9", "PlumRover"}, // beyond ASCII
         {"plain", "cl\xC3\xA9"},                                    // a key beyond ASCII
         {"cut \xC3 and \xFF", "k"},                                 // bad UTF-8 is replaced first

@@ -5,6 +5,7 @@
 #include "engine/text/localization.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <fmt/format.h>
@@ -183,11 +184,24 @@ void Utils::XOROperatorInPlace(std::string& text, std::string_view key) {
         return;
     }
     // ASCII on both sides: each byte is a UTF-16 unit of its own, and their XOR stays below 0x80, so
-    // it is its own UTF-8 byte too.
-    for (size_t i = 0, k = 0; i < text.size(); ++i) {
-        text[i] = static_cast<char>(text[i] ^ key[k]);
-        if (++k == key.size())
-            k = 0;
+    // it is its own UTF-8 byte too. A short key is repeated into a block of whole keys, so that the
+    // XOR runs over long blocks rather than a few bytes at a time.
+    constexpr size_t kBlock = 64;
+    std::array<char, 2 * kBlock> repeated;
+    std::string_view block = key;
+    if (key.size() < kBlock) {
+        size_t filled = 0;
+        while (filled < kBlock) {
+            std::copy(key.begin(), key.end(), repeated.begin() + static_cast<std::ptrdiff_t>(filled));
+            filled += key.size();
+        }
+        block = std::string_view(repeated.data(), filled);
+    }
+    char* bytes = text.data();
+    for (size_t at = 0; at < text.size(); at += block.size()) {
+        const size_t n = std::min(block.size(), text.size() - at);
+        for (size_t i = 0; i < n; ++i)
+            bytes[at + i] = static_cast<char>(bytes[at + i] ^ block[i]);
     }
 }
 
