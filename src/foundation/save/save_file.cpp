@@ -20,7 +20,7 @@ constexpr int32_t kRootId = 1;
 constexpr int32_t kNoHeaderId = -1;
 constexpr int32_t kMajorVersion = 1;
 constexpr int32_t kMinorVersion = 0;
-constexpr size_t kTypicalRecordSize = 16 * 1024;
+constexpr size_t kTypicalRecordSize = 16384; // bytes; a record runs to about 5 KB
 
 void PutInt(std::string& out, int32_t v) {
     const auto u = static_cast<uint32_t>(v);
