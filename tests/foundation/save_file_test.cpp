@@ -1,7 +1,11 @@
 #include "foundation/save/save_file.h"
 #include "support.h"
 
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -132,6 +136,110 @@ TEST(SaveFile, AWrittenFileDecodesByTheByteTable) {
     EXPECT_EQ(parsed["heartTimeStamp"].get<double>(), data.gameData().heartTimeStamp) << "full precision";
     EXPECT_EQ(parsed["items"][0], (engine::Json{{"id", 1200}, {"level", 1}, {"timeStamp", 0}}));
     EXPECT_EQ(json.find(' '), std::string::npos) << "written compactly";
+}
+
+// The record's text as a JSON tree dumps it: what the save wrote before it wrote the text directly.
+std::string TreeJson(const GameData& data) {
+    return engine::ToJson(data).dump(-1, ' ', true, engine::Json::error_handler_t::replace);
+}
+
+// A record with every field in use and values at the edges of their formats.
+GameData EveryField() {
+    GameData d;
+    d.heart = 3;
+    d.unlimitedHeartDuration = INT_MAX;
+    d.coin = INT_MIN;
+    d.gem = -1;
+    d.lostCount = 0;
+    d.heartTimeStamp = 851210000.5;
+    d.unlimitedHeartTimeStamp = 0.1;
+    d.firstDayTimeStamp = -0.0;
+    d.boosts = {{1000000, 4, false}, {2000000, 0, true}};
+    d.items = {{1200, 3, 851300000.25}, {1100, 2, 1e-7}, {1010, 1, 1e21}, {1011, 5, 123456789012345680.0}};
+    d.dayPlayed = {20261231, 20270101};
+    d.hasSubscribe = true;
+    d.eventProgresses = {{7, 2, 3, {1, 0, 1}, 86400, 851000000.75, false}, {8, 0, 0, {}, 0, 0, true}};
+    d.missionProgresses = {{3, MissionType::Daily, 12, 365, true}};
+    d.giftBoxData.arrGiftBoxHotel = {{1, {{5, {{0, 100}, {6000000, 3600}}}, {10, {}}}}, {2, {}}};
+    d.packsHaveBuy = {"com.lumetra.brellow.restaurant.gems2",
+                      "",
+                      "quote\" back\\slash /",
+                      "tab\tline\n\x01\x7F",
+                      "H\xC3\xB4tel \xF0\x9F\x8D\xB0",
+                      "cut \xC3 and \xFF bad"};
+    d.progressSales = {{2, 3, 1.1f, {4, 5}}, {0, 0, -3.4e38f, {}}};
+    d.skins = {0, 1};
+    d.haveUnlockInstantUpgrade = true;
+    d.levelsDoneByHotel = {10, 4, 0};
+    d.grantedTransactions = {"1000000812345678", "GPA.3345-1234-5678-90123"};
+    return d;
+}
+
+// The text is written without a tree, and must stay byte for byte what the tree wrote: old files are
+// compared with new ones, and the cloud copy is the same text.
+TEST(SaveFile, TheRecordsTextIsWhatItsJsonTreeDumps) {
+    World w;
+    auto& data = w.Boot();
+    std::vector<GameData> records = {GameData{}, data.gameData(), EveryField()};
+    const double doubles[] = {0,
+                              1,
+                              -1,
+                              0.5,
+                              1.0 / 3,
+                              2.0 / 3,
+                              1e15,
+                              1e16,
+                              999999999999999.9,
+                              123456789.123456789,
+                              1e-4,
+                              1.5e-5,
+                              5e-324,
+                              2.2250738585072014e-308,
+                              DBL_MAX,
+                              -DBL_MAX,
+                              std::numeric_limits<double>::quiet_NaN(),
+                              std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity()};
+    for (double v : doubles) {
+        GameData d;
+        d.heartTimeStamp = v;
+        d.items = {{1, 1, -v}};
+        records.push_back(d);
+    }
+    const float floats[] = {0.1f, 1.1f, 3.4028235e38f, 1e-45f, 16777217.0f, 1234.5678f};
+    for (float v : floats) {
+        GameData d;
+        d.progressSales = {{1, 1, v, {}}, {1, 1, -v, {}}};
+        records.push_back(d);
+    }
+    for (int v : {INT_MIN, INT_MIN + 1, -10, 9, 10, 99, 100, INT_MAX}) {
+        GameData d;
+        d.coin = v;
+        d.dayPlayed = {v, -v - 1};
+        records.push_back(d);
+    }
+    for (size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(GameDataJson(records[i]), TreeJson(records[i])) << "record " << i;
+        const std::string scrambled = WriteStringStream(
+            Utf16ToUtf8(Utils::XOROperator(Utf8ToUtf16(TreeJson(records[i])), u"PlumRover")));
+        EXPECT_EQ(EncodeSaveFile(records[i], "PlumRover"), scrambled) << "record " << i;
+    }
+}
+
+// The bytes of EveryField's save as the game wrote it when it still went through a JSON tree.
+TEST(SaveFile, TheSaveOfARecordKeepsItsStoredBytes) {
+    const std::string stored = FileBytes(SourceDir() / "tests/foundation/fixtures/every_field.dat");
+    ASSERT_FALSE(stored.empty());
+    EXPECT_EQ(EncodeSaveFile(EveryField(), "PlumRover"), stored);
+    GameData back;
+    std::string error;
+    ASSERT_TRUE(DecodeSaveFile(stored, "PlumRover", back, error)) << error;
+    EXPECT_EQ(back.coin, INT_MIN);
+    EXPECT_EQ(back.items[3].timeStamp, 123456789012345680.0);
+    EXPECT_EQ(back.packsHaveBuy[4], "H\xC3\xB4tel \xF0\x9F\x8D\xB0");
+    EXPECT_EQ(back.packsHaveBuy[5], "cut \xEF\xBF\xBD and \xEF\xBF\xBD bad") << "bad UTF-8 is replaced";
+    EXPECT_EQ(back.progressSales[0].timeStamp, 1.1f);
+    EXPECT_EQ(EncodeSaveFile(back, "PlumRover"), stored) << "a record read back writes the same bytes";
 }
 
 // A damaged or foreign file: a new record and an error, and the file kept under another name so that the

@@ -95,6 +95,37 @@ TEST(Utils, ScramblerIsItsOwnInverseAndRepeatsTheKey) {
     EXPECT_THROW(Utils::XOROperator(text, u""), std::invalid_argument);
 }
 
+// On UTF-8 text the scrambler works on the text's UTF-16 units, in place or not.
+TEST(Utils, ScramblerOnUtf8TextGoesByItsUtf16Units) {
+    struct Case {
+        std::string text, key;
+    };
+    std::string record; // a few hundred bytes of every printable character
+    for (int i = 0; i < 300; ++i)
+        record.push_back(static_cast<char>(' ' + i % 95));
+    const Case cases[] = {
+        {"", "k"},
+        {"{\"coin\":120}", "PlumRover"},                            // shorter than the key
+        {std::string("\0\x01 ~\x7F", 5), "\x7F"},                   // every unit meets the same one
+        {"{\"heart\":5,\"coin\":120,\"gem\":3}", "ab"},             // the key repeated many times
+        {"PlumRover", "PlumRover"},                                 // all zero units
+        {record, "PlumRover"},                                      // past many repeats of a short key
+        {record, record.substr(3, 70)},                             // a key longer than the text's blocks
+        {"H\xC3\xB4tel \xF0\x9F\x8D\xB0 caf\xC3\xA9", "PlumRover"}, // beyond ASCII
+        {"plain", "cl\xC3\xA9"},                                    // a key beyond ASCII
+        {"cut \xC3 and \xFF", "k"},                                 // bad UTF-8 is replaced first
+    };
+    for (const auto& c : cases) {
+        const std::string expected = Utf16ToUtf8(Utils::XOROperator(Utf8ToUtf16(c.text), Utf8ToUtf16(c.key)));
+        EXPECT_EQ(Utils::XOROperator(c.text, c.key), expected) << c.text;
+        std::string inPlace = c.text;
+        Utils::XOROperatorInPlace(inPlace, c.key);
+        EXPECT_EQ(inPlace, expected) << c.text;
+    }
+    std::string text = "abc";
+    EXPECT_THROW(Utils::XOROperatorInPlace(text, ""), std::invalid_argument);
+}
+
 TEST(Utils, NonceAndItsDigest) {
     const std::string alphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVXYZabcdefghijklmnopqrstuvwxyz-._";
     std::set<std::string> seen;

@@ -3,8 +3,12 @@
 #include "engine/core/json.h"
 #include "foundation/util/utils.h"
 
+#include <array>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <fmt/format.h>
+#include <type_traits>
 
 namespace brellow {
 namespace {
@@ -16,6 +20,7 @@ constexpr int32_t kRootId = 1;
 constexpr int32_t kNoHeaderId = -1;
 constexpr int32_t kMajorVersion = 1;
 constexpr int32_t kMinorVersion = 0;
+constexpr size_t kTypicalRecordSize = 16384; // bytes; a record runs to about 5 KB
 
 void PutInt(std::string& out, int32_t v) {
     const auto u = static_cast<uint32_t>(v);
@@ -57,6 +62,90 @@ struct Reader {
         }
         return false;
     }
+};
+
+// Writes a record's JSON straight into text, byte for byte as the JSON library dumps the record's
+// tree (compact, plain ASCII, bad UTF-8 replaced), without building the tree: keys in field order,
+// whole numbers in decimal, other numbers in the library's own shortest form ("0.0", "851210000.5",
+// "1e-07"), anything not finite as null.
+class RecordWriter {
+public:
+    explicit RecordWriter(std::string& out) : out_(out) {}
+
+    template <class T>
+    void Value(const T& value) {
+        if constexpr (engine::Record<T>) {
+            out_.push_back('{');
+            first_ = true;
+            value.VisitFields(*this);
+            out_.push_back('}');
+        } else if constexpr (engine::detail::IsVector<T>::value) {
+            out_.push_back('[');
+            for (size_t i = 0; i < value.size(); ++i) {
+                if (i > 0)
+                    out_.push_back(',');
+                Value(value[i]);
+            }
+            out_.push_back(']');
+        } else if constexpr (engine::detail::IsOptional<T>::value) {
+            if (value)
+                Value(*value);
+            else
+                out_.append("null");
+        } else if constexpr (std::is_same_v<T, bool>) {
+            out_.append(value ? "true" : "false");
+        } else if constexpr (std::is_enum_v<T>) {
+            Value(static_cast<std::underlying_type_t<T>>(value));
+        } else if constexpr (std::is_integral_v<T>) {
+            std::array<char, 24> digits;
+            const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+            out_.append(digits.data(), static_cast<size_t>(end - digits.data()));
+        } else if constexpr (std::is_floating_point_v<T>) {
+            const auto number = static_cast<double>(value);
+            if (!std::isfinite(number)) {
+                out_.append("null");
+                return;
+            }
+            std::array<char, 64> digits;
+            const char* end =
+                nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), number);
+            out_.append(digits.data(), static_cast<size_t>(end - digits.data()));
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            String(value);
+        } else {
+            static_assert(!sizeof(T), "the save holds no field of this type");
+        }
+    }
+
+    // A record's field, as a key and its value.
+    template <class F>
+    void operator()(const char* name, const F& field) {
+        if (!first_)
+            out_.push_back(',');
+        out_.push_back('"');
+        out_.append(name);
+        out_.append("\":");
+        Value(field);
+        first_ = false;
+    }
+
+private:
+    void String(const std::string& text) {
+        for (char c : text) {
+            if (c < 0x20 || c > 0x7E || c == '"' || c == '\\') {
+                // Escapes and characters beyond ASCII are rare here (product and transaction ids):
+                // the library writes them.
+                out_.append(engine::Json(text).dump(-1, ' ', true, engine::Json::error_handler_t::replace));
+                return;
+            }
+        }
+        out_.push_back('"');
+        out_.append(text);
+        out_.push_back('"');
+    }
+
+    std::string& out_;
+    bool first_ = true;
 };
 
 } // namespace
@@ -123,18 +212,23 @@ bool ReadStringStream(std::string_view bytes, std::string& text, std::string& er
 }
 
 std::string GameDataJson(const GameData& data) {
-    return engine::ToJson(data).dump(-1, ' ', true, engine::Json::error_handler_t::replace);
+    std::string json;
+    json.reserve(kTypicalRecordSize);
+    RecordWriter(json).Value(data);
+    return json;
 }
 
 std::string EncodeSaveFile(const GameData& data, std::string_view key) {
-    return WriteStringStream(Utils::XOROperator(GameDataJson(data), key));
+    std::string json = GameDataJson(data);
+    Utils::XOROperatorInPlace(json, key);
+    return WriteStringStream(json);
 }
 
 bool DecodeSaveFile(std::string_view bytes, std::string_view key, GameData& out, std::string& error) {
-    std::string scrambled;
-    if (!ReadStringStream(bytes, scrambled, error))
+    std::string json;
+    if (!ReadStringStream(bytes, json, error))
         return false;
-    const std::string json = Utils::XOROperator(scrambled, key);
+    Utils::XOROperatorInPlace(json, key);
     GameData data;
     if (!engine::ParseJson(json, data, error)) {
         error = "the saved text is not a record: " + error;

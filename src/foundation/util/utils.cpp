@@ -5,6 +5,7 @@
 #include "engine/text/localization.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <fmt/format.h>
@@ -152,13 +153,56 @@ std::u16string Utils::XOROperator(std::u16string_view input, std::u16string_view
     if (key.empty())
         throw std::invalid_argument("the scrambler's key is empty");
     std::u16string out(input.size(), u'\0');
-    for (size_t i = 0; i < input.size(); ++i)
-        out[i] = static_cast<char16_t>(input[i] ^ key[i % key.size()]);
+    for (size_t i = 0, k = 0; i < input.size(); ++i) {
+        out[i] = static_cast<char16_t>(input[i] ^ key[k]);
+        if (++k == key.size())
+            k = 0;
+    }
     return out;
 }
 
 std::string Utils::XOROperator(std::string_view input, std::string_view key) {
-    return Utf16ToUtf8(XOROperator(Utf8ToUtf16(input), Utf8ToUtf16(key)));
+    std::string out(input);
+    XOROperatorInPlace(out, key);
+    return out;
+}
+
+namespace {
+bool IsAscii(std::string_view text) {
+    unsigned char any = 0;
+    for (char c : text)
+        any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
+} // namespace
+
+void Utils::XOROperatorInPlace(std::string& text, std::string_view key) {
+    if (key.empty())
+        throw std::invalid_argument("the scrambler's key is empty");
+    if (!IsAscii(text) || !IsAscii(key)) {
+        text = Utf16ToUtf8(XOROperator(Utf8ToUtf16(text), Utf8ToUtf16(key)));
+        return;
+    }
+    // ASCII on both sides: each byte is a UTF-16 unit of its own, and their XOR stays below 0x80, so
+    // it is its own UTF-8 byte too. A short key is repeated into a block of whole keys, so that the
+    // XOR runs over long blocks rather than a few bytes at a time.
+    constexpr size_t kBlock = 64;
+    std::array<char, 2 * kBlock> repeated;
+    std::string_view block = key;
+    if (key.size() < kBlock) {
+        size_t filled = 0;
+        while (filled < kBlock) {
+            std::copy(key.begin(), key.end(), repeated.begin() + static_cast<std::ptrdiff_t>(filled));
+            filled += key.size();
+        }
+        block = std::string_view(repeated.data(), filled);
+    }
+    char* bytes = text.data();
+    for (size_t at = 0; at < text.size(); at += block.size()) {
+        const size_t n = std::min(block.size(), text.size() - at);
+        for (size_t i = 0; i < n; ++i)
+            bytes[at + i] = static_cast<char>(bytes[at + i] ^ block[i]);
+    }
 }
 
 std::string Utils::GenerateRandomString(int length) {

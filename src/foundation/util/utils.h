@@ -57,6 +57,8 @@ public:
     static std::u16string XOROperator(std::u16string_view input, std::u16string_view key);
     // The same on UTF-8 text (units are those of the text's UTF-16 form).
     static std::string XOROperator(std::string_view input, std::string_view key);
+    // XOROperator(text, key) written over `text` itself.
+    static void XOROperatorInPlace(std::string& text, std::string_view key);
 
     // --- nonce for Sign in with Apple
     // `length` characters from the nonce alphabet, drawn from the system's cryptographic source.
