@@ -484,8 +484,12 @@ TEST_F(EngineTest, KeptSearchesAnswerAsAFreshWalkAfterEveryKindOfChange) {
          }},
         {"moved out from under it", [&] { a1->SetParent(b); }},
         {"moved to another scene", [&] { b->SetParent(c); }},
-        {"siblings reordered", [&] { c->Child("C1")->SetSiblingIndex(0); }},
-        {"roots reordered", [&] { scene->roots().back()->SetSiblingIndex(0); }},
+        {"siblings reordered", [&] { c->Child("B")->SetSiblingIndex(0); }},
+        {"roots reordered",
+         [&] {
+             scene->CreateRoot("E")->AddComponent<Shape>();
+             scene->roots().back()->SetSiblingIndex(0);
+         }},
         {"a template changed", [&] { tmpl->AddComponent<Round>(); }},
         {"a template copied", [&] { copy = engine.Instantiate(*tmpl, a); }},
         {"a hidden object copied", [&] { engine.Instantiate(*a2); }},
