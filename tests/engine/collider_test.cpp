@@ -49,6 +49,36 @@ TEST(Triggers, EntryIsReportedOnceToBothSidesUntilTheyPartAgain) {
     EXPECT_EQ(guestWatch->entered.size(), 2u);
 }
 
+std::vector<std::string> gEntries;
+
+struct Logger : Component {
+    COMPONENT(Logger, Component)
+public:
+    void OnTriggerEnter(Object& other) override { gEntries.push_back(GetObject().name + "<" + other.name); }
+};
+
+// Every pair with a trigger in it is told, in tree order, each pair to both sides; two plain colliders
+// never are, however they lie among the triggers.
+TEST(Triggers, PairsWithATriggerAreToldInTreeOrder) {
+    Engine engine{Engine::Config{}};
+    engine.RegisterScene("S", [](Scene&) {});
+    Scene* s = engine.LoadScene("S");
+    TriggerSystem triggers(engine);
+    gEntries.clear();
+    for (const char* name : {"N1", "T1", "N2", "T2", "N3"}) {
+        auto* o = s->CreateRoot(name);
+        o->AddComponent<Collider2D>()->isTrigger = name[0] == 'T';
+        o->AddComponent<Logger>();
+    }
+    triggers.Step();
+    EXPECT_EQ(gEntries,
+              (std::vector<std::string>{"N1<T1", "T1<N1", "N1<T2", "T2<N1", "T1<N2", "N2<T1", "T1<T2",
+                                        "T2<T1", "T1<N3", "N3<T1", "N2<T2", "T2<N2", "T2<N3", "N3<T2"}));
+    gEntries.clear();
+    triggers.Step();
+    EXPECT_TRUE(gEntries.empty()); // still touching: nothing new
+}
+
 TEST(Colliders, ContainsFollowsShapeScaleAndOffset) {
     Engine engine{Engine::Config{}};
     engine.RegisterScene("S", [](Scene&) {});

@@ -1,6 +1,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -392,6 +393,132 @@ TEST_F(EngineTest, FindObjectsOfTypeFollowsEveryChangeOfTheTree) {
     Frames(1);
     EXPECT_EQ(labels(), "a");
     EXPECT_EQ(engine.FindObjectsOfType<Quiet>().size(), 0u);
+}
+
+class Shape : public Component {
+    COMPONENT(Shape, Component)
+};
+
+class Round : public Shape {
+    COMPONENT(Round, Shape)
+};
+
+class Shy : public Component {
+    COMPONENT(Shy, Component)
+public:
+    void Awake() override { GetObject().SetActive(false); }
+};
+
+// What a fresh walk of the loaded scenes finds, the persistent scene last.
+template <class T>
+std::vector<T*> WalkFor(Engine& engine, bool includeInactive) {
+    std::vector<T*> out;
+    std::vector<Scene*> order;
+    for (auto& s : engine.scenes())
+        if (s->loaded())
+            order.push_back(s.get());
+    order.push_back(&engine.persistentScene());
+    for (auto* s : order)
+        for (auto& r : s->roots())
+            r->GetComponentsInChildren<T>(out, includeInactive);
+    return out;
+}
+
+// Searches are kept between changes; after each kind of change, every search (of a class, of its base,
+// of a class nowhere near the change; shown only or all) must answer as a fresh walk does.
+TEST_F(EngineTest, KeptSearchesAnswerAsAFreshWalkAfterEveryKindOfChange) {
+    auto* a = scene->CreateRoot("A");
+    a->AddComponent<Shape>();
+    auto* a1 = a->AddChild("A1");
+    a1->AddComponent<Round>();
+    a1->AddComponent<Quiet>();
+    auto* a11 = a1->AddChild("A11");
+    auto* a11Shape = a11->AddComponent<Shape>();
+    auto* a2 = a->AddChild("A2");
+    a2->AddComponent<Round>();
+    a2->SetActive(false);
+    auto* b = scene->CreateRoot("B");
+    b->AddComponent<Round>();
+    auto* b1 = b->AddChild("B1");
+    b1->AddComponent<Shape>();
+    engine.RegisterScene("Other", [](Scene& s) {
+        auto* c = s.CreateRoot("C");
+        c->AddComponent<Shape>();
+        c->AddComponent<Round>();
+        c->AddChild("C1")->AddComponent<Round>();
+    });
+    engine.RegisterScene("More", [](Scene& s) {
+        auto* d = s.CreateRoot("D");
+        d->AddComponent<Round>();
+        d->AddChild("D1")->AddComponent<Shape>();
+    });
+    Scene* other = engine.LoadScene("Other");
+    auto* c = other->Find("C");
+    auto* tmpl = engine.templates().CreateRoot("T");
+    tmpl->AddComponent<Shape>();
+    tmpl->AddChild("T1")->AddComponent<Round>();
+    auto* shyTmpl = engine.templates().CreateRoot("ShyT");
+    shyTmpl->AddComponent<Shy>();
+    shyTmpl->AddComponent<Round>();
+    Object* copy = nullptr;
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"nothing", [] {}},
+        {"a child with a component under a shown object", [&] { a->AddChild("A3")->AddComponent<Round>(); }},
+        {"a component on a hidden object", [&] { a2->AddComponent<Shape>(); }},
+        {"an empty child", [&] { b->AddChild("B2"); }},
+        {"a parent hidden", [&] { a->SetActive(false); }},
+        {"a child shown under the hidden parent", [&] { a2->SetActive(true); }},
+        {"the parent shown again", [&] { a->SetActive(true); }},
+        {"a middle object hidden", [&] { a1->SetActive(false); }},
+        {"a component queued for destruction", [&] { engine.Destroy(a11Shape); }},
+        {"a frame ends", [&] { Frames(1); }},
+        {"the middle object shown", [&] { a1->SetActive(true); }},
+        {"a component disabled", [&] { b->GetComponent<Round>()->SetEnabled(false); }},
+        {"moved within the scene", [&] { b1->SetParent(a); }},
+        {"moved to a root", [&] { a1->SetParent(nullptr); }},
+        {"moved under a hidden object",
+         [&] {
+             a1->SetParent(a2);
+             a2->SetActive(false);
+         }},
+        {"moved out from under it", [&] { a1->SetParent(b); }},
+        {"moved to another scene", [&] { b->SetParent(c); }},
+        {"siblings reordered", [&] { c->Child("B")->SetSiblingIndex(0); }},
+        {"roots reordered",
+         [&] {
+             scene->CreateRoot("E")->AddComponent<Shape>();
+             scene->roots().back()->SetSiblingIndex(0);
+         }},
+        {"a template changed", [&] { tmpl->AddComponent<Round>(); }},
+        {"a template copied", [&] { copy = engine.Instantiate(*tmpl, a); }},
+        {"a hidden object copied", [&] { engine.Instantiate(*a2); }},
+        {"a copy that hides itself as it wakes", [&] { engine.Instantiate(*shyTmpl, c); }},
+        {"a copy kept across loads", [&] { engine.DontDestroyOnLoad(*copy); }},
+        {"a scene loaded", [&] { engine.LoadScene("More"); }},
+        {"an object queued for destruction", [&] { engine.Destroy(a); }},
+        {"a frame ends", [&] { Frames(1); }},
+        {"a scene unloaded",
+         [&] {
+             engine.UnloadSceneAsync("Other");
+             Frames(1);
+         }},
+        {"a component added to the persistent scene", [&] { copy->AddComponent<Shape>(); }},
+        {"a scene loaded again", [&] { engine.LoadScene("Other"); }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        for (bool all : {false, true}) {
+            EXPECT_EQ(engine.FindObjectsOfType<Shape>(all), WalkFor<Shape>(engine, all))
+                << what << ", all " << all;
+            EXPECT_EQ(engine.FindObjectsOfType<Round>(all), WalkFor<Round>(engine, all))
+                << what << ", all " << all;
+            EXPECT_EQ(engine.FindObjectsOfType<Quiet>(all), WalkFor<Quiet>(engine, all))
+                << what << ", all " << all;
+            EXPECT_EQ(engine.FindObjectsOfType<Component>(all), WalkFor<Component>(engine, all))
+                << what << ", all " << all;
+        }
+    }
 }
 
 TEST(CalendarTest, DatesAndDayOfYear) {

@@ -380,7 +380,7 @@ void Engine::Activate(Object& o) {
     if (o.activeInHierarchy_)
         return;
     o.activeInHierarchy_ = true;
-    detail::TreeChanged();
+    detail::ComponentsChanged(o);
     Ref<Object> keep(&o);
     for (size_t i = 0; i < o.components_.size(); ++i) {
         Component& c = *o.components_[i];
@@ -407,7 +407,7 @@ void Engine::Deactivate(Object& o) {
     if (!o.activeInHierarchy_)
         return;
     o.activeInHierarchy_ = false;
-    detail::TreeChanged();
+    detail::ComponentsChanged(o);
     for (size_t i = 0; i < o.components_.size(); ++i) {
         Component& c = *o.components_[i];
         DisableComponent(c);
@@ -481,7 +481,7 @@ void Engine::Destroy(Component* component) {
     if (!component || component->destroyQueued_)
         return;
     component->destroyQueued_ = true;
-    detail::TreeChanged();
+    detail::TypeChanged(component->Type());
     destroyComponents_.emplace_back(component);
 }
 
@@ -509,6 +509,7 @@ void Engine::DestroyNow(Object& o) {
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &o; });
     if (it == list.end())
         return;
+    detail::SubtreeChanged(o);
     auto owned = std::move(*it);
     list.erase(it);
     owned.reset();
@@ -568,7 +569,8 @@ Scene* Engine::LoadScene(const std::string& name) {
         return nullptr;
     }
     s->loaded_ = true;
-    detail::TreeChanged();
+    for (auto& r : s->roots_)
+        detail::SubtreeChanged(*r);
     if (!active_)
         active_ = s;
     std::vector<Ref<Object>> roots;
@@ -622,7 +624,7 @@ void Engine::DontDestroyOnLoad(Object& object) {
     auto owned = std::move(*it);
     from.erase(it);
     persistent_->roots_.push_back(std::move(owned));
-    detail::TreeChanged();
+    detail::SubtreeChanged(*root);
     root->SetSceneRecursive(persistent_.get());
 }
 
@@ -639,8 +641,9 @@ void Collect(const Object& o, const TypeInfo& type, bool includeInactive, std::v
 } // namespace
 
 const std::vector<Component*>& Engine::FindComponents(const TypeInfo& type, bool includeInactive) const {
+    // Only a change to a component of this class (or one derived from it) can change the answer.
     auto& found = found_[{&type, includeInactive}];
-    if (found.components && found.version == TreeVersion())
+    if (found.components && found.version >= type.treeVersion)
         return *found.components;
     found.components.emplace();
     found.version = TreeVersion();
@@ -702,7 +705,7 @@ Object* Engine::CloneTree(const Object& original, Object* parent, Scene* scene,
         parent->children_.push_back(std::move(copy));
     else
         scene->roots_.push_back(std::move(copy));
-    detail::TreeChanged();
+    detail::ComponentsChanged(*raw);
     for (auto& ch : original.children_)
         if (!ch->destroyQueued_)
             CloneTree(*ch, raw, scene, map);

@@ -20,6 +20,24 @@ void detail::TreeChanged() {
     ++gTreeVersion;
 }
 
+void detail::TypeChanged(const TypeInfo& type) {
+    ++gTreeVersion;
+    for (const TypeInfo* t = &type; t; t = t->base)
+        t->treeVersion = gTreeVersion;
+}
+
+void detail::ComponentsChanged(const Object& object) {
+    ++gTreeVersion;
+    for (auto& c : object.components())
+        TypeChanged(c->Type());
+}
+
+void detail::SubtreeChanged(const Object& object) {
+    ComponentsChanged(object);
+    for (auto& child : object.children())
+        SubtreeChanged(*child);
+}
+
 Component::~Component() {
     detail::TreeChanged();
 }
@@ -148,7 +166,7 @@ void Object::SetParent(Object* newParent) {
         newParent->children_.push_back(std::move(self));
     else
         target->roots_.push_back(std::move(self));
-    detail::TreeChanged();
+    detail::SubtreeChanged(*this);
     SetSceneRecursive(target);
     const bool nowActive = activeSelf_ && (parent_ ? parent_->activeInHierarchy_
                                                    : (scene_ && scene_->loaded_ && !scene_->templates_));
@@ -177,7 +195,8 @@ void Object::SetSiblingIndex(int index) {
     auto self = std::move(list[from]);
     list.erase(list.begin() + from);
     list.insert(list.begin() + index, std::move(self));
-    detail::TreeChanged();
+    // Only the order of this object's components against its siblings' can have changed.
+    detail::SubtreeChanged(*this);
 }
 
 std::string Object::Path() const {
@@ -220,7 +239,7 @@ Component* Object::AddComponent(const TypeInfo& type) {
     Component* raw = c.get();
     raw->object_ = this;
     components_.push_back(std::move(c));
-    detail::TreeChanged();
+    detail::TypeChanged(type);
     if (activeInHierarchy_ && Engine::Exists())
         Engine::Get().Wake(*raw);
     return raw;

@@ -23,10 +23,17 @@ class Scene;
 // queued for destruction or gone, a scene loaded or unloaded. A search of the tree may keep its answer
 // for as long as this stands still.
 uint64_t TreeVersion();
+struct TypeInfo;
 namespace detail {
 void TreeChanged();
+// A component of `type` came, went, moved in the tree or was shown or hidden: moves the tree on and marks
+// the class and its bases (TypeInfo::treeVersion).
+void TypeChanged(const TypeInfo& type);
+// The object's own components came, or it was shown or hidden (its children are, one by one).
+void ComponentsChanged(const Object& object);
+// Every component in `object`'s tree moved, or came or went with it.
+void SubtreeChanged(const Object& object);
 } // namespace detail
-struct TypeInfo;
 
 // Where an object sits relative to its parent. The floor is the x-y plane, y up; z only orders
 // drawing (smaller is nearer). `yaw` turns about the vertical axis: 180 mirrors a figure left-right.
@@ -139,6 +146,10 @@ struct TypeInfo {
     std::vector<OperationInfo> operations;
     bool hasUpdate = false;
     bool hasFixedUpdate = false;
+    // The tree version at which a component of this class, or of one derived from it, last came into the
+    // tree or left it, moved in it, was queued for destruction, or was shown or hidden with its object.
+    // A search for the class keeps its answer while this stays at or below the version it was made at.
+    mutable uint64_t treeVersion = 0;
     // Searches this class, then its bases.
     const OperationInfo* FindOperation(std::string_view op) const {
         for (auto* t = this; t; t = t->base)

@@ -69,26 +69,44 @@ TriggerSystem::TriggerSystem(Engine& engine) : engine_(engine) {}
 void TriggerSystem::Step() {
     auto all = engine_.FindObjectsOfType<Collider2D>();
     std::erase_if(all, [](Collider2D* c) { return !c->IsActiveAndEnabled(); });
-    std::vector<Placed> placed;
-    placed.reserve(all.size());
-    for (Collider2D* c : all)
-        placed.push_back(c->Place());
+    // Only pairs with a trigger in them can touch: most colliders are picking shapes, held against the
+    // few triggers alone.
+    std::vector<size_t> triggers;
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i]->isTrigger)
+            triggers.push_back(i);
     std::set<std::pair<uint64_t, uint64_t>> now;
     std::vector<std::pair<Ref<Collider2D>, Ref<Collider2D>>> entered;
-    for (size_t i = 0; i < all.size(); ++i)
-        for (size_t j = i + 1; j < all.size(); ++j) {
+    if (!triggers.empty()) {
+        std::vector<Placed> placed;
+        placed.reserve(all.size());
+        for (Collider2D* c : all)
+            placed.push_back(c->Place());
+        // Pairs (i, j), i before j, in the order of the search.
+        auto touch = [&](size_t i, size_t j) {
             Collider2D* a = all[i];
             Collider2D* b = all[j];
-            if (!a->isTrigger && !b->isTrigger)
-                continue;
             if (&a->GetObject() == &b->GetObject() || !Overlap(placed[i], placed[j]))
-                continue;
+                return;
             const uint64_t ka = Key(*a), kb = Key(*b);
             const std::pair<uint64_t, uint64_t> key{std::min(ka, kb), std::max(ka, kb)};
             now.insert(key);
             if (!touching_.count(key))
                 entered.emplace_back(a, b);
+        };
+        size_t nextTrigger = 0; // the first trigger after i
+        for (size_t i = 0; i < all.size(); ++i) {
+            while (nextTrigger < triggers.size() && triggers[nextTrigger] <= i)
+                ++nextTrigger;
+            if (all[i]->isTrigger) {
+                for (size_t j = i + 1; j < all.size(); ++j)
+                    touch(i, j);
+            } else {
+                for (size_t t = nextTrigger; t < triggers.size(); ++t)
+                    touch(i, triggers[t]);
+            }
         }
+    }
     touching_ = std::move(now);
     auto notify = [](Object& self, Object& other) {
         std::vector<Ref<Component>> comps;
