@@ -112,3 +112,21 @@ TEST_F(NavTest, AgentArrivesInTheSameGameTimeAtAnyFrameRate) {
 }
 
 } // namespace
+
+// Floors are kept by what they were built from: moving the table about, back to places it stood
+// before and to more places than are kept, each rebuild's path goes round the table where it is now.
+TEST_F(NavTest, EachRebuildFollowsTheFurnitureWhereverItWasBefore) {
+    auto* surface = NavSurface::Current();
+    auto* table = scene->Find("Table");
+    std::vector<glm::vec2> corners;
+    for (float x : {0.0f, 2.5f, 0.0f, -2.5f, 1.0f, -1.0f, 2.0f, 0.0f, 2.5f}) {
+        table->SetPosition({x, 0, 0});
+        surface->Rebuild();
+        ASSERT_TRUE(surface->mesh().FindPath({-4.5f, 0}, {4.5f, 0}, corners)) << x;
+        for (size_t i = 1; i < corners.size(); ++i)
+            for (float t = 0; t <= 1; t += 0.05f) {
+                const glm::vec2 p = corners[i - 1] + (corners[i] - corners[i - 1]) * t;
+                EXPECT_FALSE(std::abs(p.x - x) < 1.0f && std::abs(p.y) < 2.0f) << "table at " << x;
+            }
+    }
+}

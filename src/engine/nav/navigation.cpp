@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 
+#include <DetourAlloc.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
@@ -21,6 +22,36 @@ constexpr int kMaxCorners = 64;
 // Past this many remembered answers of a kind, the old ones are dropped: agents walking ask about
 // a new point each frame, and those answers are rarely asked for again.
 constexpr size_t kMaxRemembered = 512;
+
+// How many recent floors' meshes are kept, by what they were built from.
+constexpr size_t kFloorsKept = 4;
+
+struct BuiltFloor {
+    std::vector<uint32_t> key;
+    std::vector<unsigned char> data;
+};
+
+// Most recent first.
+std::vector<BuiltFloor>& BuiltFloors() {
+    static std::vector<BuiltFloor> floors;
+    return floors;
+}
+
+// Every number a build reads, bit for bit (so -0 and 0 differ, as they may in the result).
+std::vector<uint32_t> BuildKey(const NavBuildInput& in) {
+    std::vector<uint32_t> key;
+    const auto add = [&](float v) { key.push_back(std::bit_cast<uint32_t>(v)); };
+    for (float v : {in.min.x, in.min.y, in.max.x, in.max.y, in.agentRadius, in.cellSize})
+        add(v);
+    for (auto& poly : in.obstacles) {
+        key.push_back(static_cast<uint32_t>(poly.size()));
+        for (auto& p : poly) {
+            add(p.x);
+            add(p.y);
+        }
+    }
+    return key;
+}
 
 NavSurface*& CurrentSurface() {
     static NavSurface* s = nullptr;
@@ -57,6 +88,47 @@ bool NavMesh::Build(const NavBuildInput& in, std::string& error) {
     dtFreeNavMesh(mesh_);
     query_ = nullptr;
     mesh_ = nullptr;
+    // A hotel's floor is built again for every level, mostly with the same furniture as the last one:
+    // the same numbers give the same bytes, so those are kept from the last few builds.
+    std::vector<uint32_t> key = BuildKey(in);
+    auto& built = BuiltFloors();
+    auto same = std::find_if(built.begin(), built.end(), [&](const BuiltFloor& b) { return b.key == key; });
+    if (same == built.end()) {
+        BuiltFloor floor{std::move(key), {}};
+        if (!MakeMeshData(in, floor.data, error))
+            return false;
+        if (built.size() >= kFloorsKept)
+            built.pop_back();
+        same = built.insert(built.begin(), std::move(floor));
+    }
+    return Load(same->data, error);
+}
+
+bool NavMesh::Load(const std::vector<unsigned char>& bytes, std::string& error) {
+    // The mesh owns and frees its own copy.
+    auto* data = static_cast<unsigned char*>(dtAlloc(bytes.size(), DT_ALLOC_PERM));
+    if (!data) {
+        error = "could not load the floor's mesh";
+        return false;
+    }
+    std::memcpy(data, bytes.data(), bytes.size());
+    mesh_ = dtAllocNavMesh();
+    if (dtStatusFailed(mesh_->init(data, static_cast<int>(bytes.size()), DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        dtFreeNavMesh(mesh_);
+        mesh_ = nullptr;
+        error = "could not load the floor's mesh";
+        return false;
+    }
+    query_ = dtAllocNavMeshQuery();
+    if (dtStatusFailed(query_->init(mesh_, 2048))) {
+        error = "could not query the floor's mesh";
+        return false;
+    }
+    return true;
+}
+
+bool NavMesh::MakeMeshData(const NavBuildInput& in, std::vector<unsigned char>& out, std::string& error) {
     rcContext ctx(false);
     const float cs = in.cellSize, ch = 0.05f;
     const float pad = in.agentRadius + cs * 2;
@@ -142,19 +214,8 @@ bool NavMesh::Build(const NavBuildInput& in, std::string& error) {
         error = "the floor has no walkable area";
         return false;
     }
-    mesh_ = dtAllocNavMesh();
-    if (dtStatusFailed(mesh_->init(data, size, DT_TILE_FREE_DATA))) {
-        dtFree(data);
-        dtFreeNavMesh(mesh_);
-        mesh_ = nullptr;
-        error = "could not load the floor's mesh";
-        return false;
-    }
-    query_ = dtAllocNavMeshQuery();
-    if (dtStatusFailed(query_->init(mesh_, 2048))) {
-        error = "could not query the floor's mesh";
-        return false;
-    }
+    out.assign(data, data + size);
+    dtFree(data);
     return true;
 }
 

@@ -33,6 +33,8 @@ public:
     bool FindPath(glm::vec2 from, glm::vec2 to, std::vector<glm::vec2>& corners) const;
 
 private:
+    static bool MakeMeshData(const NavBuildInput& input, std::vector<unsigned char>& out, std::string& error);
+    bool Load(const std::vector<unsigned char>& data, std::string& error);
     std::optional<glm::vec2> QueryNearest(glm::vec2 p, float radius) const;
     bool QueryPath(glm::vec2 from, glm::vec2 to, std::vector<glm::vec2>& corners) const;
 
