@@ -215,7 +215,7 @@ TEST(SaveFile, TheRecordsTextIsWhatItsJsonTreeDumps) {
     for (int v : {INT_MIN, INT_MIN + 1, -10, 9, 10, 99, 100, INT_MAX}) {
         GameData d;
         d.coin = v;
-        d.dayPlayed = {v, -v - 1};
+        d.dayPlayed = {v, ~v}; // ~v is -v - 1, also for INT_MIN
         records.push_back(d);
     }
     for (size_t i = 0; i < records.size(); ++i) {
