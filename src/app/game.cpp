@@ -758,7 +758,7 @@ int Game::RunWindowed() {
     hooks.redraw = [&p] { p.device->PresentAgain(); };
     platform::RunMainLoop(*p.window, *p.engine, hooks);
     p.preferences->Flush();
-    platform::FinishFolderSyncs();
+    platform::FinishWrites();
     return 0;
 }
 
@@ -772,7 +772,7 @@ void Game::Background(double seconds) {
     p.engine->ApplicationPause(true);
     p.audio->SetPaused(true);
     p.preferences->Flush();
-    platform::FinishFolderSyncs();
+    platform::FinishWrites();
     p.engine->calendar().Advance(seconds);
     p.audio->SetPaused(false);
     p.engine->ApplicationPause(false);
@@ -781,7 +781,7 @@ void Game::Background(double seconds) {
 void Game::Quit() {
     parts_->engine->ApplicationQuit();
     parts_->preferences->Flush();
-    platform::FinishFolderSyncs();
+    platform::FinishWrites();
 }
 
 engine::ui::UiSystem& Game::ui() {

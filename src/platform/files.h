@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -48,12 +49,35 @@ enum class FolderSync {
 Status WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
                        FolderSync sync = FolderSync::Now);
 
+// Replaces the file with `bytes` without waiting for the disk, for a file written often (the save).
+// Before this returns the bytes are whole in a side file next to it (".<name>.next-<writer>-<n>");
+// a thread of its own then syncs that, renames it over `path` and syncs the folder, and of a burst of
+// writes only the last is synced. So, as with WriteFileAtomic, once this returns ReadFile(path) in
+// this process reads the new bytes, the next start after the process dies finds them (LeftWrites),
+// and after a power cut the file is whole, with these bytes or older ones. A failure is returned when
+// the side file can't be written; one of the thread's part is returned by FinishWrites(path), and the
+// next write of `path` is then made the slow way (WriteFileAtomic), so it tells its own failure.
+// Within one process, one writer per file at a time.
+Status WriteFileSoon(const std::filesystem::path& path, std::string_view bytes);
+
+// Waits until the writes of `path` given to the thread are in place: why the last one could not be,
+// if it could not.
+Status FinishWrites(const std::filesystem::path& path);
+
+// The side files of `path` left by a writer that died before the thread put them in place, newest
+// first. One cut short by the death (or, after a power cut, never synced) may not read well: the
+// caller tries them in order, adopts the first that reads well, and drops them all if none does.
+std::vector<std::filesystem::path> LeftWrites(const std::filesystem::path& path);
+// Puts the left side file `side` in place of `path`, synced, and removes the other left ones.
+Status AdoptWrite(const std::filesystem::path& side, const std::filesystem::path& path);
+void DropLeftWrites(const std::filesystem::path& path);
+
 // Syncs the folder of `path` now, so that every file replaced in it so far outlasts a power cut.
 Status SyncFolderOf(const std::filesystem::path& path);
 
-// Waits for the folder syncs left to the thread by FolderSync::Soon (at quit, and when the game is put
-// away).
-void FinishFolderSyncs();
+// Waits for everything left to the disk's thread: the folder syncs of FolderSync::Soon and the files
+// of WriteFileSoon (at quit, and when the game is put away).
+void FinishWrites();
 
 // Tells the log about the writes of one file that fail: the first failure as an error naming `what`
 // ("the save file") and the reason, and nothing more about that file until a write of it works again,

@@ -1,5 +1,6 @@
 #include "foundation/save/save_file.h"
 #include "foundation/util/user_data.h"
+#include "platform/files.h"
 #include "support.h"
 
 #include <algorithm>
@@ -404,6 +405,7 @@ TEST(DataController, ASaveThatCantBeWrittenKeepsTheLastGoodFileAndPlaysOn) {
         EXPECT_EQ(w.ReadSave(), good);
         EXPECT_EQ(log.Count(LogLevel::Error), 1);
         EXPECT_EQ(log.Count(LogLevel::Error, "the save file can't be written"), 1);
+        platform::FinishWrites(); // the good save's way to its place
         for (const auto& entry : std::filesystem::directory_iterator(w.folder))
             EXPECT_EQ(entry.path().filename(), "data.dat");
 

@@ -1,4 +1,5 @@
 #include "foundation/save/save_file.h"
+#include "platform/files.h"
 #include "support.h"
 
 #include <cfloat>
@@ -285,6 +286,7 @@ TEST(SaveFile, ASaveOfTheBytesOnDiskSkipsTheWriteButArmsTheUpload) {
     World w;
     auto& data = w.Boot();
     data.SetCoin(10);
+    ASSERT_TRUE(platform::FinishWrites(w.savePath));
     struct stat first {};
     ASSERT_EQ(stat(w.savePath.c_str(), &first), 0);
     data.isDataDirty = false;
@@ -296,6 +298,7 @@ TEST(SaveFile, ASaveOfTheBytesOnDiskSkipsTheWriteButArmsTheUpload) {
     EXPECT_TRUE(data.isDataDirty);
     EXPECT_NEAR(data.timeStamp, w.engine.time().time, 1e-9);
     data.SetCoin(11);
+    ASSERT_TRUE(platform::FinishWrites(w.savePath));
     ASSERT_EQ(stat(w.savePath.c_str(), &second), 0);
     EXPECT_NE(first.st_ino, second.st_ino);
 }

@@ -1,6 +1,7 @@
 // A player who quits the game the hard way while it saves keeps their progress: the save file always
 // holds the record of the last save or of the one before, and the game starts from it.
 #include "foundation/save/save_file.h"
+#include "platform/files.h"
 #include "support.h"
 
 #include <atomic>
@@ -70,6 +71,8 @@ TEST(SaveKill, AKilledSaveRestartsWithTheLastOrThePreviousRecord) {
         auto& data = w.Boot();
         ASSERT_EQ(log.Count(engine::LogLevel::Error), 0) << "round " << round;
         const int coins = data.Coin();
+        // A save left beside the file by the kill has taken its place.
+        EXPECT_TRUE(platform::LeftWrites(shared.path / "data.dat").empty()) << "round " << round;
         if (started == 0) {
             // Killed before its first save: the file is the one of an earlier round.
             EXPECT_EQ(coins, previous) << "round " << round;

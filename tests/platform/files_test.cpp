@@ -127,7 +127,7 @@ TEST(WriteFileAtomic, AFullDiskOrAReadOnlyFolderKeepsTheOldFile) {
             EXPECT_EQ(dir.Names(), c.names);
             EXPECT_TRUE(WriteFileAtomic(file, "newer", sync)) << "writes work again";
             EXPECT_EQ(*ReadFile(file), "newer");
-            FinishFolderSyncs();
+            FinishWrites();
         }
     }
 }
@@ -141,7 +141,7 @@ TEST(WriteFileAtomic, AFolderSyncedLaterHoldsTheFileAtOnceAndFinishes) {
     for (int i = 0; i < 50; ++i)
         ASSERT_TRUE(WriteFileAtomic(file, "version " + std::to_string(i), FolderSync::Soon));
     EXPECT_EQ(*ReadFile(file), "version 49");
-    FinishFolderSyncs();
+    FinishWrites();
     EXPECT_TRUE(SyncFolderOf(file));
 
     ASSERT_TRUE(WriteFileAtomic(file, "parent", FolderSync::Soon)); // the parent's thread is under way
@@ -150,7 +150,7 @@ TEST(WriteFileAtomic, AFolderSyncedLaterHoldsTheFileAtOnceAndFinishes) {
     if (child == 0) {
         alarm(20); // a child waiting on its parent's thread would wait for ever
         const bool written = WriteFileAtomic(file, "child", FolderSync::Soon).ok();
-        FinishFolderSyncs();
+        FinishWrites();
         std::_Exit(written ? 0 : 1); // killed as a process dies: no hook runs
     }
     int status = 0;
@@ -158,8 +158,114 @@ TEST(WriteFileAtomic, AFolderSyncedLaterHoldsTheFileAtOnceAndFinishes) {
     ASSERT_TRUE(WIFEXITED(status)) << "the child hung or crashed";
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(*ReadFile(file), "child");
-    FinishFolderSyncs();
+    FinishWrites();
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"prefs.json"});
+}
+
+// A write left to the thread reads back at once and lands in place, the last of a burst. A writer
+// killed the moment it returns leaves the file or a side file holding its bytes; adopting the side
+// file puts them in place and leaves nothing else behind.
+TEST(WriteFileSoon, ReadsBackAtOnceAndOutlivesAKilledWriter) {
+    TempFolder dir;
+    const fs::path file = dir / "data.dat";
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(WriteFileSoon(file, "version " + std::to_string(i)));
+    EXPECT_EQ(*ReadFile(file), "version 49");
+    EXPECT_TRUE(FinishWrites(file));
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"data.dat"});
+    EXPECT_EQ(*ReadFile(file), "version 49");
+
+    int adopted = 0;
+    for (int round = 0; round < 20; ++round) {
+        const std::string bytes = "child " + std::to_string(round);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            alarm(20);
+            for (int i = 0; i < round % 4; ++i)
+                (void)WriteFileSoon(file, "older");
+            if (!WriteFileSoon(file, bytes))
+                std::_Exit(1);
+            raise(SIGKILL);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round;
+        const auto left = LeftWrites(file);
+        if (left.empty()) {
+            EXPECT_EQ(*ReadFile(file), bytes) << "round " << round;
+        } else {
+            EXPECT_EQ(*ReadFile(left.front()), bytes) << "round " << round;
+            ASSERT_TRUE(AdoptWrite(left.front(), file));
+            EXPECT_EQ(*ReadFile(file), bytes);
+            ++adopted;
+        }
+        EXPECT_EQ(dir.Names(), std::vector<std::string>{"data.dat"}) << "round " << round;
+    }
+    EXPECT_GT(adopted, 0) << "no kill came before the thread's sync: the side files went untried";
+}
+
+// Left side files come newest first, those of dead writers only: a game still running on the folder
+// keeps its own, as do other files' and names that aren't side files.
+TEST(WriteFileSoon, LeftWritesAreADeadWritersNewestFirst) {
+    TempFolder dir;
+    const fs::path file = dir / "data.dat";
+    auto deadWriter = [] {
+        const pid_t child = fork();
+        if (child == 0)
+            std::_Exit(0);
+        waitpid(child, nullptr, 0);
+        return std::to_string(child);
+    };
+    const std::string dead = deadWriter(), earlier = deadWriter(), live = std::to_string(getppid());
+    const auto then = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    const struct {
+        std::string name;
+        int hoursLater;
+    } files[] = {{".data.dat.next-" + dead + "-2", 1},    {".data.dat.next-" + dead + "-10", 1},
+                 {".data.dat.next-" + dead + "-1", 1},    {".data.dat.next-" + earlier + "-99", 0},
+                 {".data.dat.next-" + live + "-3", 2},    {".data.dat.next-" + dead + "-x", 2},
+                 {".data.dat.next-" + dead + "-", 2},     {".other.dat.next-" + dead + "-4", 2},
+                 {"data.dat.next-" + dead + "-5", 2},     {"data.dat", 0}};
+    for (const auto& f : files) {
+        ASSERT_TRUE(WriteFileAtomic(dir / f.name, f.name));
+        fs::last_write_time(dir / f.name, then + std::chrono::hours(f.hoursLater));
+    }
+    std::vector<std::string> names;
+    for (const auto& side : LeftWrites(file))
+        names.push_back(side.filename().string());
+    EXPECT_EQ(names, (std::vector<std::string>{".data.dat.next-" + dead + "-10", ".data.dat.next-" + dead + "-2",
+                                               ".data.dat.next-" + dead + "-1",
+                                               ".data.dat.next-" + earlier + "-99"}));
+
+    ASSERT_TRUE(AdoptWrite(dir / names[1], file));
+    EXPECT_EQ(*ReadFile(file), names[1]);
+    EXPECT_TRUE(LeftWrites(file).empty());
+    EXPECT_EQ(dir.Names().size(), 6u) << "the living writer's, the other file's and the odd names stay";
+}
+
+// When the thread can't put a side file in place (here the name is taken by a folder), the old file
+// stays, FinishWrites says why, and the next write goes the slow way and tells its own failure, until
+// one works; then writes are left to the thread again.
+TEST(WriteFileSoon, AWriteTheThreadCantPutInPlaceIsToldAndMadeAgain) {
+    TempFolder dir;
+    const fs::path file = dir / "data.dat";
+    fs::create_directories(file / "in the way");
+    ASSERT_TRUE(WriteFileSoon(file, "first"));
+    const Status placed = FinishWrites(file);
+    EXPECT_FALSE(placed);
+    EXPECT_NE(placed.error().find("cannot replace"), std::string::npos) << placed.error();
+    EXPECT_FALSE(WriteFileSoon(file, "second")) << "the slow way fails at once";
+    EXPECT_TRUE(fs::is_directory(file));
+
+    fs::remove_all(file);
+    EXPECT_TRUE(WriteFileSoon(file, "third"));
+    EXPECT_EQ(*ReadFile(file), "third");
+    EXPECT_TRUE(FinishWrites(file));
+    EXPECT_TRUE(WriteFileSoon(file, "fourth"));
+    EXPECT_TRUE(FinishWrites(file));
+    EXPECT_EQ(*ReadFile(file), "fourth");
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"data.dat"});
 }
 
 // A file that can't be written is logged once however often it fails, and once when it works again;

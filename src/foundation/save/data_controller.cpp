@@ -81,6 +81,7 @@ void DataController::LoadNow() {
         engine::LogError("the player's record can't be loaded before the hotel and boost tables register");
         return;
     }
+    AdoptLeftSave();
     auto read = platform::ReadFile(dataPath);
     std::string problem;
     if (read) {
@@ -155,6 +156,29 @@ void DataController::AdoptRecord(GameData data) {
     SaveData();
 }
 
+// A save that returned just before the game was killed may still be in its side file, not yet in the
+// save file's place: the newest one that reads well takes it, and the rest go.
+void DataController::AdoptLeftSave() {
+    for (const auto& side : platform::LeftWrites(dataPath)) {
+        auto bytes = platform::ReadFile(side);
+        GameData probe;
+        std::string problem;
+        bool whole = false;
+        try {
+            whole = bytes && DecodeSaveFile(*bytes, KEY, probe, problem);
+        } catch (const std::exception&) {
+            whole = false;
+        }
+        if (!whole)
+            continue;
+        if (auto adopted = platform::AdoptWrite(side, dataPath); !adopted)
+            engine::LogWarningF("the last save can't take the save file's place ({}); the one before is read",
+                                adopted.error());
+        return;
+    }
+    platform::DropLeftWrites(dataPath);
+}
+
 void DataController::ResetData() {
     auto* hotels = HotelDataController::Instance();
     auto* boosts = BoostDataController::Instance();
@@ -188,7 +212,7 @@ bool DataController::SaveData() {
     std::string bytes = EncodeSaveFile(*gameData_, KEY);
     if (bytes != bytesOnDisk_) {
         if (!platform::ReportWrite("the save file", dataPath,
-                                   platform::WriteFileAtomic(dataPath, bytes, platform::FolderSync::Soon)))
+                                   platform::WriteFileSoon(dataPath, bytes)))
             return false;
         bytesOnDisk_ = std::move(bytes);
     }
@@ -200,8 +224,16 @@ bool DataController::SaveData() {
 bool DataController::SaveDurably() {
     if (saveHold_ > 0)
         return true;
-    // The bytes may be on disk from an earlier save whose folder sync is still to come: sync anyway.
-    return SaveData() && platform::ReportWrite("the save file", dataPath, platform::SyncFolderOf(dataPath));
+    if (!SaveData())
+        return false;
+    // The bytes may be on their way from an earlier save: wait for them, and write them again, the
+    // slow way, if they could not be put in place.
+    if (!platform::FinishWrites(dataPath)) {
+        bytesOnDisk_.reset();
+        if (!SaveData())
+            return false;
+    }
+    return platform::ReportWrite("the save file", dataPath, platform::SyncFolderOf(dataPath));
 }
 
 // A save that failed (a full disk) is tried again before the game may be closed, and the last one is

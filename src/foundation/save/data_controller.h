@@ -49,11 +49,11 @@ public:
     void LoadNow();
     // Writes the record; false when the file could not be replaced (logged once until a save works
     // again; the file keeps the last save that worked, and each change tries again). Once it returns
-    // true the file holds the record, for the next start after a crash too; the sync of the folder that
-    // makes it outlast a power cut follows a moment later, off the frame. Inside a SaveGroup it only
+    // true the record is on disk for the next start after a crash too (in a side file until the disk's thread
+    // puts it in place, off the frame, synced so that it outlasts a power cut). Inside a SaveGroup it only
     // notes the save, and the group makes it.
     bool SaveData();
-    // SaveData, then the folder's sync before it returns: true once the record outlasts a power cut.
+    // SaveData, then waits for the disk and syncs the folder: true once the record outlasts a power cut.
     // For what must never be lost once told to someone else (a purchase confirmed to the store).
     bool SaveDurably();
 
@@ -122,6 +122,7 @@ protected:
     void Register() override;
 
 private:
+    void AdoptLeftSave();
     const GameData& Record() const;
     void StartDependents();
     void HandOverProgressLists();
