@@ -4,6 +4,7 @@
 #include "engine/anim/skeleton_renderer.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene_library.h"
 #include "engine/scene/type_registry.h"
 #include "engine/tween/ease.h"
@@ -609,6 +610,46 @@ TEST_F(AnimTest, AnimatorMovesChildObjectsWithoutASkeleton) {
     animator->Play("Open", true);
     Frames(4);
     EXPECT_FLOAT_EQ(station->transform.localPosition.y, 0.1f);
+}
+
+// The renderers a clip fades are looked up once, and again whenever one comes or goes: a picture given
+// to a target after its clip began fades with it, and one taken away is let be.
+TEST_F(AnimTest, AnimatorFadesRenderersThatComeAndGoOnItsTargets) {
+    auto clips = std::make_shared<ClipSet>();
+    std::string error;
+    ASSERT_TRUE(ParseClips(R"(<clips>
+      <clip name="Glow" length="2">
+        <slot name="Light"><alpha t="0" v="0"/><alpha t="2" v="1"/></slot>
+        <slot name="Shade"><alpha t="0" v="1"/><alpha t="2" v="0"/></slot>
+      </clip>
+    </clips>)",
+                           "lamp.clips.xml", nullptr, *clips, error))
+        << error;
+    AnimationLibrary::Current().Add("lamp", std::shared_ptr<const ClipSet>(clips));
+    Object* lamp = scene->CreateRoot("Lamp");
+    lamp->SetActive(false);
+    Object* light = lamp->AddChild("Light");
+    Object* shade = lamp->AddChild("Shade");
+    auto* shadeRenderer = shade->AddComponent<SpriteRenderer>();
+    auto* animator = lamp->AddComponent<Animator>();
+    animator->clips = "lamp";
+    lamp->SetActive(true);
+    animator->Play("Glow");
+    Frames(4);
+    EXPECT_FLOAT_EQ(shadeRenderer->color.a, 0.875f);
+
+    auto* lightRenderer = light->AddComponent<SpriteRenderer>();
+    Frames(4);
+    EXPECT_FLOAT_EQ(lightRenderer->color.a, 0.25f) << "a renderer added after the clip began";
+    EXPECT_FLOAT_EQ(shadeRenderer->color.a, 0.75f);
+
+    Engine::Get().Destroy(shadeRenderer);
+    Frames(1);
+    auto* newShade = shade->AddComponent<SpriteRenderer>();
+    newShade->color.a = 0.25f;
+    Frames(1);
+    EXPECT_FLOAT_EQ(newShade->color.a, 1 - 5 * float(kStep)) << "the renderer that took its place";
+    EXPECT_FLOAT_EQ(lightRenderer->color.a, 5 * float(kStep));
 }
 
 struct FakeSprites {

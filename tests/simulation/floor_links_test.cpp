@@ -1,4 +1,5 @@
 #include "simulation/energy/energy_buff_controller.h"
+#include "simulation/floor/draw_with_body.h"
 #include "simulation/floor/level_floor_links.h"
 #include "simulation/foods/food_factory.h"
 #include "support.h"
@@ -114,6 +115,45 @@ TEST(DrawWithBody, AFridgesDoorCoversItsBodyButNotTheAssistantInFrontOfIt) {
     EXPECT_EQ(drawn[0], body);
     EXPECT_EQ(drawn[1], door);
     EXPECT_EQ(drawn[2], person->GetComponent<engine::Renderer>());
+}
+
+// A part drawn with its body finds what it draws once, and again when renderers come, go or move, or
+// when it is given another body: a piece added to it draws with the body, one moved away is let be.
+TEST(DrawWithBody, FollowsWhatItCarriesAndItsBodyAsTheyChange) {
+    FloorWorld w;
+    w.Open();
+    engine::Scene* hotel = w.engine.FindScene("Hotel");
+    engine::Object* station = hotel->CreateRoot("Station");
+    station->transform.localPosition = {0, -2, 0};
+    auto* body = station->AddComponent<engine::SpriteRenderer>();
+    body->sortingOrder = 3;
+    engine::Object* part = station->AddChild("Part");
+    auto* glow = part->AddChild("Glow")->AddComponent<engine::SpriteRenderer>();
+    auto* follow = part->AddComponent<DrawWithBody>();
+    const double step = 1.0 / 60;
+    w.engine.Frame(step);
+    EXPECT_EQ(glow->sortingOrder, 3);
+
+    auto* steam = part->AddChild("Steam")->AddComponent<engine::SpriteRenderer>();
+    w.engine.Frame(step);
+    EXPECT_EQ(steam->sortingOrder, 3);
+    EXPECT_TRUE(steam->useSortPoint);
+    EXPECT_FLOAT_EQ(steam->sortPointY, -2 - DrawWithBody::IN_FRONT);
+
+    steam->GetObject().SetParent(hotel->CreateRoot("Elsewhere"));
+    body->sortingOrder = 4;
+    w.engine.Frame(step);
+    EXPECT_EQ(steam->sortingOrder, 3) << "moved away";
+    EXPECT_EQ(glow->sortingOrder, 4);
+
+    engine::Object* counter = hotel->CreateRoot("Counter");
+    counter->transform.localPosition = {0, -5, 0};
+    counter->AddComponent<engine::SpriteRenderer>()->sortingOrder = 7;
+    w.engine.Frame(step);
+    follow->body = counter;
+    w.engine.Frame(step);
+    EXPECT_EQ(glow->sortingOrder, 7);
+    EXPECT_FLOAT_EQ(glow->sortPointY, -5 - DrawWithBody::IN_FRONT);
 }
 
 // What a station gives off as it works (steam, a glow, sparkles) and the parts laid on it are drawn

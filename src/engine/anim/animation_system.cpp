@@ -14,6 +14,9 @@ namespace {
 struct Lists {
     std::vector<Ref<Animator>> animators;
     std::vector<Ref<SkeletonAnimation>> skeletons;
+    // What a step walks: the lists as they stood when it began, so that steps may add and remove.
+    std::vector<Ref<Animator>> steppedAnimators;
+    std::vector<Ref<SkeletonAnimation>> steppedSkeletons;
 };
 std::unique_ptr<Lists> gLists;
 
@@ -26,14 +29,16 @@ void Step() {
     if (!gLists)
         return;
     // Animators first: a state they start is posed by its skeleton in the same frame.
-    const auto animators = gLists->animators;
+    auto& animators = gLists->steppedAnimators;
+    animators.assign(gLists->animators.begin(), gLists->animators.end());
     for (auto& ref : animators) {
         Animator* a = ref.Get();
         if (!a || !a->IsActiveAndEnabled())
             continue;
         Engine::Guard(a, "animator", [&] { a->Step(DeltaFor(a->useUnscaledTime)); });
     }
-    const auto skeletons = gLists->skeletons;
+    auto& skeletons = gLists->steppedSkeletons;
+    skeletons.assign(gLists->skeletons.begin(), gLists->skeletons.end());
     for (auto& ref : skeletons) {
         SkeletonAnimation* s = ref.Get();
         if (!s || !s->IsActiveAndEnabled())

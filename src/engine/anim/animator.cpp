@@ -185,8 +185,16 @@ void Animator::UpdateLayer(const std::string& name, bool on) {
 
 // --- stepping
 
+SkeletonAnimation* Animator::SteppedSkeleton() {
+    if (!skeletonFoundAt_ || *skeletonFoundAt_ < SkeletonAnimation::StaticType().treeVersion) {
+        skeleton_ = skeleton();
+        skeletonFoundAt_ = TreeVersion();
+    }
+    return skeleton_;
+}
+
 void Animator::Step(float dt) {
-    SkeletonAnimation* sk = skeleton();
+    SkeletonAnimation* sk = SteppedSkeleton();
     stateTime_ += dt * (sk ? sk->timeScale : 1.0f);
     if (!triggers_.empty())
         for (auto& t : transitions) {
@@ -229,8 +237,9 @@ Animator::Target& Animator::TargetFor(const std::string& path) {
         t.object = o;
         if (o) {
             t.rest = o->transform;
-            if (auto* r = o->GetComponent<Renderer>())
-                t.restAlpha = r->color.a;
+            t.renderer = o->GetComponent<Renderer>();
+            if (t.renderer)
+                t.restAlpha = t.renderer->color.a;
         }
         it = targets_.emplace(path, t).first;
     }
@@ -251,14 +260,20 @@ const Animator::Binding& Animator::BindingFor(const Clip& clip) {
 }
 
 void Animator::PoseTargets() {
+    // The targets' renderers stand as found until a renderer comes, goes or moves anywhere.
+    const bool findRenderers = !renderersFoundAt_ || *renderersFoundAt_ < Renderer::StaticType().treeVersion;
+    if (findRenderers)
+        renderersFoundAt_ = TreeVersion();
     // Everything this animator has moved goes back to rest, then each track sets what it keys.
     for (auto& [path, t] : targets_)
         if (Object* o = t.object.Get()) {
             o->transform.localPosition = t.rest.localPosition;
             o->transform.localRotation = t.rest.localRotation;
             o->transform.localScale = t.rest.localScale;
-            if (auto* r = o->GetComponent<Renderer>())
-                r->color.a = t.restAlpha;
+            if (findRenderers)
+                t.renderer = o->GetComponent<Renderer>();
+            if (t.renderer)
+                t.renderer->color.a = t.restAlpha;
         }
     player_.ForEachPlaying([&](int, const TrackEntry& e) {
         const float time = e.LocalTime();
@@ -282,9 +297,8 @@ void Animator::PoseTargets() {
         }
         for (size_t i = 0; i < e.clip->slots.size(); ++i) {
             Target* t = binding.slots[i];
-            if (Object* o = t ? t->object.Get() : nullptr)
-                if (auto* r = o->GetComponent<Renderer>())
-                    r->color.a = e.clip->slots[i].alpha.Sample(time);
+            if (t && t->renderer && t->object.Get())
+                t->renderer->color.a = e.clip->slots[i].alpha.Sample(time);
         }
     });
 }

@@ -13,11 +13,13 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
 namespace engine {
 
+class Renderer;
 class SkeletonAnimation;
 
 // A state: its clip ("" for none: the rest pose), whether it loops, and the state that follows when a
@@ -93,6 +95,7 @@ private:
         Ref<Object> object;
         Transform rest;
         float restAlpha = 1;
+        Renderer* renderer = nullptr; // the object's, as last found (see renderersFoundAt_)
     };
     const Clip* FindClip(const std::string& name) const;
     bool Lookup(const std::string& state, AnimatorState& out) const;
@@ -104,6 +107,8 @@ private:
         std::vector<Target*> slots;
     };
     void PoseTargets();
+    // The skeleton driven, found again only once a skeleton has come, gone or moved in the tree.
+    SkeletonAnimation* SteppedSkeleton();
     const Binding& BindingFor(const Clip& clip);
     Target& TargetFor(const std::string& path);
 
@@ -118,6 +123,11 @@ private:
     std::map<std::string, Target> targets_; // never shrinks: bindings point into it
     std::vector<Binding> bindings_;
     std::vector<ClipPlayer::Completion> completed_;
+    // The tree versions at which the skeleton and the targets' renderers were last looked up; a lookup
+    // stands while no component of its class has changed since.
+    SkeletonAnimation* skeleton_ = nullptr;
+    std::optional<uint64_t> skeletonFoundAt_;
+    std::optional<uint64_t> renderersFoundAt_;
 };
 
 } // namespace engine

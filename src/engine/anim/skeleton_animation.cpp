@@ -5,13 +5,15 @@
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
 namespace {
 glm::mat3 Compose(float x, float y, float rotDegrees, float sx, float sy) {
+    // Most bones are not turned; the cosine and sine of a zero angle (of either sign) are exact.
     const float r = glm::radians(rotDegrees);
-    const float c = std::cos(r), s = std::sin(r);
+    const float c = r == 0 ? 1.0f : std::cos(r), s = r == 0 ? r : std::sin(r);
     glm::mat3 m(1.0f);
     m[0] = glm::vec3(c * sx, s * sx, 0);
     m[1] = glm::vec3(-s * sy, c * sy, 0);
@@ -167,12 +169,15 @@ std::optional<WorldPlacement> SkeletonAnimation::BoneAt(int index) const {
         bonePosedAt_.resize(rig.bones.size(), 0);
         if (bonePosedAt_[size_t(index)] != poseCount_) {
             chain_.assign(rig.bones.size(), 0);
+            chainBones_.clear();
             for (int b = index; b >= 0 && bonePosedAt_[size_t(b)] != poseCount_;
                  b = rig.bones[size_t(b)].parent) {
                 chain_[size_t(b)] = 1;
+                chainBones_.push_back(b);
                 bonePosedAt_[size_t(b)] = poseCount_;
             }
-            PoseBones(&chain_);
+            std::reverse(chainBones_.begin(), chainBones_.end()); // parents first
+            PoseBones(&chainBones_);
         }
     }
     WorldPlacement w = GetObject().World();
@@ -216,22 +221,28 @@ void SkeletonAnimation::Posed() const {
     PoseNow();
 }
 
-void SkeletonAnimation::PoseBones(const std::vector<char>* only) const {
+void SkeletonAnimation::PoseBones(const std::vector<int>* bones) const {
     const Rig& rig = data_->rig;
     const size_t boneCount = rig.bones.size();
-    auto wanted = [only](size_t i) { return !only || (*only)[i]; };
+    auto forEachBone = [&](auto&& f) {
+        if (bones)
+            for (int b : *bones)
+                f(size_t(b));
+        else
+            for (size_t i = 0; i < boneCount; ++i)
+                f(i);
+    };
     locals_.resize(boneCount);
     world_.resize(boneCount);
-    for (size_t i = 0; i < boneCount; ++i)
-        if (wanted(i)) {
-            const BoneData& b = rig.bones[i];
-            locals_[i] = {b.x, b.y, b.rot, 1, 1};
-        }
+    forEachBone([&](size_t i) {
+        const BoneData& b = rig.bones[i];
+        locals_[i] = {b.x, b.y, b.rot, 1, 1};
+    });
     // Each track replaces what it keys; later tracks (layers) win.
     player_.ForEachPlaying([&](int, const TrackEntry& e) {
         const float t = e.LocalTime();
         for (const BoneTrack& bt : e.clip->bones) {
-            if (bt.index < 0 || size_t(bt.index) >= boneCount || !wanted(size_t(bt.index)))
+            if (bt.index < 0 || size_t(bt.index) >= boneCount || (bones && !chain_[size_t(bt.index)]))
                 continue;
             BoneLocal& l = locals_[size_t(bt.index)];
             const BoneData& rest = rig.bones[size_t(bt.index)];
@@ -247,13 +258,12 @@ void SkeletonAnimation::PoseBones(const std::vector<char>* only) const {
                 l.sy = c.Sample(t);
         }
     });
-    for (size_t i = 0; i < boneCount; ++i)
-        if (wanted(i)) {
-            const BoneLocal& l = locals_[i];
-            const glm::mat3 local = Compose(l.x, l.y, l.rot, l.sx, l.sy);
-            const int parent = rig.bones[i].parent;
-            world_[i] = parent >= 0 ? world_[size_t(parent)] * local : local;
-        }
+    forEachBone([&](size_t i) {
+        const BoneLocal& l = locals_[i];
+        const glm::mat3 local = Compose(l.x, l.y, l.rot, l.sx, l.sy);
+        const int parent = rig.bones[i].parent;
+        world_[i] = parent >= 0 ? world_[size_t(parent)] * local : local;
+    });
 }
 
 void SkeletonAnimation::PoseNow() const {

@@ -112,8 +112,9 @@ private:
     // Works out the pose asked for by the last Pose, if it isn't yet.
     void Posed() const;
     void PoseNow() const;
-    // Poses the bones marked in `only` (all when null); their parents are marked too or posed already.
-    void PoseBones(const std::vector<char>* only) const;
+    // Poses the bones listed in `bones`, parents first and each marked in `chain_` (all when null);
+    // their parents are listed too or posed already.
+    void PoseBones(const std::vector<int>* bones) const;
 
     std::shared_ptr<const SkeletonData> data_;
     const Skin* skin_ = nullptr;
@@ -125,7 +126,8 @@ private:
     mutable std::vector<glm::mat3> world_;
     mutable std::vector<const std::string*> slotSprite_;
     mutable std::vector<float> slotAlpha_;
-    mutable std::vector<char> chain_; // the bones BoneAt poses: one and those it hangs from
+    mutable std::vector<char> chain_;     // the bones BoneAt poses: one and those it hangs from
+    mutable std::vector<int> chainBones_; // the same, listed parents first
     // Counts calls of Pose; a bone BoneAt has posed holds the count its placement was worked out at.
     uint64_t poseCount_ = 1;
     mutable std::vector<uint64_t> bonePosedAt_;

@@ -94,14 +94,25 @@ private:
             return o;
         return s.component.Get();
     }
-    static bool TargetAlive(const TweenState& s) {
+    // Whether the tween may go on: unbound, or its target neither gone nor queued for destruction.
+    // `where` gets the target (none for an unbound tween).
+    static bool TargetAlive(const TweenState& s, Tracked*& where) {
+        where = nullptr;
         if (!s.bound)
             return true;
-        if (Object* o = s.object.Get())
+        if (Object* o = s.object.Get()) {
+            where = o;
             return !QueuedForDestroy(o);
-        if (Component* c = s.component.Get())
+        }
+        if (Component* c = s.component.Get()) {
+            where = c;
             return !c->destroyQueued() && !QueuedForDestroy(c->object());
+        }
         return false;
+    }
+    static bool TargetAlive(const TweenState& s) {
+        Tracked* where = nullptr;
+        return TargetAlive(s, where);
     }
     void Advance(TweenState& s, float dt);
     void Sweep() {
@@ -146,24 +157,23 @@ void TweenSystem::Step() {
         TweenState& s = *states_[i]; // states stay put until Sweep; only the vector may grow
         if (s.dead)
             continue;
-        if (!TargetAlive(s)) {
+        Tracked* where = nullptr;
+        if (!TargetAlive(s, where)) {
             s.dead = true;
             continue;
         }
         float dt = float(s.realtime ? time.unscaledDeltaTime : time.deltaTime);
         if (s.createdFrame == frame)
             dt = 0;
-        Tracked* where = Target(s);
         Engine::Guard(where, "tween", [&] { Advance(s, dt); });
-        if (!s.dead && !TargetAlive(s))
-            s.dead = true;
     }
     stepping_ = false;
     Sweep();
 }
 
 void TweenSystem::Advance(TweenState& s, float dt) {
-    // A failing setter or callback ends this tween (Guard logs it).
+    // A failing setter or callback ends this tween (Guard logs it). The target is alive on entry, and
+    // each call that may end it is followed by a check that marks the tween dead.
     struct KillOnThrow {
         TweenState& s;
         bool armed = true;
@@ -189,13 +199,17 @@ void TweenSystem::Advance(TweenState& s, float dt) {
         const bool backwards = s.yoyo && (s.played % 2 == 1);
         const float eased = ApplyEase(s.ease, backwards ? 1 - progress : progress);
         s.apply(eased);
-        if (s.dead || !TargetAlive(s))
+        if (s.dead || !TargetAlive(s)) {
+            s.dead = true;
             break;
+        }
         if (s.onUpdate) {
             auto callback = s.onUpdate; // the callback may replace itself
             callback(progress);
-            if (s.dead || !TargetAlive(s))
+            if (s.dead || !TargetAlive(s)) {
+                s.dead = true;
                 break;
+            }
         }
         if (!finished)
             break;

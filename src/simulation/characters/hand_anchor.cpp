@@ -23,12 +23,15 @@ engine::Routine HandAnchor::FollowEachFrame() {
 
 void HandAnchor::Follow() {
     auto& self = GetObject();
-    if (skeleton)
-        if (auto placement = skeleton->BoneAt(BoneIndex())) {
+    engine::SkeletonAnimation* figure = skeleton.Get();
+    if (figure)
+        if (auto placement = figure->BoneAt(BoneIndex(*figure))) {
             const glm::vec2 p = placement->Apply({0, 0});
             self.SetPosition({p.x, p.y, self.Position().z});
         }
-    engine::Object* sorter = sortWith ? sortWith.Get() : skeleton ? skeleton->object() : nullptr;
+    engine::Object* sorter = sortWith.Get();
+    if (!sorter && figure)
+        sorter = figure->object();
     scratch_.clear();
     for (auto& child : self.children())
         child->GetComponentsInChildren<engine::Renderer>(scratch_, true);
@@ -51,12 +54,12 @@ void HandAnchor::Follow() {
     }
 }
 
-int HandAnchor::BoneIndex() {
-    if (boneSkeleton_ != skeleton || boneData_ != skeleton->data() || boneName_ != bone) {
-        boneSkeleton_ = skeleton;
-        boneData_ = skeleton->data();
+int HandAnchor::BoneIndex(engine::SkeletonAnimation& figure) {
+    if (boneSkeleton_ != &figure || boneData_ != figure.data() || boneName_ != bone) {
+        boneSkeleton_ = &figure;
+        boneData_ = figure.data();
         boneName_ = bone;
-        boneIndex_ = skeleton->BoneIndex(bone);
+        boneIndex_ = figure.BoneIndex(bone);
     }
     return boneIndex_;
 }

@@ -35,8 +35,8 @@ private:
     };
     std::vector<Held> held_;
     std::vector<engine::Renderer*> scratch_;
-    // `bone` as found in `skeleton`'s rig, looked up again when either changes.
-    int BoneIndex();
+    // `bone` as found in `figure`'s rig (the skeleton's), looked up again when either changes.
+    int BoneIndex(engine::SkeletonAnimation& figure);
     engine::Ref<engine::SkeletonAnimation> boneSkeleton_;
     const engine::SkeletonData* boneData_ = nullptr;
     std::string boneName_;

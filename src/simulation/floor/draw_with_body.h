@@ -5,6 +5,8 @@
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -31,7 +33,11 @@ public:
 
 private:
     void Follow();
-    std::vector<engine::Renderer*> renderers_; // reused each frame
+    // What Follow found, at the tree version it was found at.
+    engine::Object* owner_ = nullptr;
+    engine::Renderer* under_ = nullptr;
+    std::vector<engine::Renderer*> renderers_;
+    std::optional<uint64_t> foundAt_;
 };
 
 } // namespace brellow
