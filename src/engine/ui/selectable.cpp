@@ -19,14 +19,20 @@ bool Selectable::IsInteractable() const {
     return interactable && IsActiveAndEnabled() && GroupsAllowInteraction(GetObject());
 }
 
-SelectionState Selectable::state() const {
-    if (!IsInteractable())
+namespace {
+SelectionState StateOf(bool interactable, bool pressed, bool hovered) {
+    if (!interactable)
         return SelectionState::Disabled;
-    if (pressed_ && hovered_)
+    if (pressed && hovered)
         return SelectionState::Pressed;
-    if (hovered_ && !pressed_)
+    if (hovered && !pressed)
         return SelectionState::Highlighted;
     return SelectionState::Normal;
+}
+} // namespace
+
+SelectionState Selectable::state() const {
+    return StateOf(IsInteractable(), pressed_, hovered_);
 }
 
 void Selectable::Awake() {
@@ -80,7 +86,11 @@ void Selectable::OnDestroy() {
 }
 
 void Selectable::ApplyState(bool instant) {
-    const SelectionState s = IsActiveAndEnabled() ? state() : SelectionState::Normal;
+    // Asked at every frame: whether it is shown and enabled is looked up once.
+    const SelectionState s =
+        IsActiveAndEnabled()
+            ? StateOf(interactable && GroupsAllowInteraction(GetObject()), pressed_, hovered_)
+            : SelectionState::Normal;
     if (shownValid_ && s == shown_)
         return; // asked at every frame: most often nothing has changed
     shown_ = s;
@@ -122,20 +132,21 @@ void Selectable::ApplyState(bool instant) {
 
 void Selectable::Update() {
     ApplyState(false);
+    const bool tint = transition == Transition::ColorTint;
+    if (tint && !(fadeElapsed_ < fadeDuration))
+        return; // a settled tint: nothing to look up
     Graphic* g = target();
     if (!g)
         return;
-    if (transition != Transition::ColorTint) {
+    if (!tint) {
         if (g->tint() != Color::White())
             g->SetTint(Color::White()); // the tint was switched off
         return;
     }
-    if (fadeElapsed_ < fadeDuration) {
-        // Real time: buttons answer while the game is paused.
-        fadeElapsed_ += static_cast<float>(Engine::Get().time().unscaledDeltaTime);
-        const float t = std::clamp(fadeElapsed_ / fadeDuration, 0.0f, 1.0f);
-        g->SetTint(Lerp(tintFrom_, tintTo_, t));
-    }
+    // Real time: buttons answer while the game is paused.
+    fadeElapsed_ += static_cast<float>(Engine::Get().time().unscaledDeltaTime);
+    const float t = std::clamp(fadeElapsed_ / fadeDuration, 0.0f, 1.0f);
+    g->SetTint(Lerp(tintFrom_, tintTo_, t));
 }
 
 // --- Button
