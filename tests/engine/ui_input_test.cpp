@@ -358,6 +358,30 @@ TEST_F(ClickTest, TappablesAreWhatATapWouldReach) {
     EXPECT_EQ(log, std::vector<std::string>{"crate"});
 }
 
+// A canvas group counts for the buttons of a canvas nested under it, as it does for its own: the
+// buttons of a panel whose host is switched off are not listed, nor are they once the group is
+// switched off after a layout.
+TEST_F(ClickTest, GroupsAboveANestedCanvasSwitchItsButtonsOff) {
+    Object* host = MakeNode(canvas, "Host", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    auto* group = host->AddComponent<CanvasGroup>();
+    Object* panel = host->AddChild("Panel");
+    panel->AddComponent<Canvas>()->sortingOrder = 5;
+    MakeButton(panel, "Inner", {-300, 0});
+    MakeButton(canvas, "Outer", {300, 0});
+    auto names = [this] {
+        std::vector<std::string> out;
+        for (auto& t : ui->events().Tappables())
+            out.push_back(t.name);
+        return out;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"Hud/Outer", "Hud/Host/Panel/Inner"}));
+    group->interactable = false;
+    EXPECT_EQ(names(), std::vector<std::string>{"Hud/Outer"});
+    group->interactable = true;
+    canvas->AddComponent<CanvasGroup>()->interactable = false;
+    EXPECT_TRUE(names().empty());
+}
+
 // A screen-wide catcher behind the bubble it closes: its centre is covered, yet a tap beside the
 // bubble reaches it, so it is listed at such a point. The button it covers all over is not.
 TEST_F(ClickTest, AButtonCoveredAtItsCentreIsTappedWhereItShows) {
