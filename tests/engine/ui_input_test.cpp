@@ -156,6 +156,39 @@ TEST_F(ClickTest, PressTintFadesInRealTime) {
     EXPECT_EQ(b->target()->tint(), Color::White());
 }
 
+// A button looks switched off while a group above it is: groups that come, go, switch or are
+// switched off, and the button moving under another group, all show at the next frame.
+TEST_F(ClickTest, TheSwitchedOffLookFollowsTheGroupsAbove) {
+    Button* b = MakeButton(canvas, "Play", {0, 0});
+    b->fadeDuration = 0;
+    Object* panel = MakeNode(canvas, "Panel", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    auto shown = [&] {
+        Frame();
+        return b->target()->tint();
+    };
+    EXPECT_EQ(shown(), b->normalColor);
+    auto* group = canvas->AddComponent<CanvasGroup>();
+    group->interactable = false;
+    EXPECT_EQ(shown(), b->disabledColor);
+    group->interactable = true;
+    EXPECT_EQ(shown(), b->normalColor);
+    group->interactable = false;
+    group->SetEnabled(false);
+    EXPECT_EQ(shown(), b->normalColor);
+    group->SetEnabled(true);
+    EXPECT_EQ(shown(), b->disabledColor);
+    engine.Destroy(group);
+    Frame(); // it counts until it goes, at the end of the frame
+    EXPECT_EQ(shown(), b->normalColor);
+
+    panel->AddComponent<CanvasGroup>()->interactable = false;
+    EXPECT_EQ(shown(), b->normalColor);
+    b->object()->SetParent(panel);
+    EXPECT_EQ(shown(), b->disabledColor);
+    b->object()->SetParent(canvas);
+    EXPECT_EQ(shown(), b->normalColor);
+}
+
 TEST_F(ClickTest, SpriteSwapShowsThePressedSprite) {
     sprites["ui/button_green"].id = "ui/button_green";
     sprites["ui/button_green_pressed"].id = "ui/button_green_pressed";

@@ -85,12 +85,33 @@ void Selectable::OnDestroy() {
     listeners_.clear();
 }
 
+bool Selectable::GroupsAllow() {
+    // A group comes or goes, or moves, or this object or one above it moves: either the group's class
+    // or this one's is marked in the tree.
+    const uint64_t changed =
+        std::max(CanvasGroup::StaticType().treeVersion, Selectable::StaticType().treeVersion);
+    if (!groupsKnown_ || changed > groupsFoundAt_) {
+        groupsAbove_.clear();
+        // A group queued for destruction still counts until it goes, and then it goes without a
+        // mark: a list that holds one is not kept.
+        bool keep = true;
+        for (const Object* o = &GetObject(); o; o = o->parent())
+            for (auto& c : o->components())
+                if (c->Type().IsA(CanvasGroup::StaticType())) {
+                    groupsAbove_.push_back(static_cast<CanvasGroup*>(c.get()));
+                    keep = keep && !c->destroyQueued();
+                }
+        groupsKnown_ = keep;
+        groupsFoundAt_ = TreeVersion();
+    }
+    return std::none_of(groupsAbove_.begin(), groupsAbove_.end(),
+                        [](const CanvasGroup* g) { return g->enabled() && !g->interactable; });
+}
+
 void Selectable::ApplyState(bool instant) {
     // Asked at every frame: whether it is shown and enabled is looked up once.
-    const SelectionState s =
-        IsActiveAndEnabled()
-            ? StateOf(interactable && GroupsAllowInteraction(GetObject()), pressed_, hovered_)
-            : SelectionState::Normal;
+    const SelectionState s = IsActiveAndEnabled() ? StateOf(interactable && GroupsAllow(), pressed_, hovered_)
+                                                  : SelectionState::Normal;
     if (shownValid_ && s == shown_)
         return; // asked at every frame: most often nothing has changed
     shown_ = s;

@@ -193,7 +193,7 @@ struct UiSystem::NodeParts {
                     rect = static_cast<RectTransform*>(c.get());
                 continue;
             }
-            if (kind & PartKinds::kGraphic)
+            if (!(kind & kTaken))
                 continue;
             Take(c.get(), kind & PartKinds::kCanvas, canvasSeen, canvas);
             Take(c.get(), kind & PartKinds::kFitter, fitterSeen, fitter);
@@ -204,6 +204,8 @@ struct UiSystem::NodeParts {
     }
 
 private:
+    static constexpr unsigned kTaken =
+        PartKinds::kCanvas | PartKinds::kFitter | PartKinds::kGroup | PartKinds::kMask | PartKinds::kScaler;
     template <class T>
     static void Take(Component* c, bool isT, bool& seen, T*& out) {
         if (seen || !isT || c->destroyQueued())
@@ -237,8 +239,16 @@ void UiSystem::Layout(glm::ivec2 screenSize) {
     for (Canvas* c : canvases) {
         const NodeParts parts(*c->object(), partKinds_);
         float scale = c->scaleFactor > 0 ? c->scaleFactor : 1;
-        if (auto* scaler = parts.scaler)
-            scale = CanvasScaleFor(screen, scaler->referenceResolution, scaler->matchWidthOrHeight);
+        if (auto* scaler = parts.scaler) {
+            // Most canvases scale alike: the last answer stands while the screen and the scaler's
+            // settings are the same.
+            ScaleAsked& asked = scaleAsked_;
+            if (asked.screen != screen || asked.reference != scaler->referenceResolution ||
+                asked.match != scaler->matchWidthOrHeight)
+                asked = {screen, scaler->referenceResolution, scaler->matchWidthOrHeight,
+                         CanvasScaleFor(screen, scaler->referenceResolution, scaler->matchWidthOrHeight)};
+            scale = asked.scale;
+        }
         c->scale_ = scale;
         c->screen_ = screen_;
         c->size_ = screen / scale;

@@ -224,6 +224,12 @@ private:
     std::vector<CanvasPass> passes_;
     std::vector<Canvas*> canvases_; // the layout's, kept for the next one's
     PartKinds partKinds_;
+    struct ScaleAsked {
+        glm::vec2 screen{0, 0}, reference{0, 0};
+        float match = 0;
+        float scale = 1;
+    };
+    ScaleAsked scaleAsked_;
     glm::ivec2 fallbackScreen_{1920, 1080};
     glm::ivec2 screen_{0, 0};
     uint64_t layoutCount_ = 0;
