@@ -156,6 +156,39 @@ TEST_F(ClickTest, PressTintFadesInRealTime) {
     EXPECT_EQ(b->target()->tint(), Color::White());
 }
 
+// A button looks switched off while a group above it is: groups that come, go, switch or are
+// switched off, and the button moving under another group, all show at the next frame.
+TEST_F(ClickTest, TheSwitchedOffLookFollowsTheGroupsAbove) {
+    Button* b = MakeButton(canvas, "Play", {0, 0});
+    b->fadeDuration = 0;
+    Object* panel = MakeNode(canvas, "Panel", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    auto shown = [&] {
+        Frame();
+        return b->target()->tint();
+    };
+    EXPECT_EQ(shown(), b->normalColor);
+    auto* group = canvas->AddComponent<CanvasGroup>();
+    group->interactable = false;
+    EXPECT_EQ(shown(), b->disabledColor);
+    group->interactable = true;
+    EXPECT_EQ(shown(), b->normalColor);
+    group->interactable = false;
+    group->SetEnabled(false);
+    EXPECT_EQ(shown(), b->normalColor);
+    group->SetEnabled(true);
+    EXPECT_EQ(shown(), b->disabledColor);
+    engine.Destroy(group);
+    Frame(); // it counts until it goes, at the end of the frame
+    EXPECT_EQ(shown(), b->normalColor);
+
+    panel->AddComponent<CanvasGroup>()->interactable = false;
+    EXPECT_EQ(shown(), b->normalColor);
+    b->object()->SetParent(panel);
+    EXPECT_EQ(shown(), b->disabledColor);
+    b->object()->SetParent(canvas);
+    EXPECT_EQ(shown(), b->normalColor);
+}
+
 TEST_F(ClickTest, SpriteSwapShowsThePressedSprite) {
     sprites["ui/button_green"].id = "ui/button_green";
     sprites["ui/button_green_pressed"].id = "ui/button_green_pressed";
@@ -356,6 +389,30 @@ TEST_F(ClickTest, TappablesAreWhatATapWouldReach) {
     EXPECT_EQ(taps[1].size, glm::vec2(100, 100));
     Tap(taps[1].center);
     EXPECT_EQ(log, std::vector<std::string>{"crate"});
+}
+
+// A canvas group counts for the buttons of a canvas nested under it, as it does for its own: the
+// buttons of a panel whose host is switched off are not listed, nor are they once the group is
+// switched off after a layout.
+TEST_F(ClickTest, GroupsAboveANestedCanvasSwitchItsButtonsOff) {
+    Object* host = MakeNode(canvas, "Host", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    auto* group = host->AddComponent<CanvasGroup>();
+    Object* panel = host->AddChild("Panel");
+    panel->AddComponent<Canvas>()->sortingOrder = 5;
+    MakeButton(panel, "Inner", {-300, 0});
+    MakeButton(canvas, "Outer", {300, 0});
+    auto names = [this] {
+        std::vector<std::string> out;
+        for (auto& t : ui->events().Tappables())
+            out.push_back(t.name);
+        return out;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"Hud/Outer", "Hud/Host/Panel/Inner"}));
+    group->interactable = false;
+    EXPECT_EQ(names(), std::vector<std::string>{"Hud/Outer"});
+    group->interactable = true;
+    canvas->AddComponent<CanvasGroup>()->interactable = false;
+    EXPECT_TRUE(names().empty());
 }
 
 // A screen-wide catcher behind the bubble it closes: its centre is covered, yet a tap beside the

@@ -19,14 +19,20 @@ bool Selectable::IsInteractable() const {
     return interactable && IsActiveAndEnabled() && GroupsAllowInteraction(GetObject());
 }
 
-SelectionState Selectable::state() const {
-    if (!IsInteractable())
+namespace {
+SelectionState StateOf(bool interactable, bool pressed, bool hovered) {
+    if (!interactable)
         return SelectionState::Disabled;
-    if (pressed_ && hovered_)
+    if (pressed && hovered)
         return SelectionState::Pressed;
-    if (hovered_ && !pressed_)
+    if (hovered && !pressed)
         return SelectionState::Highlighted;
     return SelectionState::Normal;
+}
+} // namespace
+
+SelectionState Selectable::state() const {
+    return StateOf(IsInteractable(), pressed_, hovered_);
 }
 
 void Selectable::Awake() {
@@ -79,8 +85,33 @@ void Selectable::OnDestroy() {
     listeners_.clear();
 }
 
+bool Selectable::GroupsAllow() {
+    // A group comes or goes, or moves, or this object or one above it moves: either the group's class
+    // or this one's is marked in the tree.
+    const uint64_t changed =
+        std::max(CanvasGroup::StaticType().treeVersion, Selectable::StaticType().treeVersion);
+    if (!groupsKnown_ || changed > groupsFoundAt_) {
+        groupsAbove_.clear();
+        // A group queued for destruction still counts until it goes, and then it goes without a
+        // mark: a list that holds one is not kept.
+        bool keep = true;
+        for (const Object* o = &GetObject(); o; o = o->parent())
+            for (auto& c : o->components())
+                if (c->Type().IsA(CanvasGroup::StaticType())) {
+                    groupsAbove_.push_back(static_cast<CanvasGroup*>(c.get()));
+                    keep = keep && !c->destroyQueued();
+                }
+        groupsKnown_ = keep;
+        groupsFoundAt_ = TreeVersion();
+    }
+    return std::none_of(groupsAbove_.begin(), groupsAbove_.end(),
+                        [](const CanvasGroup* g) { return g->enabled() && !g->interactable; });
+}
+
 void Selectable::ApplyState(bool instant) {
-    const SelectionState s = IsActiveAndEnabled() ? state() : SelectionState::Normal;
+    // Asked at every frame: whether it is shown and enabled is looked up once.
+    const SelectionState s = IsActiveAndEnabled() ? StateOf(interactable && GroupsAllow(), pressed_, hovered_)
+                                                  : SelectionState::Normal;
     if (shownValid_ && s == shown_)
         return; // asked at every frame: most often nothing has changed
     shown_ = s;
@@ -122,20 +153,21 @@ void Selectable::ApplyState(bool instant) {
 
 void Selectable::Update() {
     ApplyState(false);
+    const bool tint = transition == Transition::ColorTint;
+    if (tint && !(fadeElapsed_ < fadeDuration))
+        return; // a settled tint: nothing to look up
     Graphic* g = target();
     if (!g)
         return;
-    if (transition != Transition::ColorTint) {
+    if (!tint) {
         if (g->tint() != Color::White())
             g->SetTint(Color::White()); // the tint was switched off
         return;
     }
-    if (fadeElapsed_ < fadeDuration) {
-        // Real time: buttons answer while the game is paused.
-        fadeElapsed_ += static_cast<float>(Engine::Get().time().unscaledDeltaTime);
-        const float t = std::clamp(fadeElapsed_ / fadeDuration, 0.0f, 1.0f);
-        g->SetTint(Lerp(tintFrom_, tintTo_, t));
-    }
+    // Real time: buttons answer while the game is paused.
+    fadeElapsed_ += static_cast<float>(Engine::Get().time().unscaledDeltaTime);
+    const float t = std::clamp(fadeElapsed_ / fadeDuration, 0.0f, 1.0f);
+    g->SetTint(Lerp(tintFrom_, tintTo_, t));
 }
 
 // --- Button

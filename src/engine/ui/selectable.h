@@ -4,9 +4,12 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/pointer.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace engine::ui {
+
+class CanvasGroup;
 
 // How a Selectable shows normal, highlighted (pointer over), pressed and disabled.
 enum class Transition { None, ColorTint, SpriteSwap };
@@ -54,7 +57,14 @@ protected:
 
 private:
     void ApplyState(bool instant);
+    // Whether every enabled CanvasGroup from here up allows interaction, as GroupsAllowInteraction
+    // tells, asked at every frame: the groups above are kept while no group and no selectable has
+    // come, gone, moved, been shown or hidden since they were found.
+    bool GroupsAllow();
     Ref<PointerEvents> events_;
+    std::vector<CanvasGroup*> groupsAbove_;
+    uint64_t groupsFoundAt_ = 0;
+    bool groupsKnown_ = false;
     std::vector<std::pair<Signal<const PointerData&>*, int>> listeners_;
     bool pressed_ = false, hovered_ = false;
     SelectionState shown_ = SelectionState::Normal;

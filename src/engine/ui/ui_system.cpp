@@ -21,6 +21,10 @@ UiSystem* gCurrent = nullptr;
 // Points tried across and up a button whose centre is covered, to find where a tap still reaches it.
 constexpr int kCoverSamples = 5;
 
+// Screen pixels around a node's screen bounds within which a point is tested against its rectangle:
+// far more than the rounding of the test, so a point outside is surely outside the rectangle.
+constexpr float kReachMargin = 1;
+
 UiRect ScreenBounds(const glm::mat3& m, const UiRect& r) {
     const glm::vec2 corners[4] = {r.min, {r.max.x, r.min.y}, r.max, {r.min.x, r.max.y}};
     glm::vec2 p0(m * glm::vec3(corners[0], 1));
@@ -189,7 +193,7 @@ struct UiSystem::NodeParts {
                     rect = static_cast<RectTransform*>(c.get());
                 continue;
             }
-            if (kind & PartKinds::kGraphic)
+            if (!(kind & kTaken))
                 continue;
             Take(c.get(), kind & PartKinds::kCanvas, canvasSeen, canvas);
             Take(c.get(), kind & PartKinds::kFitter, fitterSeen, fitter);
@@ -200,6 +204,8 @@ struct UiSystem::NodeParts {
     }
 
 private:
+    static constexpr unsigned kTaken =
+        PartKinds::kCanvas | PartKinds::kFitter | PartKinds::kGroup | PartKinds::kMask | PartKinds::kScaler;
     template <class T>
     static void Take(Component* c, bool isT, bool& seen, T*& out) {
         if (seen || !isT || c->destroyQueued())
@@ -233,8 +239,16 @@ void UiSystem::Layout(glm::ivec2 screenSize) {
     for (Canvas* c : canvases) {
         const NodeParts parts(*c->object(), partKinds_);
         float scale = c->scaleFactor > 0 ? c->scaleFactor : 1;
-        if (auto* scaler = parts.scaler)
-            scale = CanvasScaleFor(screen, scaler->referenceResolution, scaler->matchWidthOrHeight);
+        if (auto* scaler = parts.scaler) {
+            // Most canvases scale alike: the last answer stands while the screen and the scaler's
+            // settings are the same.
+            ScaleAsked& asked = scaleAsked_;
+            if (asked.screen != screen || asked.reference != scaler->referenceResolution ||
+                asked.match != scaler->matchWidthOrHeight)
+                asked = {screen, scaler->referenceResolution, scaler->matchWidthOrHeight,
+                         CanvasScaleFor(screen, scaler->referenceResolution, scaler->matchWidthOrHeight)};
+            scale = asked.scale;
+        }
         c->scale_ = scale;
         c->screen_ = screen_;
         c->size_ = screen / scale;
@@ -296,11 +310,14 @@ glm::vec2 Wanted(Object& o, float width, glm::vec2 otherwise) {
 }
 } // namespace
 
-int UiSystem::AddNode(Object& object, const NodeParts& parts, int parentIndex, Canvas& canvas) {
+int UiSystem::AddNode(Object& object, const NodeParts& parts, int parentIndex, Canvas& canvas,
+                      const UiRect* maskClip) {
+    // Built in place: the list keeps its storage from one layout to the next.
+    const int index = static_cast<int>(nodes_.size());
+    Node& n = nodes_.emplace_back();
     const Node& parent = nodes_[parentIndex];
     const UiRect p = parent.local;
     const glm::vec2 parentSize = p.Size();
-    Node n;
     n.object = &object;
     n.parent = parentIndex;
 
@@ -329,13 +346,8 @@ int UiSystem::AddNode(Object& object, const NodeParts& parts, int parentIndex, C
     n.blocksRaycasts = parent.blocksRaycasts;
     if (parts.all & PartKinds::kCanvasGroup)
         ApplyGroups(object, n.alpha, n.interactable, n.blocksRaycasts);
-    n.masked = parent.masked;
-    n.clip = parent.clip;
-    if (parent.masks) {
-        const UiRect parentClip = ScreenBounds(canvas.CanvasToScreen() * parent.toCanvas, parent.local);
-        n.clip = parent.masked ? Intersect(parent.clip, parentClip) : parentClip;
-        n.masked = true;
-    }
+    n.masked = maskClip || parent.masked;
+    n.clip = maskClip ? *maskClip : parent.clip;
     n.masks = parts.mask != nullptr;
     n.graphics = parts.all & PartKinds::kGraphic;
     n.labels = parts.all & PartKinds::kLabel;
@@ -350,21 +362,26 @@ int UiSystem::AddNode(Object& object, const NodeParts& parts, int parentIndex, C
     }
     if (n.labels)
         EachEnabled<Label>(object, [&](Label& label) { label.boxSize_ = size; });
-    nodes_.push_back(n);
-    return static_cast<int>(nodes_.size()) - 1;
+    return index;
 }
 
 void UiSystem::PlaceChildren(int index, Canvas& canvas, LayoutGroup* group) {
     Object& object = *nodes_[index].object;
     if (group)
         Engine::Guard(group, "layout", [&] { group->Arrange(object, nodes_[index].local, PreferredOf); });
+    // A mask clips its children to its screen bounds (within the masks above it): the same for all of them.
+    std::optional<UiRect> maskClip;
+    if (const Node& n = nodes_[index]; n.masks) {
+        const UiRect bounds = ScreenBounds(canvas.CanvasToScreen() * n.toCanvas, n.local);
+        maskClip = n.masked ? Intersect(n.clip, bounds) : bounds;
+    }
     for (auto& child : object.children()) {
         if (!child->activeInHierarchy() || child->destroyQueued())
             continue;
         const NodeParts parts(*child, partKinds_);
         if (parts.canvas)
             continue; // a root of its own
-        const int ci = AddNode(*child, parts, index, canvas);
+        const int ci = AddNode(*child, parts, index, canvas, maskClip ? &*maskClip : nullptr);
         PlaceChildren(ci, canvas, parts.group);
         nodes_[ci].end = static_cast<int>(nodes_.size());
     }
@@ -490,8 +507,13 @@ const std::vector<EventSystem::HitCandidate>& EventSystem::HitCandidates() {
     for (auto pass = ui_.passes_.rbegin(); pass != ui_.passes_.rend(); ++pass)
         for (int i = pass->end - 1; i >= pass->first; --i) {
             const auto& n = nodes[i];
-            if (n.blocksRaycasts && n.graphics && HasRaycastTarget(*n.object))
-                hitCandidates_.push_back({i, glm::inverse(ui_.NodeToScreen(n, *pass))});
+            if (n.blocksRaycasts && n.graphics && HasRaycastTarget(*n.object)) {
+                const glm::mat3 toScreen = ui_.NodeToScreen(n, *pass);
+                UiRect reach = ScreenBounds(toScreen, n.local);
+                reach.min -= glm::vec2(kReachMargin);
+                reach.max += glm::vec2(kReachMargin);
+                hitCandidates_.push_back({i, glm::inverse(toScreen), reach});
+            }
         }
     return hitCandidates_;
 }
@@ -501,6 +523,8 @@ Object* EventSystem::Hit(glm::vec2 p) {
     for (const HitCandidate& candidate : HitCandidates()) {
         const auto& n = nodes[candidate.node];
         if (n.masked && !n.clip.Contains(p))
+            continue;
+        if (!candidate.reach.Contains(p))
             continue;
         const glm::vec2 local(candidate.fromScreen * glm::vec3(p, 1));
         if (n.local.Contains(local))
@@ -703,7 +727,11 @@ std::vector<Tappable> EventSystem::Tappables(bool layOutFirst) {
     auto reaches = [&](glm::vec2 centre, PointerEvents* handler) {
         return screen.Contains(centre) && PressTarget(centre) == handler;
     };
-    for (auto& pass : ui_.passes_)
+    for (auto& pass : ui_.passes_) {
+        // A node's `interactable` holds the canvas groups from it up to its canvas; those above the
+        // canvas are the same for all of its nodes.
+        const Object* aboveCanvas = pass.canvas->object()->parent();
+        std::optional<bool> groupsAboveAllow;
         for (int i = pass.first; i < pass.end; ++i) {
             const auto& n = ui_.nodes_[i];
             if (!n.pointerEvents)
@@ -716,8 +744,17 @@ std::vector<Tappable> EventSystem::Tappables(bool layOutFirst) {
             if (!handler || n.alpha <= 0 || !n.interactable)
                 continue;
             bool switchedOff = false;
-            EachEnabled<Selectable>(*n.object,
-                                    [&](Selectable& s) { switchedOff = switchedOff || !s.IsInteractable(); });
+            EachEnabled<Selectable>(*n.object, [&](Selectable& s) {
+                if (switchedOff)
+                    return;
+                if (!s.interactable || !s.IsActiveAndEnabled()) {
+                    switchedOff = true;
+                    return;
+                }
+                if (!groupsAboveAllow)
+                    groupsAboveAllow = !aboveCanvas || GroupsAllowInteraction(*aboveCanvas);
+                switchedOff = !*groupsAboveAllow;
+            });
             if (switchedOff)
                 continue;
             const glm::mat3 m = ui_.NodeToScreen(n, pass);
@@ -742,6 +779,7 @@ std::vector<Tappable> EventSystem::Tappables(bool layOutFirst) {
                 continue;
             out.push_back({n.object->Path(), *at, bounds.Size(), n.object});
         }
+    }
     if (Camera* camera = Camera::Main()) {
         for (Collider2D* c : Pickable()) {
             PointerEvents* handler =

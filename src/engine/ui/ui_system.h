@@ -99,6 +99,7 @@ private:
     struct HitCandidate {
         int node;
         glm::mat3 fromScreen;
+        UiRect reach; // a little beyond its screen bounds: no point outside can hit it
     };
     const std::vector<HitCandidate>& HitCandidates();
     std::vector<HitCandidate> hitCandidates_;
@@ -211,7 +212,9 @@ private:
     struct NodeParts;
     // `group`: the parent's enabled layout group, if any.
     void PlaceChildren(int parentIndex, Canvas& canvas, LayoutGroup* group);
-    int AddNode(Object& object, const NodeParts& parts, int parentIndex, Canvas& canvas);
+    // `maskClip`: the clip of the parent's mask for its children, if it has one.
+    int AddNode(Object& object, const NodeParts& parts, int parentIndex, Canvas& canvas,
+                const UiRect* maskClip);
     void DrawNode(DrawList& list, int index, const CanvasPass& pass);
 
     Engine& engine_;
@@ -221,6 +224,12 @@ private:
     std::vector<CanvasPass> passes_;
     std::vector<Canvas*> canvases_; // the layout's, kept for the next one's
     PartKinds partKinds_;
+    struct ScaleAsked {
+        glm::vec2 screen{0, 0}, reference{0, 0};
+        float match = 0;
+        float scale = 1;
+    };
+    ScaleAsked scaleAsked_;
     glm::ivec2 fallbackScreen_{1920, 1080};
     glm::ivec2 screen_{0, 0};
     uint64_t layoutCount_ = 0;
