@@ -332,6 +332,7 @@ private:
             busy_ = true;
             lock.unlock();
             std::vector<Status> placed;
+            placed.reserve(placing.size());
             for (const auto& [path, sides] : placing)
                 placed.push_back(PutInPlace(path, sides));
             std::set<fs::path> failed;
@@ -514,10 +515,10 @@ std::vector<fs::path> LeftWrites(const fs::path& path) {
         std::error_code timeError;
         left.push_back({fs::last_write_time(it->path(), timeError), side->n, it->path()});
     }
-    std::sort(left.begin(), left.end(), [](const Left& a, const Left& b) {
-        return a.time != b.time ? a.time > b.time : a.n > b.n;
-    });
+    std::sort(left.begin(), left.end(),
+              [](const Left& a, const Left& b) { return a.time != b.time ? a.time > b.time : a.n > b.n; });
     std::vector<fs::path> sides;
+    sides.reserve(left.size());
     for (auto& l : left)
         sides.push_back(std::move(l.side));
     return sides;

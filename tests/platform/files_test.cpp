@@ -222,11 +222,11 @@ TEST(WriteFileSoon, LeftWritesAreADeadWritersNewestFirst) {
     const struct {
         std::string name;
         int hoursLater;
-    } files[] = {{".data.dat.next-" + dead + "-2", 1},    {".data.dat.next-" + dead + "-10", 1},
-                 {".data.dat.next-" + dead + "-1", 1},    {".data.dat.next-" + earlier + "-99", 0},
-                 {".data.dat.next-" + live + "-3", 2},    {".data.dat.next-" + dead + "-x", 2},
-                 {".data.dat.next-" + dead + "-", 2},     {".other.dat.next-" + dead + "-4", 2},
-                 {"data.dat.next-" + dead + "-5", 2},     {"data.dat", 0}};
+    } files[] = {{".data.dat.next-" + dead + "-2", 1}, {".data.dat.next-" + dead + "-10", 1},
+                 {".data.dat.next-" + dead + "-1", 1}, {".data.dat.next-" + earlier + "-99", 0},
+                 {".data.dat.next-" + live + "-3", 2}, {".data.dat.next-" + dead + "-x", 2},
+                 {".data.dat.next-" + dead + "-", 2},  {".other.dat.next-" + dead + "-4", 2},
+                 {"data.dat.next-" + dead + "-5", 2},  {"data.dat", 0}};
     for (const auto& f : files) {
         ASSERT_TRUE(WriteFileAtomic(dir / f.name, f.name));
         fs::last_write_time(dir / f.name, then + std::chrono::hours(f.hoursLater));
@@ -234,9 +234,9 @@ TEST(WriteFileSoon, LeftWritesAreADeadWritersNewestFirst) {
     std::vector<std::string> names;
     for (const auto& side : LeftWrites(file))
         names.push_back(side.filename().string());
-    EXPECT_EQ(names, (std::vector<std::string>{".data.dat.next-" + dead + "-10", ".data.dat.next-" + dead + "-2",
-                                               ".data.dat.next-" + dead + "-1",
-                                               ".data.dat.next-" + earlier + "-99"}));
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         ".data.dat.next-" + dead + "-10", ".data.dat.next-" + dead + "-2",
+                         ".data.dat.next-" + dead + "-1", ".data.dat.next-" + earlier + "-99"}));
 
     ASSERT_TRUE(AdoptWrite(dir / names[1], file));
     EXPECT_EQ(*ReadFile(file), names[1]);

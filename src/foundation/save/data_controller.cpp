@@ -211,8 +211,7 @@ bool DataController::SaveData() {
     }
     std::string bytes = EncodeSaveFile(*gameData_, KEY);
     if (bytes != bytesOnDisk_) {
-        if (!platform::ReportWrite("the save file", dataPath,
-                                   platform::WriteFileSoon(dataPath, bytes)))
+        if (!platform::ReportWrite("the save file", dataPath, platform::WriteFileSoon(dataPath, bytes)))
             return false;
         bytesOnDisk_ = std::move(bytes);
     }
