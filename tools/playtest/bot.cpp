@@ -139,7 +139,7 @@ bool IsRequest(const Picture& p) {
     return p.path.ends_with("/Picture");
 }
 
-bool SpriteMatches(const std::string& sprite, const std::string& pattern) {
+bool SpriteMatches(std::string_view sprite, std::string_view pattern) {
     if (!pattern.empty() && pattern.back() == '*')
         return sprite.starts_with(pattern.substr(0, pattern.size() - 1));
     return sprite == pattern;
@@ -306,10 +306,16 @@ private:
     // The rooms' requests not yet given a task, the one whose clock runs out soonest first.
     static Wanted Requests(const ScreenView& v, const Taps& rooms, const Hands& hands) {
         Wanted wanted;
-        for (auto* r : rooms)
+        for (auto* r : rooms) {
+            if (!hands.Open(*r))
+                continue;
+            // What shows over the room, looked through once for each kind of order.
+            const auto over = v.PicturesOn(*r, "*", kRequestAbove);
             for (const char* order : kOrders)
-                if (hands.Open(*r) && !v.PicturesOn(*r, order, kRequestAbove).empty())
+                if (std::any_of(over.begin(), over.end(),
+                                [&](const Picture* p) { return p->sprite == order; }))
                     wanted.emplace_back(r, order);
+        }
         std::stable_sort(wanted.begin(), wanted.end(), [&](auto& a, auto& b) {
             return v.Urgency(*a.first, kRequestAbove) > v.Urgency(*b.first, kRequestAbove);
         });
@@ -573,11 +579,11 @@ std::vector<const engine::ui::Tappable*> ScreenView::TapsStartingWith(const std:
     return out;
 }
 
-std::vector<const Picture*> ScreenView::PicturesOn(const engine::ui::Tappable& tap, const std::string& sprite,
+std::vector<const Picture*> ScreenView::PicturesOn(const engine::ui::Tappable& tap, std::string_view sprite,
                                                    float above) const {
     std::vector<const Picture*> out;
     for (auto& p : pictures)
-        if (!p.hud && SpriteMatches(p.sprite, sprite) && Inside(tap, p.at, above))
+        if (!p.hud && Inside(tap, p.at, above) && SpriteMatches(p.sprite, sprite))
             out.push_back(&p);
     return out;
 }

@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace playtest {
@@ -43,7 +44,7 @@ struct ScreenView {
     std::vector<const engine::ui::Tappable*> TapsStartingWith(const std::string& prefix) const;
     // World pictures of `sprite` (a whole id, or the start of one when it ends with '*') within the
     // screen rectangle of `tap`, widened upwards by `above` pixels.
-    std::vector<const Picture*> PicturesOn(const engine::ui::Tappable& tap, const std::string& sprite,
+    std::vector<const Picture*> PicturesOn(const engine::ui::Tappable& tap, std::string_view sprite,
                                            float above = 0) const;
     // How pressing the wait on the clock over `tap` is: its phase (0 green, 1 yellow, 2 red) plus the
     // part of that phase gone; -1 with no patience clock there.
