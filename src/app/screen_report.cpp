@@ -144,7 +144,7 @@ engine::Json ScreenRecord() {
     return FieldOr(board::record, engine::Json::object());
 }
 
-engine::Json ScreenReport(Game& game, ReportParts parts) {
+engine::Json ScreenReport(Game& game, ReportParts parts, std::vector<engine::ui::Tappable>* tapsOut) {
     auto& engine = game.engine();
     engine::Json state = engine::Json::object();
     // Room for every part at once: a growing object copies the parts it holds (its keys are const).
@@ -156,7 +156,8 @@ engine::Json ScreenReport(Game& game, ReportParts parts) {
     const glm::ivec2 screen(game.ui().ScreenSize());
     state["screen"] = {screen.x, screen.y};
     auto& taps = state["taps"] = engine::Json::array();
-    for (auto& t : game.ui().events().Tappables(parts.freshLayout)) {
+    auto tappables = game.ui().events().Tappables(parts.freshLayout);
+    for (auto& t : tappables) {
         engine::Json tap = engine::Json::object();
         auto& fields = tap.get_ref<engine::Json::object_t&>();
         fields.reserve(7); // name, x, y, w, h, and the looks: label, icons
@@ -168,7 +169,11 @@ engine::Json ScreenReport(Game& game, ReportParts parts) {
         if (t.object)
             AddLooks(*t.object, tap);
         taps.push_back(std::move(tap));
+        t.center = {Rounded(t.center.x), Rounded(t.center.y)};
+        t.size = {Rounded(t.size.x), Rounded(t.size.y)};
     }
+    if (tapsOut)
+        *tapsOut = std::move(tappables);
     // Listing the taps laid out, and reading what they show moves nothing.
     state["texts"] = game.ui().VisibleTexts(false);
     if (parts.pictures)

@@ -615,19 +615,6 @@ bool ScreenView::AssistantBusy() const {
     return std::any_of(pictures.begin(), pictures.end(), [](auto& p) { return p.sprite == kTaskBadge; });
 }
 
-ScreenView ReadScreen(const engine::Json& look, std::vector<Picture> pictures) {
-    ScreenView view;
-    for (auto& t : ListIn(look, "taps")) {
-        engine::ui::Tappable tap;
-        tap.name = t.value("name", "");
-        tap.center = {t.value("x", 0.0f), t.value("y", 0.0f)};
-        tap.size = {t.value("w", 0.0f), t.value("h", 0.0f)};
-        view.taps.push_back(std::move(tap));
-    }
-    view.pictures = std::move(pictures);
-    return view;
-}
-
 double Hesitation::Next() {
     // splitmix64: well spread even for neighbouring seeds.
     uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
@@ -739,7 +726,7 @@ std::optional<std::string> PlayLevel(Seat& seat, const std::function<void(const 
             }
         } else if (now.value("timeScale", 1.0) > 0) {
             // While the floor stands still (a miss's screens) there is nothing on it to do.
-            const ScreenView view = ReadScreen(now, seat.Pictures());
+            const ScreenView view{seat.TapsOf(now), seat.Pictures()};
             if (auto tap = bot.Next(view, at))
                 if (auto* t = view.Tap(*tap))
                     seat.Tap(t->center);

@@ -55,9 +55,6 @@ struct ScreenView {
     bool AssistantBusy() const;
 };
 
-// The view in a look at the screen (app::ScreenReport) and the pictures drawn with it.
-ScreenView ReadScreen(const engine::Json& look, std::vector<Picture> pictures);
-
 // Plays the next level: from the title or an idle lobby it taps Play, then the level start panel's
 // Play; on the floor it plays until the level's end, declines a second chance, and stops on the
 // result screen, untouched. Fails when no level begins within 30 s, or when it doesn't end in time.
