@@ -57,13 +57,22 @@ engine::Json PicturesJson(Game& game) {
 void CollectLooks(const engine::Object& object, std::string& caption, engine::Json& icons) {
     if (!object.activeInHierarchy())
         return;
-    if (auto* label = object.GetComponent<engine::ui::Label>();
-        label && label->enabled() && label->color.a > 0) {
+    // The first label and the first image, as GetComponent finds them, in one pass over the components.
+    const engine::ui::Label* label = nullptr;
+    const engine::ui::Image* image = nullptr;
+    for (auto& c : object.components()) {
+        if (c->destroyQueued())
+            continue;
+        if (!label && c->Type().IsA(engine::ui::Label::StaticType()))
+            label = static_cast<const engine::ui::Label*>(c.get());
+        if (!image && c->Type().IsA(engine::ui::Image::StaticType()))
+            image = static_cast<const engine::ui::Image*>(c.get());
+    }
+    if (label && label->enabled() && label->color.a > 0) {
         if (auto text = label->PlainText(); !text.empty())
             caption += (caption.empty() ? "" : " ") + text;
     }
-    if (auto* image = object.GetComponent<engine::ui::Image>();
-        image && image->enabled() && image->color.a > 0 && !image->sprite.empty())
+    if (image && image->enabled() && image->color.a > 0 && !image->sprite.empty())
         icons.push_back(image->sprite);
     for (auto& child : object.children())
         CollectLooks(*child, caption, icons);
@@ -101,7 +110,8 @@ std::vector<ScreenPicture> ScreenPictures(Game& game) {
                 continue;
             add(r->sprite, camera->WorldToScreenPoint(glm::vec2(r->GetObject().Position()), screen),
                 r->GetObject(), false);
-            if (auto* ring = dynamic_cast<engine::RadialFillRenderer*>(r)) {
+            if (r->Type().IsA(engine::RadialFillRenderer::StaticType())) {
+                const auto* ring = static_cast<const engine::RadialFillRenderer*>(r);
                 out.back().ring = true;
                 out.back().fill = ring->fillAmount;
                 out.back().color = {r->color.r, r->color.g, r->color.b, r->color.a};
