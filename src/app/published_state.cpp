@@ -17,21 +17,29 @@ PublishedState::PublishedState() {
         auto* game = brellow::GameController::Instance();
         if (!game)
             return engine::Json::object();
-        engine::Json level = {
-            {"servedGain", game->servedGain},       {"likeGain", game->likeGain},
-            {"happyGain", game->happyGain},         {"guestOut", game->guestOut},
-            {"throwCount", game->throwCount},       {"noServeCount", game->noServeCount},
-            {"violatedId", game->violatedId},       {"retryCount", game->retryCount},
-            {"bonusCustomer", game->bonusCustomer}, {"bonusTime", game->bonusTime},
-            {"coinGain", game->coinGain},           {"inPlay", game->InPlay()},
-        };
+        // Field by field, into room made for them all: a braced list builds each pair as an array first.
+        engine::Json level = engine::Json::object();
+        auto& fields = level.get_ref<engine::Json::object_t&>();
+        fields.reserve(18); // the tallies and inPlay, then the current level's own
+        fields.emplace_back("servedGain", game->servedGain);
+        fields.emplace_back("likeGain", game->likeGain);
+        fields.emplace_back("happyGain", game->happyGain);
+        fields.emplace_back("guestOut", game->guestOut);
+        fields.emplace_back("throwCount", game->throwCount);
+        fields.emplace_back("noServeCount", game->noServeCount);
+        fields.emplace_back("violatedId", game->violatedId);
+        fields.emplace_back("retryCount", game->retryCount);
+        fields.emplace_back("bonusCustomer", game->bonusCustomer);
+        fields.emplace_back("bonusTime", game->bonusTime);
+        fields.emplace_back("coinGain", game->coinGain);
+        fields.emplace_back("inPlay", game->InPlay());
         if (game->currentLevel) {
-            level["RemainTime"] = game->RemainTime();
-            level["chapter"] = game->currentLevel->chapter;
-            level["id"] = game->currentLevel->id;
-            level["objectiveId"] = game->currentLevel->objectiveId;
-            level["objective"] = game->currentLevel->objective;
-            level["objectiveGain"] = game->GetObjectiveGain();
+            fields.emplace_back("RemainTime", game->RemainTime());
+            fields.emplace_back("chapter", game->currentLevel->chapter);
+            fields.emplace_back("id", game->currentLevel->id);
+            fields.emplace_back("objectiveId", game->currentLevel->objectiveId);
+            fields.emplace_back("objective", game->currentLevel->objective);
+            fields.emplace_back("objectiveGain", game->GetObjectiveGain());
         }
         return level;
     }));

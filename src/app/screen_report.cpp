@@ -57,13 +57,22 @@ engine::Json PicturesJson(Game& game) {
 void CollectLooks(const engine::Object& object, std::string& caption, engine::Json& icons) {
     if (!object.activeInHierarchy())
         return;
-    if (auto* label = object.GetComponent<engine::ui::Label>();
-        label && label->enabled() && label->color.a > 0) {
+    // The first label and the first image, as GetComponent finds them, in one pass over the components.
+    const engine::ui::Label* label = nullptr;
+    const engine::ui::Image* image = nullptr;
+    for (auto& c : object.components()) {
+        if (c->destroyQueued())
+            continue;
+        if (!label && c->Type().IsA(engine::ui::Label::StaticType()))
+            label = static_cast<const engine::ui::Label*>(c.get());
+        if (!image && c->Type().IsA(engine::ui::Image::StaticType()))
+            image = static_cast<const engine::ui::Image*>(c.get());
+    }
+    if (label && label->enabled() && label->color.a > 0) {
         if (auto text = label->PlainText(); !text.empty())
             caption += (caption.empty() ? "" : " ") + text;
     }
-    if (auto* image = object.GetComponent<engine::ui::Image>();
-        image && image->enabled() && image->color.a > 0 && !image->sprite.empty())
+    if (image && image->enabled() && image->color.a > 0 && !image->sprite.empty())
         icons.push_back(image->sprite);
     for (auto& child : object.children())
         CollectLooks(*child, caption, icons);
@@ -101,7 +110,8 @@ std::vector<ScreenPicture> ScreenPictures(Game& game) {
                 continue;
             add(r->sprite, camera->WorldToScreenPoint(glm::vec2(r->GetObject().Position()), screen),
                 r->GetObject(), false);
-            if (auto* ring = dynamic_cast<engine::RadialFillRenderer*>(r)) {
+            if (r->Type().IsA(engine::RadialFillRenderer::StaticType())) {
+                const auto* ring = static_cast<const engine::RadialFillRenderer*>(r);
                 out.back().ring = true;
                 out.back().fill = ring->fillAmount;
                 out.back().color = {r->color.r, r->color.g, r->color.b, r->color.a};
@@ -144,7 +154,7 @@ engine::Json ScreenRecord() {
     return FieldOr(board::record, engine::Json::object());
 }
 
-engine::Json ScreenReport(Game& game, ReportParts parts) {
+engine::Json ScreenReport(Game& game, ReportParts parts, std::vector<engine::ui::Tappable>* tapsOut) {
     auto& engine = game.engine();
     engine::Json state = engine::Json::object();
     // Room for every part at once: a growing object copies the parts it holds (its keys are const).
@@ -156,7 +166,8 @@ engine::Json ScreenReport(Game& game, ReportParts parts) {
     const glm::ivec2 screen(game.ui().ScreenSize());
     state["screen"] = {screen.x, screen.y};
     auto& taps = state["taps"] = engine::Json::array();
-    for (auto& t : game.ui().events().Tappables(parts.freshLayout)) {
+    auto tappables = game.ui().events().Tappables(parts.freshLayout);
+    for (auto& t : tappables) {
         engine::Json tap = engine::Json::object();
         auto& fields = tap.get_ref<engine::Json::object_t&>();
         fields.reserve(7); // name, x, y, w, h, and the looks: label, icons
@@ -168,7 +179,11 @@ engine::Json ScreenReport(Game& game, ReportParts parts) {
         if (t.object)
             AddLooks(*t.object, tap);
         taps.push_back(std::move(tap));
+        t.center = {Rounded(t.center.x), Rounded(t.center.y)};
+        t.size = {Rounded(t.size.x), Rounded(t.size.y)};
     }
+    if (tapsOut)
+        *tapsOut = std::move(tappables);
     // Listing the taps laid out, and reading what they show moves nothing.
     state["texts"] = game.ui().VisibleTexts(false);
     if (parts.pictures)

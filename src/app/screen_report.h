@@ -3,6 +3,7 @@
 // tools that drive the game read it: playtest in its own process, and a driver outside the window
 // through the file that `brellow --state-file` keeps up to date.
 #include "engine/core/json.h"
+#include "engine/ui/ui_system.h"
 
 #include <filesystem>
 #include <glm/glm.hpp>
@@ -52,8 +53,11 @@ struct ReportParts {
 // centre x, y and size w, h in screen pixels), `texts`, `pictures` (what is drawn: `sprite`, centre
 // `x`, `y` on the screen, the drawing object's `path`, `hud` for a canvas picture, and for a clock's
 // ring its `fill` and `color`), `record`, `level`, `events`, `notifications`, less the parts that
-// `parts` leaves out.
-engine::Json ScreenReport(Game& game, ReportParts parts = {});
+// `parts` leaves out. With `taps` set, also hands over the report's taps as they are (centres and
+// sizes rounded as the report gives them), for a reader in this process that would only read them
+// back out of JSON.
+engine::Json ScreenReport(Game& game, ReportParts parts = {},
+                          std::vector<engine::ui::Tappable>* taps = nullptr);
 
 // Writes the report to `file` through a temporary file and a rename, so a reader never sees half of it.
 void WriteScreenReport(Game& game, const std::filesystem::path& file);

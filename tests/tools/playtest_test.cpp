@@ -596,13 +596,27 @@ TEST(PlaytestSeat, AHeadlessSeatsLookFollowsTheUiAsItMoves) {
     EXPECT_EQ(seat.Now(), (*before)["time"].get<double>());
 
     // Moved and renamed in a frame: the look after it shows both, as a fresh report does.
-    rect.anchoredPosition = {300, 0};
+    rect.anchoredPosition = {300.04f, 0}; // off the tenth of a pixel that the look rounds to
     label->text = "Stop";
     seat.Pass(0.1);
     ASSERT_TRUE(seen());
     EXPECT_NEAR(seen()->x, centre.x + 300, 0.2f);
     EXPECT_EQ(seat.Look()["taps"], fresh()["taps"]);
     EXPECT_EQ(seat.Look()["texts"], fresh()["texts"]);
+    // The taps read without the JSON are the look's own to the tenth of a pixel, for the look now and
+    // for one kept from before the move alike.
+    auto expectTapsOf = [&seat](const engine::Json& look) {
+        const auto kept = seat.TapsOf(look), written = TapsIn(look);
+        ASSERT_EQ(kept.size(), written.size());
+        for (size_t i = 0; i < kept.size(); ++i) {
+            EXPECT_EQ(kept[i].name, written[i].name);
+            EXPECT_EQ(kept[i].center, written[i].center) << kept[i].name;
+            EXPECT_EQ(kept[i].size, written[i].size) << kept[i].name;
+        }
+    };
+    expectTapsOf(seat.Look());
+    expectTapsOf(*before);
+    EXPECT_NE((*before)["taps"], seat.Look()["taps"]);
 
     // Moved, then the game left and come back without a frame: the look lays out for itself.
     rect.anchoredPosition = {0, 0};

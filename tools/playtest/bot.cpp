@@ -139,7 +139,7 @@ bool IsRequest(const Picture& p) {
     return p.path.ends_with("/Picture");
 }
 
-bool SpriteMatches(const std::string& sprite, const std::string& pattern) {
+bool SpriteMatches(std::string_view sprite, std::string_view pattern) {
     if (!pattern.empty() && pattern.back() == '*')
         return sprite.starts_with(pattern.substr(0, pattern.size() - 1));
     return sprite == pattern;
@@ -306,10 +306,16 @@ private:
     // The rooms' requests not yet given a task, the one whose clock runs out soonest first.
     static Wanted Requests(const ScreenView& v, const Taps& rooms, const Hands& hands) {
         Wanted wanted;
-        for (auto* r : rooms)
+        for (auto* r : rooms) {
+            if (!hands.Open(*r))
+                continue;
+            // What shows over the room, looked through once for each kind of order.
+            const auto over = v.PicturesOn(*r, "*", kRequestAbove);
             for (const char* order : kOrders)
-                if (hands.Open(*r) && !v.PicturesOn(*r, order, kRequestAbove).empty())
+                if (std::any_of(over.begin(), over.end(),
+                                [&](const Picture* p) { return p->sprite == order; }))
                     wanted.emplace_back(r, order);
+        }
         std::stable_sort(wanted.begin(), wanted.end(), [&](auto& a, auto& b) {
             return v.Urgency(*a.first, kRequestAbove) > v.Urgency(*b.first, kRequestAbove);
         });
@@ -573,11 +579,11 @@ std::vector<const engine::ui::Tappable*> ScreenView::TapsStartingWith(const std:
     return out;
 }
 
-std::vector<const Picture*> ScreenView::PicturesOn(const engine::ui::Tappable& tap, const std::string& sprite,
+std::vector<const Picture*> ScreenView::PicturesOn(const engine::ui::Tappable& tap, std::string_view sprite,
                                                    float above) const {
     std::vector<const Picture*> out;
     for (auto& p : pictures)
-        if (!p.hud && SpriteMatches(p.sprite, sprite) && Inside(tap, p.at, above))
+        if (!p.hud && Inside(tap, p.at, above) && SpriteMatches(p.sprite, sprite))
             out.push_back(&p);
     return out;
 }
@@ -607,19 +613,6 @@ float ScreenView::Urgency(const engine::ui::Tappable& tap, float above) const {
 
 bool ScreenView::AssistantBusy() const {
     return std::any_of(pictures.begin(), pictures.end(), [](auto& p) { return p.sprite == kTaskBadge; });
-}
-
-ScreenView ReadScreen(const engine::Json& look, std::vector<Picture> pictures) {
-    ScreenView view;
-    for (auto& t : ListIn(look, "taps")) {
-        engine::ui::Tappable tap;
-        tap.name = t.value("name", "");
-        tap.center = {t.value("x", 0.0f), t.value("y", 0.0f)};
-        tap.size = {t.value("w", 0.0f), t.value("h", 0.0f)};
-        view.taps.push_back(std::move(tap));
-    }
-    view.pictures = std::move(pictures);
-    return view;
 }
 
 double Hesitation::Next() {
@@ -733,7 +726,7 @@ std::optional<std::string> PlayLevel(Seat& seat, const std::function<void(const 
             }
         } else if (now.value("timeScale", 1.0) > 0) {
             // While the floor stands still (a miss's screens) there is nothing on it to do.
-            const ScreenView view = ReadScreen(now, seat.Pictures());
+            const ScreenView view{seat.TapsOf(now), seat.Pictures()};
             if (auto tap = bot.Next(view, at))
                 if (auto* t = view.Tap(*tap))
                     seat.Tap(t->center);

@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace playtest {
@@ -43,7 +44,7 @@ struct ScreenView {
     std::vector<const engine::ui::Tappable*> TapsStartingWith(const std::string& prefix) const;
     // World pictures of `sprite` (a whole id, or the start of one when it ends with '*') within the
     // screen rectangle of `tap`, widened upwards by `above` pixels.
-    std::vector<const Picture*> PicturesOn(const engine::ui::Tappable& tap, const std::string& sprite,
+    std::vector<const Picture*> PicturesOn(const engine::ui::Tappable& tap, std::string_view sprite,
                                            float above = 0) const;
     // How pressing the wait on the clock over `tap` is: its phase (0 green, 1 yellow, 2 red) plus the
     // part of that phase gone; -1 with no patience clock there.
@@ -53,9 +54,6 @@ struct ScreenView {
     // A task number shows over some station: the assistant has work queued.
     bool AssistantBusy() const;
 };
-
-// The view in a look at the screen (app::ScreenReport) and the pictures drawn with it.
-ScreenView ReadScreen(const engine::Json& look, std::vector<Picture> pictures);
 
 // Plays the next level: from the title or an idle lobby it taps Play, then the level start panel's
 // Play; on the floor it plays until the level's end, declines a second chance, and stops on the

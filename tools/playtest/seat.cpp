@@ -23,6 +23,18 @@ std::vector<Picture> PicturesIn(const engine::Json& look) {
     return out;
 }
 
+std::vector<engine::ui::Tappable> TapsIn(const engine::Json& look) {
+    std::vector<engine::ui::Tappable> out;
+    for (auto& t : ListIn(look, "taps")) {
+        engine::ui::Tappable tap;
+        tap.name = t.value("name", "");
+        tap.center = {t.value("x", 0.0f), t.value("y", 0.0f)};
+        tap.size = {t.value("w", 0.0f), t.value("h", 0.0f)};
+        out.push_back(std::move(tap));
+    }
+    return out;
+}
+
 const engine::Json& ListIn(const engine::Json& part, std::string_view key) {
     static const engine::Json none = engine::Json::array();
     if (!part.is_object())
@@ -43,14 +55,21 @@ const engine::Json& HeadlessSeat::Look() {
 }
 
 std::shared_ptr<const engine::Json> HeadlessSeat::KeptLook() {
-    if (!look_)
-        look_ = std::make_shared<const engine::Json>(
-            app::ScreenReport(run_.game(), {.events = false,
-                                            .pictures = false,
-                                            .record = false,
-                                            .services = false,
-                                            .freshLayout = !run_.justFramed()}));
+    if (!look_) {
+        look_ = std::make_shared<const engine::Json>(app::ScreenReport(run_.game(),
+                                                                       {.events = false,
+                                                                        .pictures = false,
+                                                                        .record = false,
+                                                                        .services = false,
+                                                                        .freshLayout = !run_.justFramed()},
+                                                                       &taps_));
+    }
     return look_;
+}
+
+std::vector<engine::ui::Tappable> HeadlessSeat::TapsOf(const engine::Json& look) {
+    // An earlier look, kept past a renewal, has only its JSON left.
+    return look_ && &look == look_.get() ? taps_ : TapsIn(look);
 }
 
 std::vector<Picture> HeadlessSeat::Pictures() {
@@ -65,6 +84,7 @@ const engine::Json& HeadlessSeat::Record() {
 
 void HeadlessSeat::Forget() {
     look_.reset();
+    taps_.clear();
     record_.reset();
 }
 

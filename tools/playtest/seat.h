@@ -22,6 +22,9 @@ using Picture = app::ScreenPicture;
 // The `pictures` of a look at the screen.
 std::vector<Picture> PicturesIn(const engine::Json& look);
 
+// The `taps` of a look: name, centre and size.
+std::vector<engine::ui::Tappable> TapsIn(const engine::Json& look);
+
 // The list `key` of a look, or of a part of one, where it lies: an empty array when there is none.
 const engine::Json& ListIn(const engine::Json& part, std::string_view key);
 
@@ -37,6 +40,8 @@ public:
     virtual std::shared_ptr<const engine::Json> KeptLook() {
         return std::make_shared<const engine::Json>(Look());
     }
+    // The taps of `look`, a look this seat gave.
+    virtual std::vector<engine::ui::Tappable> TapsOf(const engine::Json& look) { return TapsIn(look); }
     // The pictures drawn now; the look's own by default.
     virtual std::vector<Picture> Pictures() { return PicturesIn(Look()); }
     // The player's record now (the report's `record`); the look's own by default.
@@ -63,11 +68,13 @@ private:
 // A seat at a headless run: a look is taken afresh after anything that runs the game. Its look leaves
 // the pictures, the record and the services' parts out: the pictures and the record are read as they
 // are, only when asked for, and the pictures at each ask, so that a caller reads them once a look.
+// The taps of its latest look are kept as that look lists them, to be read without its JSON.
 class HeadlessSeat : public Seat {
 public:
     explicit HeadlessSeat(HeadlessRun& run) : Seat(run.seed()), run_(run) {}
     const engine::Json& Look() override;
     std::shared_ptr<const engine::Json> KeptLook() override;
+    std::vector<engine::ui::Tappable> TapsOf(const engine::Json& look) override;
     std::vector<Picture> Pictures() override;
     const engine::Json& Record() override;
     void Tap(glm::vec2 at) override;
@@ -84,6 +91,7 @@ public:
 private:
     HeadlessRun& run_;
     std::shared_ptr<const engine::Json> look_;
+    std::vector<engine::ui::Tappable> taps_; // the look's
     std::optional<engine::Json> record_;
 };
 
