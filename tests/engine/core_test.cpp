@@ -1,8 +1,11 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 
+#include <bit>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace engine;
 
@@ -591,4 +594,79 @@ TEST_F(EngineTest, PathAndWorldPlacementComposeTheParents) {
     EXPECT_NEAR(desk->Position().y, 0, 1e-5);
     floor->transform.localYaw = 0;
     EXPECT_EQ(desk->Position(), glm::vec3(12, 0, 1.5f));
+}
+
+namespace {
+// The placement worked out from scratch, the parent's first.
+WorldPlacement FreshPlacement(const Object& o) {
+    const WorldPlacement above = o.parent() ? FreshPlacement(*o.parent()) : WorldPlacement{};
+    const auto& t = o.transform;
+    const float r = glm::radians(t.localRotation);
+    const float c = t.localRotation == 0 ? 1.0f : std::cos(r), s = t.localRotation == 0 ? 0.0f : std::sin(r);
+    const float yaw = t.localYaw == 0 ? 1.0f : std::cos(glm::radians(t.localYaw));
+    const float sx = t.localScale.x * yaw, sy = t.localScale.y;
+    glm::mat3 local(1.0f);
+    local[0] = glm::vec3(c * sx, s * sx, 0);
+    local[1] = glm::vec3(-s * sy, c * sy, 0);
+    local[2] = glm::vec3(t.localPosition.x, t.localPosition.y, 1);
+    return {above.matrix * local, above.z + t.localPosition.z};
+}
+
+uint32_t Bits(float f) {
+    return std::bit_cast<uint32_t>(f);
+}
+
+bool SameBits(const WorldPlacement& a, const WorldPlacement& b) {
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row)
+            if (Bits(a.matrix[col][row]) != Bits(b.matrix[col][row]))
+                return false;
+    return Bits(a.z) == Bits(b.z);
+}
+} // namespace
+
+// Placements are kept between calls: whatever is moved, turned, scaled or moved elsewhere in the tree,
+// and in whatever order placements are asked for, each answer is a fresh computation's, bit for bit.
+TEST_F(EngineTest, WorldPlacementFollowsEveryChangeOfTheObjectAndItsAncestors) {
+    Object* a = scene->CreateRoot("A");
+    Object* b = a->AddChild("B");
+    Object* c = b->AddChild("C");
+    Object* d = c->AddChild("D");
+    Object* e = scene->CreateRoot("E");
+    Object* f = e->AddChild("F");
+    const std::vector<Object*> all{a, b, c, d, e, f};
+    // Equal values with different bits (0 and -0) are in the mix; scales never flatten an object.
+    const float values[] = {0.0f, -0.0f, 1.0f, -2.5f, 0.5f, 90.0f, 180.0f, 33.0f};
+    const float scales[] = {1.0f, -1.0f, 2.0f, -0.5f, 0.5f};
+    std::mt19937 rng(17);
+    auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+    auto value = [&] { return values[pick(std::size(values))]; };
+    auto check = [&](Object* o, int step) {
+        const WorldPlacement fresh = FreshPlacement(*o);
+        ASSERT_TRUE(SameBits(o->World(), fresh)) << o->Path() << " at step " << step;
+        const glm::vec3 at = o->Position();
+        ASSERT_EQ(Bits(at.x), Bits(fresh.matrix[2].x)) << o->Path() << " at step " << step;
+        ASSERT_EQ(Bits(at.y), Bits(fresh.matrix[2].y)) << o->Path() << " at step " << step;
+        ASSERT_EQ(Bits(at.z), Bits(fresh.z)) << o->Path() << " at step " << step;
+    };
+    for (int step = 0; step < 4000; ++step) {
+        Object* o = all[pick(all.size())];
+        auto& t = o->transform;
+        switch (pick(7)) {
+        case 0: t.localPosition = {value(), value(), value()}; break;
+        case 1: t.localPosition[static_cast<int>(pick(3))] = value(); break;
+        case 2: t.localRotation = value(); break;
+        case 3: t.localYaw = value(); break;
+        case 4: t.localScale[static_cast<int>(pick(2))] = scales[pick(std::size(scales))]; break;
+        case 5: o->SetPosition({value(), value(), value()}); break;
+        case 6: o->SetParent(pick(3) == 0 ? nullptr : all[pick(all.size())]); break; // refused under itself
+        }
+        // Ask for one placement, sometimes all of them: the kept ones are then at different ages.
+        if (pick(4) == 0) {
+            for (Object* x : all)
+                check(x, step);
+        } else {
+            check(all[pick(all.size())], step);
+        }
+    }
 }

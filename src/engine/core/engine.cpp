@@ -444,7 +444,8 @@ void Engine::RunUpdates(bool fixed) {
     const size_t n = list.size();
     bool compact = false;
     for (size_t i = 0; i < n; ++i) {
-        Ref<Component> c = list[i];
+        // Followed once: nothing between here and the call can destroy it.
+        Component* c = list[i].Get();
         if (!c || !c->IsActiveAndEnabled() || !c->enabledCalled_) {
             compact = true;
             continue;
@@ -452,9 +453,9 @@ void Engine::RunUpdates(bool fixed) {
         if (!c->started_)
             continue;
         if (fixed)
-            Guard(c.Get(), "FixedUpdate", [&] { c->FixedUpdate(); });
+            Guard(c, "FixedUpdate", [c] { c->FixedUpdate(); });
         else
-            Guard(c.Get(), "Update", [&] { c->Update(); });
+            Guard(c, "Update", [c] { c->Update(); });
     }
     if (!compact)
         return;

@@ -2,7 +2,10 @@
 #include "engine/core/log.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 
@@ -54,10 +57,6 @@ const TypeInfo& Component::StaticType() {
 
 std::string Component::Describe() const {
     return (object_ ? object_->Path() : std::string("(detached)")) + " [" + Type().name + "]";
-}
-
-bool Component::IsActiveAndEnabled() const {
-    return enabled_ && object_ && object_->activeInHierarchy_ && !destroyQueued_;
 }
 
 void Component::SetEnabled(bool on) {
@@ -245,9 +244,23 @@ Component* Object::AddComponent(const TypeInfo& type) {
     return raw;
 }
 
-WorldPlacement Object::World() const {
-    WorldPlacement parentPlacement = parent_ ? parent_->World() : WorldPlacement{};
+namespace {
+uint64_t gPlacementStamp = 0;
+
+// Bit for bit, so that a kept placement is exactly the one a fresh computation gives (0 is not -0).
+bool SameBits(const Transform& a, const Transform& b) {
+    using Bits = std::array<uint32_t, sizeof(Transform) / sizeof(uint32_t)>;
+    return std::bit_cast<Bits>(a) == std::bit_cast<Bits>(b);
+}
+} // namespace
+
+const WorldPlacement& Object::PlacedInWorld() const {
+    const WorldPlacement* above = parent_ ? &parent_->PlacedInWorld() : nullptr;
+    const uint64_t parentStamp = parent_ ? parent_->world_.stamp : 0;
     const auto& t = transform;
+    if (world_.stamp != 0 && world_.parentStamp == parentStamp && SameBits(world_.local, t))
+        return world_.placement;
+    const WorldPlacement parentPlacement = above ? *above : WorldPlacement{};
     // Most objects are neither turned nor flipped: their sines and cosines are 0 and 1 exactly.
     const float r = glm::radians(t.localRotation);
     const float c = t.localRotation == 0 ? 1.0f : std::cos(r), s = t.localRotation == 0 ? 0.0f : std::sin(r);
@@ -257,11 +270,15 @@ WorldPlacement Object::World() const {
     local[0] = glm::vec3(c * sx, s * sx, 0);
     local[1] = glm::vec3(-s * sy, c * sy, 0);
     local[2] = glm::vec3(t.localPosition.x, t.localPosition.y, 1);
-    return {parentPlacement.matrix * local, parentPlacement.z + t.localPosition.z};
+    world_.placement = {parentPlacement.matrix * local, parentPlacement.z + t.localPosition.z};
+    world_.local = t;
+    world_.parentStamp = parentStamp;
+    world_.stamp = ++gPlacementStamp;
+    return world_.placement;
 }
 
 glm::vec3 Object::Position() const {
-    auto w = World();
+    const auto& w = PlacedInWorld();
     return {w.matrix[2].x, w.matrix[2].y, w.z};
 }
 
@@ -270,7 +287,7 @@ void Object::SetPosition(glm::vec3 world) {
         transform.localPosition = world;
         return;
     }
-    auto pw = parent_->World();
+    const auto& pw = parent_->PlacedInWorld();
     glm::vec3 local = glm::inverse(pw.matrix) * glm::vec3(world.x, world.y, 1);
     transform.localPosition = {local.x, local.y, world.z - pw.z};
 }

@@ -43,6 +43,7 @@ struct Transform {
     float localYaw = 0;      // degrees about the vertical axis
     glm::vec3 localScale{1, 1, 1};
 };
+static_assert(sizeof(Transform) == 8 * sizeof(float), "Transform is compared bit for bit");
 
 // 2D affine placement of an object in the world (or on a canvas), plus its accumulated z.
 struct WorldPlacement {
@@ -248,7 +249,7 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     // --- placement
-    WorldPlacement World() const;
+    WorldPlacement World() const { return PlacedInWorld(); }
     glm::vec3 Position() const; // world position; z summed down the tree
     void SetPosition(glm::vec3 world);
     bool destroyQueued() const { return destroyQueued_; }
@@ -258,6 +259,18 @@ private:
     friend class Component;
     friend class Scene;
     void SetSceneRecursive(Scene* s);
+    // The world placement, worked out again only when this transform or a placement above it changed.
+    const WorldPlacement& PlacedInWorld() const;
+
+    // What the kept placement was made from: the local transform as it was, and the stamp of the
+    // parent's placement (0 at a root). Stamps are unique, so a new parent never matches the old one.
+    struct KeptPlacement {
+        WorldPlacement placement;
+        Transform local;
+        uint64_t parentStamp = 0;
+        uint64_t stamp = 0; // 0: never worked out
+    };
+    mutable KeptPlacement world_;
 
     Object* parent_ = nullptr;
     Scene* scene_ = nullptr;
@@ -267,6 +280,10 @@ private:
     bool activeInHierarchy_ = false;
     bool destroyQueued_ = false;
 };
+
+inline bool Component::IsActiveAndEnabled() const {
+    return enabled_ && object_ && object_->activeInHierarchy_ && !destroyQueued_;
+}
 
 template <class T>
 T* Component::GetComponent() const {

@@ -9,16 +9,13 @@
 
 namespace engine {
 namespace {
-struct Slot {
-    Tracked* target = nullptr;
-    uint32_t generation = 1;
-};
 struct Table {
-    std::vector<Slot> slots;
+    std::vector<detail::TrackSlot> slots;
     std::vector<uint32_t> free;
 };
+// Never destroyed: things that live until the program ends still leave the table as they go.
 Table& TheTable() {
-    static Table t;
+    static Table& t = *new Table;
     return t;
 }
 } // namespace
@@ -31,6 +28,7 @@ Tracked::Tracked() {
     } else {
         slot_ = static_cast<uint32_t>(t.slots.size());
         t.slots.push_back({});
+        detail::gTrackTable = {t.slots.data(), static_cast<uint32_t>(t.slots.size())};
     }
     t.slots[slot_].target = this;
     generation_ = t.slots[slot_].generation;
@@ -44,14 +42,6 @@ Tracked::~Tracked() {
     if (s.generation == 0)
         s.generation = 1; // 0 means "never set"
     t.free.push_back(slot_);
-}
-
-Tracked* ResolveTracked(uint32_t slot, uint32_t generation) {
-    auto& t = TheTable();
-    if (slot >= t.slots.size())
-        return nullptr;
-    auto& s = t.slots[slot];
-    return s.generation == generation ? s.target : nullptr;
 }
 
 void ThrowEmptyRef(const char* typeName) {

@@ -25,7 +25,27 @@ private:
     uint32_t generation_;
 };
 
-Tracked* ResolveTracked(uint32_t slot, uint32_t generation);
+namespace detail {
+// One slot of the table of tracked things; the generation moves on when its target goes.
+struct TrackSlot {
+    Tracked* target = nullptr;
+    uint32_t generation = 1;
+};
+// Where the table's slots are now: refs are followed every frame, so the lookup is inline.
+struct TrackTableView {
+    const TrackSlot* slots = nullptr;
+    uint32_t size = 0;
+};
+inline constinit TrackTableView gTrackTable;
+} // namespace detail
+
+inline Tracked* ResolveTracked(uint32_t slot, uint32_t generation) {
+    const auto& t = detail::gTrackTable;
+    if (slot >= t.size)
+        return nullptr;
+    const auto& s = t.slots[slot];
+    return s.generation == generation ? s.target : nullptr;
+}
 [[noreturn]] void ThrowEmptyRef(const char* typeName);
 
 // A weak reference. Compares equal to none (nullptr) once its target is destroyed; following an
