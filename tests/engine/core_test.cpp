@@ -1,4 +1,5 @@
 #include "engine/core/engine.h"
+#include "engine/core/local_matrix.h"
 #include "engine/core/log.h"
 
 #include <bit>
@@ -601,14 +602,7 @@ namespace {
 WorldPlacement FreshPlacement(const Object& o) {
     const WorldPlacement above = o.parent() ? FreshPlacement(*o.parent()) : WorldPlacement{};
     const auto& t = o.transform;
-    const float r = glm::radians(t.localRotation);
-    const float c = t.localRotation == 0 ? 1.0f : std::cos(r), s = t.localRotation == 0 ? 0.0f : std::sin(r);
-    const float yaw = t.localYaw == 0 ? 1.0f : std::cos(glm::radians(t.localYaw));
-    const float sx = t.localScale.x * yaw, sy = t.localScale.y;
-    glm::mat3 local(1.0f);
-    local[0] = glm::vec3(c * sx, s * sx, 0);
-    local[1] = glm::vec3(-s * sy, c * sy, 0);
-    local[2] = glm::vec3(t.localPosition.x, t.localPosition.y, 1);
+    const glm::mat3 local = LocalMatrix(t, glm::vec2(t.localPosition.x, t.localPosition.y));
     return {above.matrix * local, above.z + t.localPosition.z};
 }
 

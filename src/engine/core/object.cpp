@@ -1,4 +1,5 @@
 #include "engine/core/engine.h"
+#include "engine/core/local_matrix.h"
 #include "engine/core/log.h"
 
 #include <algorithm>
@@ -261,15 +262,7 @@ const WorldPlacement& Object::PlacedInWorld() const {
     if (world_.stamp != 0 && world_.parentStamp == parentStamp && SameBits(world_.local, t))
         return world_.placement;
     const WorldPlacement parentPlacement = above ? *above : WorldPlacement{};
-    // Most objects are neither turned nor flipped: their sines and cosines are 0 and 1 exactly.
-    const float r = glm::radians(t.localRotation);
-    const float c = t.localRotation == 0 ? 1.0f : std::cos(r), s = t.localRotation == 0 ? 0.0f : std::sin(r);
-    const float yaw = t.localYaw == 0 ? 1.0f : std::cos(glm::radians(t.localYaw));
-    const float sx = t.localScale.x * yaw, sy = t.localScale.y;
-    glm::mat3 local(1.0f);
-    local[0] = glm::vec3(c * sx, s * sx, 0);
-    local[1] = glm::vec3(-s * sy, c * sy, 0);
-    local[2] = glm::vec3(t.localPosition.x, t.localPosition.y, 1);
+    const glm::mat3 local = LocalMatrix(t, glm::vec2(t.localPosition.x, t.localPosition.y));
     world_.placement = {parentPlacement.matrix * local, parentPlacement.z + t.localPosition.z};
     world_.local = t;
     world_.parentStamp = parentStamp;

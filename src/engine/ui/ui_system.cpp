@@ -1,5 +1,6 @@
 #include "engine/ui/ui_system.h"
 
+#include "engine/core/local_matrix.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/render/renderer.h"
@@ -45,20 +46,6 @@ UiRect Intersect(const UiRect& a, const UiRect& b) {
 
 bool Overlaps(const UiRect& a, const UiRect& b) {
     return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
-}
-
-// The object's placement about its pivot: offset, rotation, scale (and a yaw that mirrors).
-glm::mat3 LocalMatrix(glm::vec2 pivotPoint, const Transform& t) {
-    // Most nodes are neither turned nor mirrored: their sines and cosines are 0 and 1 exactly.
-    const float r = glm::radians(t.localRotation);
-    const float c = t.localRotation == 0 ? 1.0f : std::cos(r), s = t.localRotation == 0 ? 0.0f : std::sin(r);
-    const float yaw = t.localYaw == 0 ? 1.0f : std::cos(glm::radians(t.localYaw));
-    const float sx = t.localScale.x * yaw, sy = t.localScale.y;
-    glm::mat3 m(1.0f);
-    m[0] = glm::vec3(c * sx, s * sx, 0);
-    m[1] = glm::vec3(-s * sy, c * sy, 0);
-    m[2] = glm::vec3(pivotPoint.x + t.localPosition.x, pivotPoint.y + t.localPosition.y, 1);
-    return m;
 }
 
 // The object's first T, if it is enabled. (A layout pass looks at every node, so nothing here allocates.)
@@ -339,7 +326,9 @@ int UiSystem::AddNode(Object& object, const NodeParts& parts, int parentIndex, C
         pivotPoint = a0 + (a1 - a0) * pivot + rt->anchoredPosition;
     }
     n.local = {-pivot * size, (glm::vec2(1) - pivot) * size};
-    n.toCanvas = parent.toCanvas * LocalMatrix(pivotPoint, object.transform);
+    n.toCanvas = parent.toCanvas *
+                 LocalMatrix(object.transform, glm::vec2(pivotPoint.x + object.transform.localPosition.x,
+                                                         pivotPoint.y + object.transform.localPosition.y));
 
     n.alpha = parent.alpha;
     n.interactable = parent.interactable;
