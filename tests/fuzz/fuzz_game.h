@@ -84,6 +84,7 @@ struct Game {
 
     // Empties the player's folder.
     void ClearFolder() {
+        platform::FinishWrites(); // a save still on its way would land after the clearing
         std::error_code ec;
         for (auto& entry : fs::directory_iterator(folder, ec))
             fs::remove_all(entry.path(), ec);

@@ -1,4 +1,5 @@
 #include "foundation/save/save_file.h"
+#include "platform/files.h"
 #include "support.h"
 
 using namespace brellow;
@@ -119,6 +120,7 @@ TEST(AdsCounters, FileReplacedWholeAndTrailingBytesIgnored) {
         w.ads().OnWatchAdsCompleted("heart");
         const std::string bytes = *platform::ReadFile(w.AdsFile());
         EXPECT_EQ(bytes, CountersFile(w.ads().adsDataCollection)) << "nothing of the old file's tail is left";
+        platform::FinishWrites(); // the save's way to its place
         for (const auto& name : folder.Names())
             EXPECT_TRUE(name == "ads_data.dat" || name == "data.dat") << "left behind: " << name;
     }

@@ -21,6 +21,7 @@
 #include "monetization/store/register.h"
 #include "monetization/store/store_services.h"
 #include "monetization/store/store_sheet.h"
+#include "platform/files.h"
 #include "screen_types.h"
 #include "screens/common/popups/no_coin_panel.h"
 #include "screens/common/register.h"
@@ -43,9 +44,10 @@ const std::string GEMS3 = "com.lumetra.brellow.restaurant.gems3"; // 500 gems, 4
 const std::string VIP = "com.lumetra.brellow.restaurant.vip";
 constexpr const char* PENDING = "store_pending.txt";
 
+// The file as the game reads it, a save still on its way to the disk included; empty when missing.
 std::string ReadText(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    return {std::istreambuf_iterator<char>(in), {}};
+    auto read = platform::ReadFile(p);
+    return read ? *read : std::string();
 }
 
 using StoreAssets = AnimatedScreenAssets;
